@@ -1,0 +1,67 @@
+// The image library: image records, reading and writing image files,
+// halftoning, pixel access and the file-dialog filters.
+//
+// Nothing here throws. Failures give a record whose Bits is nullptr, or a
+// false result with a German message for the user.
+#pragma once
+
+#include "platform/pelmora/TDib.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pix {
+
+// A new image with every pixel byte 0. bitCount is 1, 4, 8, 24 or 32. With a
+// colour source its first colorCount entries become the colour table (for up
+// to 8 bits; the table is otherwise grey-level-free zeros). Bits nullptr when
+// the size is not positive, the depth unsupported or memory short.
+TDib newdib(std::int32_t width, std::int32_t height, int bitCount, const BITMAPINFO* colorSource,
+            int colorCount);
+
+// Releases header, pixels and palette of a record from this library.
+void deldib(const TDib& dib);
+
+// Reads an image file (UTF-8 path). option is 0; window may be nullptr.
+// Indexed images (1, 4, 8 bits) stay indexed with their colour table; every
+// other image becomes 24-bit. Bits nullptr on any failure.
+TDib OpenDib(const char* fileName, int option, HWND window);
+
+// Stored pixel value (the palette index up to 8 bits, else 0x00RRGGBB as the
+// bytes B,G,R(,X) read little-endian). y counts stored rows, 0 = bottom.
+// Out-of-range coordinates read 0 and write nothing.
+std::uint32_t getpixel(const TDib& dib, int x, int y);
+void setpixel(const TDib& dib, int x, int y, std::uint32_t value);
+
+// A 24-bit image halftoned to 8 bits on the library's fixed halftone palette
+// with ordered dithering; XY resamples to width x height first.
+TDib DIBHalftoneDIB(const TDib& dib);
+TDib DIBHalftoneDIBXY(const TDib& dib, std::int32_t width, std::int32_t height);
+
+// "description|pattern|description|pattern|...", NUL-terminated, static storage.
+const char* GetDIBOpenFilter();
+// Entries in this order: .bmp .dib .gif .iff .jif .jpg .lbm .pcx .rle .tga .tif
+// .jp2, then .png; the 1-based filter index picks the entry.
+const char* GetDIBSaveFilter();
+
+// Writing (not part of the original interface; the save commands need it).
+struct SaveOptions {
+    int filterIndex = 1;      // 1-based entry of GetDIBSaveFilter()
+    int dotsPerInch = 0;      // written into the file (pixels per metre, JFIF density, pHYs)
+    int jpegQuality = 95;
+};
+// Writes atomically: a temporary file in the same folder, renamed over the
+// target only when complete. On failure the target is untouched, no temporary
+// remains, and errorMessage holds a German text naming the file and the reason.
+bool SaveDib(const TDib& dib, const char* fileName, const SaveOptions& options,
+             std::string* errorMessage);
+
+// Image size limit checked before any pixel memory is allocated (default 1 GiB).
+void SetMaxImageBytes(std::size_t bytes);
+std::size_t MaxImageBytes();
+
+// Number of records allocated and not yet released (for leak tests).
+long LiveDibCount();
+
+} // namespace pix

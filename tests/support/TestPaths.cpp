@@ -1,0 +1,14 @@
+#include "tests/support/TestPaths.h"
+
+#include <QDir>
+
+namespace pix::test {
+
+QString corpusDir() {
+    const QString dir = QStringLiteral(PIXAMUND_CORPUS_DIR);
+    return QDir(dir).exists(QStringLiteral("MANIFEST.tsv")) ? dir : QString();
+}
+
+QString fixtureDir() { return QStringLiteral(PIXAMUND_FIXTURE_DIR); }
+
+} // namespace pix::test
