@@ -1,0 +1,32 @@
+// Per-format decoders and encoders behind OpenDib and SaveDib. Internal to
+// platform/pelmora and its tests.
+//
+// Decoders read from an open stream positioned at the file's start and never
+// throw: any failure gives a record whose Bits is nullptr (and releases
+// whatever they had allocated). They check the image size against
+// MaxImageBytes() before allocating pixel memory. Indexed images stay indexed
+// (1, 4 or 8 bits, colour table set, palette attached); all others become
+// 24-bit bottom-up BGR.
+//
+// Encoders write the whole image to an open stream and write the resolution
+// into the file; they return false with a German reason on failure. They
+// accept at least 24-bit images; indexed ones where the format can store them.
+#pragma once
+
+#include "platform/pelmora/TDib.h"
+
+#include <cstdio>
+#include <string>
+
+namespace pix::detail {
+
+TDib DecodeBmp(std::FILE* file);
+TDib DecodeJpeg(std::FILE* file);
+TDib DecodePng(std::FILE* file);
+
+bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
+bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
+                std::string* reason);
+bool EncodePng(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
+
+} // namespace pix::detail
