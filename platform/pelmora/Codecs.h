@@ -15,14 +15,21 @@
 
 #include "platform/pelmora/TDib.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace pix::detail {
 
+// Picks the decoder by the stream's first bytes (BM, FF D8 FF, 89 "PNG").
+TDib DecodeStream(std::FILE* file);
+
 TDib DecodeBmp(std::FILE* file);
 TDib DecodeJpeg(std::FILE* file);
 TDib DecodePng(std::FILE* file);
+
+// Resolution for file headers: round(dpi / 0.0254) pixels per metre; 0 for dpi <= 0.
+std::int32_t PelsPerMeter(int dotsPerInch);
 
 bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
 bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,

@@ -53,8 +53,8 @@ TDib allocateDib(std::int32_t width, std::int32_t height, int bitCount) {
     h.biHeight = height;
     h.biBitCount = static_cast<WORD>(bitCount);
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(
-        std::min<std::int64_t>(total, std::numeric_limits<DWORD>::max()));
+    h.biSizeImage =
+        static_cast<DWORD>(std::min<std::int64_t>(total, std::numeric_limits<DWORD>::max()));
     h.biClrUsed = bitCount <= 8 ? (1u << bitCount) : 0;
 
     TDib dib;
@@ -69,6 +69,8 @@ TDib allocateDib(std::int32_t width, std::int32_t height, int bitCount) {
 void attachPalette(TDib& dib, int colorCount) {
     if (dib.Storage == nullptr || colorCount <= 0)
         return;
+    if (dib.Storage->palette != nullptr)
+        DeleteObject(dib.Storage->palette);
     LOGPALETTE lp;
     lp.palNumEntries = static_cast<WORD>(std::min(colorCount, 256));
     for (int i = 0; i < lp.palNumEntries; ++i) {
@@ -177,8 +179,14 @@ void setpixel(const TDib& dib, int x, int y, std::uint32_t value) {
     }
 }
 
-void SetMaxImageBytes(std::size_t bytes) { maxImageBytes = bytes; }
-std::size_t MaxImageBytes() { return maxImageBytes.load(); }
-long LiveDibCount() { return liveDibs.load(); }
+void SetMaxImageBytes(std::size_t bytes) {
+    maxImageBytes = bytes;
+}
+std::size_t MaxImageBytes() {
+    return maxImageBytes.load();
+}
+long LiveDibCount() {
+    return liveDibs.load();
+}
 
 } // namespace pix

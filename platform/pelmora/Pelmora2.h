@@ -28,8 +28,9 @@ void deldib(const TDib& dib);
 // other image becomes 24-bit. Bits nullptr on any failure.
 TDib OpenDib(const char* fileName, int option, HWND window);
 
-// Stored pixel value (the palette index up to 8 bits, else 0x00RRGGBB as the
-// bytes B,G,R(,X) read little-endian). y counts stored rows, 0 = bottom.
+// Stored pixel value: the palette index up to 8 bits, the 16-bit word at 16
+// bits, else 0x00RRGGBB from the bytes B,G,R (32 bits: the fourth byte is
+// neither read nor written). y counts stored rows, 0 = bottom.
 // Out-of-range coordinates read 0 and write nothing.
 std::uint32_t getpixel(const TDib& dib, int x, int y);
 void setpixel(const TDib& dib, int x, int y, std::uint32_t value);
@@ -47,8 +48,8 @@ const char* GetDIBSaveFilter();
 
 // Writing (not part of the original interface; the save commands need it).
 struct SaveOptions {
-    int filterIndex = 1;      // 1-based entry of GetDIBSaveFilter()
-    int dotsPerInch = 0;      // written into the file (pixels per metre, JFIF density, pHYs)
+    int filterIndex = 1; // 1-based entry of GetDIBSaveFilter()
+    int dotsPerInch = 0; // written into the file (pixels per metre, JFIF density, pHYs)
     int jpegQuality = 95;
 };
 // Writes atomically: a temporary file in the same folder, renamed over the

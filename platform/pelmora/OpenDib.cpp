@@ -1,0 +1,45 @@
+// Opening image files: the format is recognised by content, not by name.
+#include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/Pelmora2.h"
+
+#include <cstring>
+#include <memory>
+
+namespace pix {
+
+namespace detail {
+
+TDib DecodeStream(std::FILE* file) {
+    if (file == nullptr)
+        return {};
+    unsigned char magic[4] = {};
+    const std::size_t got = std::fread(magic, 1, sizeof magic, file);
+    std::rewind(file);
+    if (got >= 2 && magic[0] == 'B' && magic[1] == 'M')
+        return DecodeBmp(file);
+    if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
+        return DecodeJpeg(file);
+    if (got >= 4 && std::memcmp(magic, "\x89PNG", 4) == 0)
+        return DecodePng(file);
+    return {};
+}
+
+} // namespace detail
+
+TDib OpenDib(const char* fileName, int /*option*/, HWND /*window*/) {
+    if (fileName == nullptr || *fileName == '\0')
+        return {};
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    const std::unique_ptr<std::FILE, Closer> file(std::fopen(fileName, "rb"));
+    if (!file)
+        return {};
+    try {
+        return detail::DecodeStream(file.get());
+    } catch (...) { // a decoder must not throw; never let it reach the caller
+        return {};
+    }
+}
+
+} // namespace pix
