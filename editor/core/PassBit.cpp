@@ -1,0 +1,66 @@
+#include "editor/core/PassBit.h"
+
+#include "editor/core/EditorPicture.h"
+#include "editor/core/MmToPixels.h"
+#include "editor/core/Placement.h"
+#include "imaging/Pelmora.h"
+#include "platform/gdi/Canvas.h"
+
+#include <QString>
+
+namespace pix {
+
+namespace {
+
+[[noreturn]] void ThrowNotMade(int width, int height, const char* reason) {
+    throw PassBitError(
+        QStringLiteral("Das Passbild (%1 × %2 Pixel) konnte nicht erzeugt werden: %3")
+            .arg(width)
+            .arg(height)
+            .arg(QString::fromUtf8(reason))
+            .toStdString());
+}
+
+} // namespace
+
+UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWith) {
+    const int width = MmToPixels(picture.BreitEd, dpi);
+    const int height = MmToPixels(picture.HochEd, dpi);
+    if (width <= 0 || height <= 0)
+        ThrowNotMade(width, height, "ungültige Größe.");
+
+    WindowDC display;
+    if (compatibleWith == nullptr) {
+        display = WindowDC(GetDesktopWindow());
+        compatibleWith = display.get();
+    }
+    // Declared before the DC so that the DC, which may still hold it, dies first.
+    UniqueBitmap bitmap(CreateCompatibleBitmap(compatibleWith, width, height));
+    if (!bitmap)
+        ThrowNotMade(width, height, "zu wenig Speicher.");
+    const UniqueDC memory(CreateCompatibleDC(compatibleWith));
+    if (!memory)
+        ThrowNotMade(width, height, "kein Gerätekontext verfügbar.");
+    const HBITMAP initial = SelectObject(memory.get(), bitmap.get());
+
+    {
+        Canvas canvas(memory.get());
+        canvas.SetPenColor(RGB(255, 255, 255));
+        canvas.SetBrushColor(RGB(255, 255, 255));
+        canvas.Rectangle(0, 0, width, height);
+    }
+    const TDib& dib = picture.CurrentDib;
+    if (dib.Bits != nullptr) {
+        const int imageWidth = DibWidth(dib);
+        const int imageHeight = DibHeight(dib);
+        const ImagePlacement at =
+            PlaceImage(0, 0, width, picture.BreitEd, picture.State, imageWidth, imageHeight);
+        if (at.DestWidth > 0 && at.DestHeight > 0)
+            DrawDib(memory.get(), at.XDest, at.YDest, at.DestWidth, at.DestHeight, dib, 0, 0,
+                    imageWidth, imageHeight, false, SRCCOPY, true, nullptr);
+    }
+    SelectObject(memory.get(), initial);
+    return bitmap;
+}
+
+} // namespace pix

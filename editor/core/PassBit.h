@@ -1,0 +1,28 @@
+// The passport photo: the part of the image inside the crop frame, rendered at
+// the photo's size in millimetres and a resolution.
+#pragma once
+
+#include "platform/gdi/GdiHandles.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace pix {
+
+struct EditorPicture;
+
+// A photo bitmap the platform could not make; what() is a German text for the
+// user naming the size in pixels.
+class PassBitError final : public std::runtime_error {
+public:
+    explicit PassBitError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// W = MmToPixels(BreitEd, dpi) by H = MmToPixels(HochEd, dpi) pixels,
+// compatible with compatibleWith (nullptr: the display), white, with the image
+// drawn by the placement rule at W / BreitEd pixels per millimetre and cut at
+// the bitmap's edges. The caller owns the result; the bitmap is not selected
+// into any DC. Throws PassBitError when the bitmap cannot be made.
+UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWith = nullptr);
+
+} // namespace pix

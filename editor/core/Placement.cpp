@@ -1,0 +1,37 @@
+#include "editor/core/Placement.h"
+
+#include "editor/core/EditorState.h"
+#include "editor/core/Truncate.h"
+
+#include <cstdint>
+
+namespace pix {
+
+namespace {
+
+// trunc(FW * value / B): the product first, then the quotient, in double.
+int Scaled(int frameWidth, double value, int breitEd) {
+    return TruncToInt(double(frameWidth) * value / double(breitEd));
+}
+
+} // namespace
+
+ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
+                          const EditorState& state, int imageWidth, int imageHeight) {
+    ImagePlacement p;
+    p.XDest = frameX;
+    p.YDest = frameY;
+    if (breitEd <= 0 || imageWidth <= 0 || imageHeight <= 0)
+        return p;
+    p.DestWidth = Scaled(frameWidth, state.ImageWidthMm, breitEd);
+    // DestWidth x image height exceeds 32 bits at large zooms, resolutions and
+    // images (8000 x 4800 dpi photo width x 20000 rows), so it is formed in 64
+    // bits; the quotient is at most DestWidth x aspect and saturates.
+    p.DestHeight =
+        SaturateToInt(std::int64_t(p.DestWidth) * std::int64_t(imageHeight) / imageWidth);
+    p.XDest = SaturateToInt(std::int64_t(frameX) + Scaled(frameWidth, state.ImageOffsetX, breitEd));
+    p.YDest = SaturateToInt(std::int64_t(frameY) + Scaled(frameWidth, state.ImageOffsetY, breitEd));
+    return p;
+}
+
+} // namespace pix

@@ -1,0 +1,28 @@
+// The placement rule: where the whole image lands in a target whose frame is
+// FW pixels wide with its top-left pixel at (FX, FY), at FW / breitEd pixels
+// per photo millimetre in both directions.
+#pragma once
+
+namespace pix {
+
+struct EditorState;
+
+struct ImagePlacement {
+    int XDest = 0;
+    int YDest = 0;
+    int DestWidth = 0;
+    int DestHeight = 0;
+};
+
+// DestWidth = trunc(FW * ImageWidthMm / breitEd); DestHeight = DestWidth *
+// imageHeight div imageWidth (the product in 64 bits); XDest = FX +
+// trunc(FW * ImageOffsetX / breitEd), YDest likewise with FY and ImageOffsetY.
+// Every trunc is of a double computed as FW * value first, then / breitEd,
+// truncated toward zero; each offset is truncated before FX or FY is added.
+// Values beyond the int range saturate at its limits (only reachable with
+// absurd states; DrawDib then draws nothing sensible, but nothing overflows).
+// breitEd <= 0 or an image without pixels gives an empty placement at (FX, FY).
+ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
+                          const EditorState& state, int imageWidth, int imageHeight);
+
+} // namespace pix
