@@ -1,0 +1,39 @@
+// DrawDib's ways of drawing a clipped rectangle, other than the line copiers.
+// Each takes the rectangle as left by ClipToImage (inside the image, sizes
+// positive) and the image it came from.
+#pragma once
+
+#include "imaging/DibClipping.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/pelmora/DibOwner.h"
+
+namespace pix {
+
+// The image library halftones the image for a display of 8 bits per pixel or
+// fewer: when the destination is smaller than the source, at the destination's
+// scale, and the device copies one to one; otherwise at full size, and the
+// device stretches. palette is selected and realized around the transfer.
+void DrawDibHalftoned(HDC dc, const DibDrawRect& r, const TDib& dib, DWORD rop, HPALETTE palette);
+
+// The device's StretchDIBits. When it fails, a device that takes DIBs gets the
+// rectangle resampled by hand; when that is not drawn either, or the device
+// takes no DIBs, the last resort runs.
+void DrawDibDirect(HDC dc, const DibDrawRect& r, const TDib& dib, DWORD rop);
+
+// Nearest neighbour with the corners aligned: destination column x takes
+// source column XSrc + ((SrcWidth - 1) * x) div (DestWidth - 1), rows alike
+// counted from the bottom; a destination one pixel wide (high) takes the first
+// source column (row). Depths 1, 4, 8 and 24 are copied; others stay 0. An
+// image of DestWidth x DestHeight with the source's colour table; no image
+// when it cannot be made.
+DibOwner ResampleByHand(const TDib& dib, const DibDrawRect& r);
+
+// ResampleByHand drawn with one SetDIBitsToDevice; true when that returned
+// non-zero.
+bool DrawResampledByHand(HDC dc, const DibDrawRect& r, const TDib& dib);
+
+// The whole image goes into a device-dependent bitmap, and StretchBlt copies
+// the rectangle from it. A failure is shown to the user as a message box.
+void DrawDibThroughBitmap(HDC dc, const DibDrawRect& r, const TDib& dib, DWORD rop);
+
+} // namespace pix

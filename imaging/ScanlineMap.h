@@ -1,0 +1,66 @@
+// Where the line copiers take each destination pixel from, and when the
+// one-row buffer must be rebuilt.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pix {
+
+struct ScanlineGeometry {
+    std::int32_t DestWidth = 0;
+    std::int32_t DestHeight = 0;
+    std::int32_t XSrc = 0;
+    std::int32_t SrcTop = 0; // the source rectangle's top row, from the image's top
+    std::int32_t SrcWidth = 0;
+    std::int32_t SrcHeight = 0;
+    std::int32_t imageWidth = 0;
+    std::int32_t imageHeight = 0;
+    std::int32_t lineBytes = 0; // bytes per stored image row
+    int bytesPerPixel = 0;      // 3 or 1
+};
+
+// What a destination row does with the one-row buffer.
+enum class LineAction {
+    Zero,  // its source row lies outside the image: the buffer becomes 0 bytes
+    Copy,  // a new source row: its visible pixels are copied into the buffer
+    Reuse, // the same source row as the last one copied: drawn again as it is
+};
+
+struct LineStep {
+    LineAction action = LineAction::Zero;
+    std::int64_t offset = 0; // start of the source row in storage (for Copy and Reuse)
+};
+
+// Nearest neighbour without rounding: destination column i takes source column
+// XSrc + (SrcWidth * i) div DestWidth, destination row r source row
+// SrcTop + (SrcHeight * r) div DestHeight (from the top; rows are stored
+// bottom-up). The products are formed in 64 bits: they pass 32 bits for large
+// images. Needs DestWidth, SrcWidth and DestHeight positive.
+class ScanlineMap final {
+public:
+    explicit ScanlineMap(const ScanlineGeometry& g);
+
+    // Byte offset of each destination column's source pixel within a source
+    // row; DestWidth entries, meaningful for the visible columns only.
+    std::span<const std::int32_t> columns() const { return columns_; }
+    // The first and last columns whose source pixel lies in the image; when
+    // none does, DestWidth and 0 (an empty range).
+    std::int32_t firstVisibleColumn() const { return firstVisible_; }
+    std::int32_t lastVisibleColumn() const { return lastVisible_; }
+
+    // The step for destination row r. Rows must come in increasing order;
+    // rows may be left out (the buffer then still holds the last row copied).
+    LineStep nextRow(std::int32_t r);
+
+private:
+    ScanlineGeometry g_;
+    std::vector<std::int32_t> columns_;
+    std::int32_t firstVisible_ = 0;
+    std::int32_t lastVisible_ = 0;
+    std::int64_t highestOffset_ = 0;
+    std::int64_t previousOffset_ = -1;
+};
+
+} // namespace pix
