@@ -63,8 +63,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
 // Selects a copy of region as the clip region (as SelectClipRgn); returns nullptr.
 HRGN SelectObject(HDC dc, HRGN region);
-// Deleting a bitmap that is still selected fails (FALSE) as in GDI; the
-// bitmap is then freed when its DC lets go of it, so nothing leaks.
+// Deleting a bitmap that is still selected fails (FALSE) and frees nothing,
+// as in GDI: select the previous bitmap back (or delete the DC) first.
 BOOL DeleteObject(HBITMAP bitmap);
 BOOL DeleteObject(HPALETTE palette); // the default palette is never deleted
 BOOL DeleteObject(HRGN region);

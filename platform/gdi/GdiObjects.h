@@ -26,7 +26,7 @@ struct GdiBitmap {
     QImage image;          // Format_RGB32
     int bitsPerPixel = 32; // the depth of the device it was made for
     DeviceContext* selectedInto = nullptr;
-    bool deletePending = false; // DeleteObject while selected: freed on deselection
+    DeviceContext* owner = nullptr; // set for a memory DC's default bitmap: never deleted
 };
 
 enum class DeviceKind {

@@ -3,8 +3,28 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <new>
+#include <utility>
 
 namespace pix {
+
+namespace {
+
+// GDI's DEFAULT_PALETTE: the twenty static colours.
+GdiPalette makeDefaultPalette() {
+    static constexpr BYTE colours[20][3] = {
+        {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+        {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+        {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+    };
+    GdiPalette palette;
+    palette.stock = true;
+    for (const auto& c : colours)
+        palette.entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
+    return palette;
+}
+
+} // namespace
 
 HPALETTE CreatePalette(const LOGPALETTE* palette) {
     if (palette == nullptr || palette->palNumEntries == 0 || palette->palNumEntries > 256)
@@ -16,11 +36,35 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
     return p;
 }
 
+HPALETTE GetDefaultPalette() {
+    static GdiPalette palette = makeDefaultPalette();
+    return &palette;
+}
+
 BOOL DeleteObject(HPALETTE palette) {
     if (palette == nullptr)
         return 0;
+    if (palette->stock)
+        return 1; // stock objects survive DeleteObject, as in GDI
     delete palette;
     return 1;
+}
+
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) {
+    if (dc == nullptr || palette == nullptr)
+        return nullptr;
+    dc->paletteBackground = forceBackground != 0;
+    return std::exchange(dc->palette, palette);
+}
+
+UINT RealizePalette(HDC dc) {
+    if (dc == nullptr)
+        return UINT(GDI_ERROR);
+    return dc->palette == nullptr ? 0 : UINT(dc->palette->entries.size());
+}
+
+HPALETTE CurrentPalette(HDC dc) {
+    return dc == nullptr ? nullptr : dc->palette;
 }
 
 } // namespace pix

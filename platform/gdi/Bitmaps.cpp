@@ -1,0 +1,132 @@
+// Device-dependent bitmaps: Format_RGB32 rasters, selection into memory DCs,
+// and single pixels.
+#include "platform/gdi/GdiObjects.h"
+
+#include <cstdint>
+#include <limits>
+#include <new>
+
+namespace pix {
+
+namespace {
+
+// Largest raster handed out, in bytes. Far above any photo or sheet the
+// program makes at sane resolutions, and below where QImage's own size
+// arithmetic would give up.
+constexpr std::int64_t kMaxBitmapBytes = std::int64_t{std::numeric_limits<int>::max()};
+
+bool insideClip(HDC dc, int x, int y) {
+    const RECT box = detail::clipBox(dc);
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
+QRgb toRgb32(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+} // namespace
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+    if (dc == nullptr)
+        return nullptr;
+    if (const FakeDeviceOptions* fake = detail::fakeOptions(dc);
+        fake != nullptr && fake->failCompatibleBitmap) {
+        detail::logCall(dc, DeviceCallKind::CreateCompatibleBitmap, 0, 0, width, height, nullptr,
+                        0);
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    // 64 bits on purpose: width * height * 4 overflows 32 bits for large sheets.
+    if (std::int64_t{width} * std::int64_t{height} * 4 > kMaxBitmapBytes)
+        return nullptr;
+    auto* bitmap = new (std::nothrow) GdiBitmap;
+    if (bitmap == nullptr)
+        return nullptr;
+    bitmap->image = QImage(width, height, QImage::Format_RGB32);
+    if (bitmap->image.isNull()) {
+        delete bitmap;
+        return nullptr;
+    }
+    bitmap->image.fill(0xFF000000u);
+    bitmap->bitsPerPixel = detail::deviceBitsPerPixel(dc);
+    detail::logCall(dc, DeviceCallKind::CreateCompatibleBitmap, 0, 0, width, height, nullptr, 1);
+    return bitmap;
+}
+
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
+    if (dc == nullptr || bitmap == nullptr || dc->kind != DeviceKind::Memory)
+        return nullptr;
+    if (bitmap == dc->bitmap)
+        return bitmap;
+    if (bitmap->selectedInto != nullptr)
+        return nullptr;
+    if (bitmap->owner != nullptr && bitmap->owner != dc)
+        return nullptr;
+    HBITMAP previous = dc->bitmap;
+    previous->selectedInto = nullptr;
+    bitmap->selectedInto = dc;
+    dc->bitmap = bitmap;
+    return previous;
+}
+
+BOOL DeleteObject(HBITMAP bitmap) {
+    if (bitmap == nullptr || bitmap->owner != nullptr)
+        return 0;
+    if (bitmap->selectedInto != nullptr)
+        return 0;
+    delete bitmap;
+    return 1;
+}
+
+int GetObject(HBITMAP bitmap, int size, BITMAP* out) {
+    if (bitmap == nullptr || out == nullptr || size < int(sizeof(BITMAP)))
+        return 0;
+    const int width = bitmap->image.width();
+    const int bpp = bitmap->bitsPerPixel;
+    BITMAP b;
+    b.bmType = 0;
+    b.bmWidth = width;
+    b.bmHeight = bitmap->image.height();
+    // A device-dependent bitmap's rows are padded to 16 bits.
+    b.bmWidthBytes = LONG(((std::int64_t{width} * bpp + 15) / 16) * 2);
+    b.bmPlanes = 1;
+    b.bmBitsPixel = WORD(bpp);
+    b.bmBits = nullptr;
+    *out = b;
+    return int(sizeof(BITMAP));
+}
+
+QImage BitmapImage(HBITMAP bitmap) {
+    return bitmap == nullptr ? QImage() : bitmap->image;
+}
+
+HBITMAP CurrentBitmap(HDC dc) {
+    return dc != nullptr && dc->kind == DeviceKind::Memory ? dc->bitmap : nullptr;
+}
+
+QImage PrinterPage(HDC dc) {
+    return dc != nullptr && dc->kind == DeviceKind::Page ? dc->page : QImage();
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    if (dc == nullptr || !insideClip(dc, x, y))
+        return CLR_INVALID;
+    const QImage* image = detail::surface(dc);
+    if (image == nullptr)
+        return CLR_INVALID;
+    const QRgb p = reinterpret_cast<const QRgb*>(image->constScanLine(y))[x];
+    return RGB(BYTE(qRed(p)), BYTE(qGreen(p)), BYTE(qBlue(p)));
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
+    if (dc == nullptr || !insideClip(dc, x, y))
+        return CLR_INVALID;
+    QImage* image = detail::surface(dc);
+    if (image == nullptr)
+        return CLR_INVALID;
+    reinterpret_cast<QRgb*>(image->scanLine(y))[x] = toRgb32(colour);
+    return colour & 0x00FFFFFFu;
+}
+
+} // namespace pix

@@ -1,0 +1,217 @@
+// Reading BITMAPINFO headers and converting DIB rows to RGB32.
+#include "platform/gdi/DibLayout.h"
+
+#include "platform/gdi/GdiObjects.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace pix::detail {
+
+static_assert(std::endian::native == std::endian::little,
+              "DIB rows are read as little-endian words");
+
+namespace {
+
+constexpr QRgb kOpaque = 0xFF000000u;
+
+bool describeChannel(std::uint32_t mask, int maxBits, ChannelMask& channel) {
+    if (mask == 0)
+        return false;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    if (shift + bits > maxBits || (mask >> shift) != (std::uint32_t{0xFFFFFFFFu} >> (32 - bits)))
+        return false; // outside the pixel, or not one run of bits
+    if (bits >= 8) {
+        channel.shift = shift + bits - 8;
+        channel.indexMask = 0xFF;
+        for (int i = 0; i < 256; ++i)
+            channel.expand[std::size_t(i)] = std::uint8_t(i);
+    } else {
+        // Replicate the bits downwards, so that full scale maps to 255.
+        channel.shift = shift;
+        channel.indexMask = (1u << bits) - 1;
+        for (std::uint32_t v = 0; v <= channel.indexMask; ++v) {
+            std::uint32_t r = 0;
+            int filled = 0;
+            while (filled < 8) {
+                r = (r << bits) | v;
+                filled += bits;
+            }
+            channel.expand[v] = std::uint8_t(r >> (filled - 8));
+        }
+    }
+    return true;
+}
+
+bool describeMasks(const BITMAPINFO* info, int bitCount, DibLayout& layout) {
+    std::uint32_t masks[3];
+    // The masks sit right after the 40-byte header, which is also where the
+    // larger headers keep them.
+    std::memcpy(masks, reinterpret_cast<const std::uint8_t*>(info) + sizeof(BITMAPINFOHEADER),
+                sizeof masks);
+    if (bitCount == 32 && masks[0] == 0x00FF0000u && masks[1] == 0x0000FF00u &&
+        masks[2] == 0x000000FFu) {
+        layout.format = DibFormat::Bgrx32;
+        return true;
+    }
+    layout.format = bitCount == 16 ? DibFormat::Masked16 : DibFormat::Masked32;
+    return describeChannel(masks[0], bitCount, layout.red) &&
+           describeChannel(masks[1], bitCount, layout.green) &&
+           describeChannel(masks[2], bitCount, layout.blue);
+}
+
+bool describeTable(const BITMAPINFO* info, UINT usage, HDC dc, int bitCount, DibLayout& layout) {
+    const std::uint32_t maxColours = 1u << bitCount;
+    const DWORD used = info->bmiHeader.biClrUsed;
+    const std::uint32_t colours = used != 0 && used < maxColours ? used : maxColours;
+    const std::uint8_t* source =
+        reinterpret_cast<const std::uint8_t*>(info) + info->bmiHeader.biSize;
+    layout.table.fill(kOpaque);
+    if (usage == DIB_RGB_COLORS) {
+        for (std::uint32_t i = 0; i < colours; ++i) {
+            std::uint32_t quad;
+            std::memcpy(&quad, source + 4 * i, 4); // blue, green, red, reserved
+            layout.table[i] = (quad & 0x00FFFFFFu) | kOpaque;
+        }
+        return true;
+    }
+    if (usage == DIB_PAL_COLORS) {
+        const HPALETTE palette = dc != nullptr ? dc->palette : nullptr;
+        if (palette == nullptr || palette->entries.empty())
+            return false;
+        const std::size_t count = palette->entries.size();
+        for (std::uint32_t i = 0; i < colours; ++i) {
+            WORD index;
+            std::memcpy(&index, source + 2 * i, 2);
+            const PALETTEENTRY& e = palette->entries[index % count];
+            layout.table[i] = qRgb(e.peRed, e.peGreen, e.peBlue);
+        }
+        return true;
+    }
+    return false;
+}
+
+QRgb masked(const DibLayout& l, std::uint32_t v) {
+    return kOpaque | (QRgb(l.red.expand[(v >> l.red.shift) & l.red.indexMask]) << 16) |
+           (QRgb(l.green.expand[(v >> l.green.shift) & l.green.indexMask]) << 8) |
+           QRgb(l.blue.expand[(v >> l.blue.shift) & l.blue.indexMask]);
+}
+
+// One loop per format, chosen before the loop; column(i) gives the source
+// column of output pixel i.
+template <typename Column>
+void fetch(const DibLayout& l, const std::uint8_t* row, Column column, int count, QRgb* out) {
+    const QRgb* table = l.table.data();
+    switch (l.format) {
+    case DibFormat::Indexed1:
+        for (int i = 0; i < count; ++i) {
+            const std::ptrdiff_t c = column(i);
+            out[i] = table[(row[c >> 3] >> (7 - (c & 7))) & 1];
+        }
+        break;
+    case DibFormat::Indexed4:
+        for (int i = 0; i < count; ++i) {
+            const std::ptrdiff_t c = column(i);
+            out[i] = table[(row[c >> 1] >> ((~c & 1) << 2)) & 0xF];
+        }
+        break;
+    case DibFormat::Indexed8:
+        for (int i = 0; i < count; ++i)
+            out[i] = table[row[column(i)]];
+        break;
+    case DibFormat::Masked16:
+        for (int i = 0; i < count; ++i) {
+            std::uint16_t v;
+            std::memcpy(&v, row + 2 * std::ptrdiff_t(column(i)), 2);
+            out[i] = masked(l, v);
+        }
+        break;
+    case DibFormat::Bgr24:
+        for (int i = 0; i < count; ++i) {
+            const std::uint8_t* p = row + 3 * std::ptrdiff_t(column(i));
+            out[i] = kOpaque | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | QRgb(p[0]);
+        }
+        break;
+    case DibFormat::Bgrx32:
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, row + 4 * std::ptrdiff_t(column(i)), 4);
+            out[i] = v | kOpaque;
+        }
+        break;
+    case DibFormat::Masked32:
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, row + 4 * std::ptrdiff_t(column(i)), 4);
+            out[i] = masked(l, v);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+bool describeDib(const BITMAPINFO* info, UINT usage, HDC dc, DibLayout& layout) {
+    if (info == nullptr)
+        return false;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == std::numeric_limits<LONG>::min() || h.biPlanes == 0)
+        return false;
+    const int bitCount = h.biBitCount;
+    layout.width = h.biWidth;
+    layout.topDown = h.biHeight < 0;
+    layout.height = layout.topDown ? -h.biHeight : h.biHeight;
+    layout.stride = dibStride(layout.width, bitCount);
+    // GDI refuses images over 4 GiB; 64 bits on purpose.
+    if (layout.stride == 0 ||
+        layout.stride * std::int64_t{layout.height} > std::int64_t{0xFFFFFFFF})
+        return false;
+
+    if (h.biCompression == BI_BITFIELDS) {
+        if (bitCount != 16 && bitCount != 32)
+            return false;
+        return describeMasks(info, bitCount, layout);
+    }
+    if (h.biCompression != BI_RGB)
+        return false; // RLE and others: not drawn here
+    switch (bitCount) {
+    case 1:
+        layout.format = DibFormat::Indexed1;
+        return describeTable(info, usage, dc, bitCount, layout);
+    case 4:
+        layout.format = DibFormat::Indexed4;
+        return describeTable(info, usage, dc, bitCount, layout);
+    case 8:
+        layout.format = DibFormat::Indexed8;
+        return describeTable(info, usage, dc, bitCount, layout);
+    case 16:
+        layout.format = DibFormat::Masked16;
+        return describeChannel(0x7C00, 16, layout.red) &&
+               describeChannel(0x03E0, 16, layout.green) &&
+               describeChannel(0x001F, 16, layout.blue);
+    case 24:
+        layout.format = DibFormat::Bgr24;
+        return true;
+    case 32:
+        layout.format = DibFormat::Bgrx32;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void convertSpan(const DibLayout& layout, const std::uint8_t* row, int x, int count, QRgb* out) {
+    fetch(
+        layout, row, [x](int i) { return x + i; }, count, out);
+}
+
+void gatherSpan(const DibLayout& layout, const std::uint8_t* row, const int* columns, int count,
+                QRgb* out) {
+    fetch(
+        layout, row, [columns](int i) { return columns[i]; }, count, out);
+}
+
+} // namespace pix::detail
