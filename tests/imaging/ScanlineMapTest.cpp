@@ -1,0 +1,93 @@
+// The line copiers' column table and row steps.
+#include "imaging/ScanlineMap.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace pix {
+namespace {
+
+std::vector<std::int32_t> columnsOf(const ScanlineMap& map) {
+    return {map.columns().begin(), map.columns().end()};
+}
+
+std::vector<LineAction> actionsOf(ScanlineMap& map, std::int32_t rows) {
+    std::vector<LineAction> out;
+    for (std::int32_t r = 0; r < rows; ++r)
+        out.push_back(map.nextRow(r).action);
+    return out;
+}
+
+constexpr LineAction Z = LineAction::Zero;
+constexpr LineAction C = LineAction::Copy;
+constexpr LineAction R = LineAction::Reuse;
+
+TEST(ScanlineMap, EnlargingTwoToSixCopiesEachSourceRowOnce) {
+    // A 2 x 2 image, 24 bits, rows 8 bytes apart.
+    ScanlineMap map({6, 6, 0, 0, 2, 2, 2, 2, 8, 3});
+    EXPECT_EQ(columnsOf(map), (std::vector<std::int32_t>{0, 0, 0, 3, 3, 3}));
+    EXPECT_EQ(map.firstVisibleColumn(), 0);
+    EXPECT_EQ(map.lastVisibleColumn(), 5);
+
+    std::vector<std::int64_t> offsets;
+    std::vector<LineAction> actions;
+    for (std::int32_t r = 0; r < 6; ++r) {
+        const LineStep step = map.nextRow(r);
+        actions.push_back(step.action);
+        offsets.push_back(step.offset);
+    }
+    EXPECT_EQ(actions, (std::vector<LineAction>{C, R, R, C, R, R}));
+    // The top row is stored last.
+    EXPECT_EQ(offsets, (std::vector<std::int64_t>{8, 8, 8, 0, 0, 0}));
+}
+
+TEST(ScanlineMap, EightBitColumnsAreSourceColumns) {
+    ScanlineMap map({4, 1, 3, 0, 8, 1, 20, 1, 20, 1});
+    EXPECT_EQ(columnsOf(map), (std::vector<std::int32_t>{3, 5, 7, 9}));
+}
+
+TEST(ScanlineMap, VisibleColumnsAreThoseInsideTheImage) {
+    struct Case {
+        std::int32_t xSrc, srcWidth, destWidth, imageWidth;
+        std::int32_t first, last;
+    };
+    const Case cases[] = {
+        {0, 10, 10, 10, 0, 9}, {-2, 6, 6, 10, 2, 5}, // two columns left of the image
+        {7, 6, 6, 10, 0, 2},                         // three columns right of it
+        {-3, 16, 4, 10, 1, 3},                       // source columns -3, 1, 5, 9
+        {12, 4, 8, 10, 8, 0},                        // all beside the image: DestWidth and 0
+        {-9, 4, 8, 10, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "xSrc " << c.xSrc << " srcWidth " << c.srcWidth
+                                        << " destWidth " << c.destWidth);
+        const ScanlineMap map({c.destWidth, 1, c.xSrc, 0, c.srcWidth, 1, c.imageWidth, 1, 32, 3});
+        EXPECT_EQ(map.firstVisibleColumn(), c.first);
+        EXPECT_EQ(map.lastVisibleColumn(), c.last);
+    }
+}
+
+TEST(ScanlineMap, RowsBeyondTheImageAreZeroRows) {
+    // SrcTop -2 and 8 rows of a 4-row image, one destination row per source row.
+    ScanlineMap map({1, 8, 0, -2, 1, 8, 1, 4, 4, 3});
+    EXPECT_EQ(actionsOf(map, 8), (std::vector<LineAction>{Z, Z, C, C, C, C, Z, Z}));
+}
+
+TEST(ScanlineMap, LeftOutRowsKeepTheBufferValid) {
+    // 2 source rows onto 6: rows 2 and 4 only. Row 4 needs a new copy even
+    // though row 3, the first of its source row, was left out.
+    ScanlineMap map({6, 6, 0, 0, 2, 2, 2, 2, 8, 3});
+    EXPECT_EQ(map.nextRow(2).action, C);
+    EXPECT_EQ(map.nextRow(4).action, C);
+    EXPECT_EQ(map.nextRow(5).action, R);
+}
+
+TEST(ScanlineMap, LargeSizesDoNotOverflow) {
+    // SrcWidth x i passes 32 bits here.
+    ScanlineMap map({100000, 1, 0, 0, 60000, 1, 60000, 1, 180000, 3});
+    EXPECT_EQ(map.columns()[99999], (60000LL * 99999 / 100000) * 3);
+    EXPECT_EQ(map.lastVisibleColumn(), 99999);
+}
+
+} // namespace
+} // namespace pix
