@@ -62,14 +62,6 @@ void combine(DWORD rop, QRgb* dst, const QRgb* src, int n) {
     }
 }
 
-RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        return RECT{};
-    return r;
-}
-
 bool isEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }

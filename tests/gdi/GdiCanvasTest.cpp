@@ -1,0 +1,242 @@
+// The canvas: pixel-exact rectangles and polygons, and text.
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiHandles.h"
+#include "tests/gdi/GdiTestSupport.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace pix {
+namespace {
+
+const QRgb kGrey = qRgb(128, 128, 128);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGreen = qRgb(0, 255, 0);
+
+// A canvas over a memory DC's bitmap that starts grey.
+class CanvasTarget final {
+public:
+    CanvasTarget(int width, int height)
+        : dc_(CreateCompatibleDC(nullptr)),
+          bitmap_(CreateCompatibleBitmap(dc_.get(), width, height)), canvas_(dc_.get()) {
+        previous_ = SelectObject(dc_.get(), bitmap_.get());
+        canvas_.SetPenColor(RGB(128, 128, 128));
+        canvas_.SetBrushColor(RGB(128, 128, 128));
+        canvas_.Rectangle(0, 0, width, height);
+        canvas_.SetPenColor(RGB(255, 0, 0));
+        canvas_.SetBrushColor(RGB(0, 255, 0));
+    }
+    ~CanvasTarget() { SelectObject(dc_.get(), previous_); }
+    CanvasTarget(const CanvasTarget&) = delete;
+    CanvasTarget& operator=(const CanvasTarget&) = delete;
+
+    Canvas& canvas() { return canvas_; }
+    HDC dc() const { return dc_.get(); }
+    QImage image() const { return BitmapImage(bitmap_.get()).copy(); }
+    void clip(int l, int t, int r, int b) const {
+        UniqueRegion region(CreateRectRgn(l, t, r, b));
+        SelectClipRgn(dc(), region.get());
+    }
+
+private:
+    UniqueDC dc_;
+    UniqueBitmap bitmap_;
+    Canvas canvas_;
+    HBITMAP previous_ = nullptr;
+};
+
+// Expected rectangle: outline on the inside edge, interior brush.
+QImage expectedRectangle(QImage image, int l, int t, int r, int b, QRect clip = QRect()) {
+    if (clip.isNull())
+        clip = image.rect();
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x) {
+            if (!clip.contains(x, y))
+                continue;
+            const bool edge = x == l || x == r - 1 || y == t || y == b - 1;
+            image.setPixel(x, y, edge ? kRed : kGreen);
+        }
+    return image;
+}
+
+TEST(CanvasRectangle, OutlinesInsideAndFillsWithRightAndBottomExclusive) {
+    const struct {
+        const char* name;
+        int l, t, r, b;     // as passed
+        int el, et, er, eb; // as drawn
+        QRect clip;
+    } cases[] = {
+        {"10 x 10 at the origin", 0, 0, 10, 10, 0, 0, 10, 10, {}},
+        {"corners swapped", 10, 9, 2, 3, 2, 3, 10, 9, {}},
+        {"2 x 2 is all outline", 4, 4, 6, 6, 4, 4, 6, 6, {}},
+        {"overhanging the bitmap", -3, 5, 20, 16, -3, 5, 20, 16, {}},
+        {"clipped", 1, 1, 11, 11, 1, 1, 11, 11, QRect(3, 0, 4, 12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasTarget target(14, 12);
+        const QImage before = target.image();
+        if (!c.clip.isNull())
+            target.clip(c.clip.left(), c.clip.top(), c.clip.right() + 1, c.clip.bottom() + 1);
+        target.canvas().Rectangle(c.l, c.t, c.r, c.b);
+        EXPECT_EQ(test::firstDifference(target.image(),
+                                        expectedRectangle(before, c.el, c.et, c.er, c.eb, c.clip)),
+                  "");
+    }
+}
+
+TEST(CanvasRectangle, FillRectUsesTheBrushOnly) {
+    CanvasTarget target(6, 6);
+    QImage want = target.image();
+    target.canvas().FillRect(RECT{1, 2, 4, 5});
+    for (int y = 2; y < 5; ++y)
+        for (int x = 1; x < 4; ++x)
+            want.setPixel(x, y, kGreen);
+    EXPECT_EQ(test::firstDifference(target.image(), want), "");
+}
+
+std::set<std::pair<int, int>> pixelsOf(const QImage& image, QRgb colour) {
+    std::set<std::pair<int, int>> result;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                result.insert({x, y});
+    return result;
+}
+
+TEST(CanvasPolygon, DiamondCoversExactlyItsInsideAndOutline) {
+    CanvasTarget target(13, 13);
+    target.canvas().SetPenColor(RGB(255, 0, 0));
+    target.canvas().SetBrushColor(RGB(255, 0, 0));
+    const POINT diamond[] = {{6, 1}, {11, 6}, {6, 11}, {1, 6}};
+    target.canvas().Polygon(diamond);
+    std::set<std::pair<int, int>> want;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x)
+            if (std::abs(x - 6) + std::abs(y - 6) <= 5)
+                want.insert({x, y});
+    EXPECT_EQ(pixelsOf(target.image(), kRed), want);
+}
+
+TEST(CanvasPolygon, QuadrilateralLeavesTheOutsideCornersAlone) {
+    CanvasTarget target(12, 12);
+    // Order P1, P2, P4, P3 as the tint passes it.
+    const POINT quad[] = {{3, 1}, {10, 2}, {8, 10}, {1, 8}};
+    target.canvas().Polygon(quad);
+    const QImage got = target.image();
+    for (const POINT& p : quad)
+        EXPECT_EQ(got.pixel(p.x, p.y), kRed) << "vertex " << p.x << "," << p.y;
+    EXPECT_EQ(got.pixel(5, 5), kGreen) << "inside";
+    // Corners of the bounding box (1..10, 1..10) lie outside the shape.
+    for (const auto& corner : {std::pair{1, 1}, {10, 1}, {1, 10}, {10, 10}, {2, 1}, {1, 2}})
+        EXPECT_EQ(got.pixel(corner.first, corner.second), kGrey)
+            << corner.first << "," << corner.second;
+    // Nothing outside the bounding box, and every row a single run (convex).
+    for (int y = 0; y < 12; ++y) {
+        int runs = 0;
+        bool inside = false;
+        for (int x = 0; x < 12; ++x) {
+            const bool painted = got.pixel(x, y) != kGrey;
+            if (painted && (x < 1 || x > 10 || y < 1 || y > 10))
+                ADD_FAILURE() << "painted outside the box at " << x << "," << y;
+            if (painted && !inside)
+                ++runs;
+            inside = painted;
+        }
+        EXPECT_LE(runs, 1) << "row " << y;
+    }
+}
+
+TEST(CanvasPolygon, RectangleFromTheTintBlackensTheWholeBlockAndObeysTheClip) {
+    CanvasTarget target(9, 7);
+    target.canvas().SetPenColor(RGB(0, 0, 0));
+    target.canvas().SetBrushColor(RGB(0, 0, 0));
+    target.clip(2, 0, 9, 5);
+    const POINT block[] = {{0, 0}, {8, 0}, {8, 6}, {0, 6}};
+    target.canvas().Polygon(block);
+    const QImage got = target.image();
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(got.pixel(x, y), (x >= 2 && y < 5) ? qRgb(0, 0, 0) : kGrey) << x << "," << y;
+}
+
+class CanvasText : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QCoreApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "gdi_test";
+            static char* argv[] = {name, nullptr};
+            app_ = std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    static std::unique_ptr<QGuiApplication> app_;
+};
+std::unique_ptr<QGuiApplication> CanvasText::app_;
+
+TEST_F(CanvasText, TransparentTextStaysInItsCellInTwoColours) {
+    CanvasTarget target(200, 40);
+    Canvas& canvas = target.canvas();
+    canvas.SetFont(QStringLiteral("Arial"), 15);
+    canvas.SetFontColor(RGB(255, 255, 255));
+    SetBkMode(target.dc(), TRANSPARENT);
+    const QString text = QStringLiteral("Kinnlinie Öß");
+    const int width = canvas.TextWidth(text);
+    const int height = canvas.TextHeight(text);
+    EXPECT_GT(width, 40);
+    EXPECT_GE(height, 15);
+    EXPECT_EQ(canvas.TextHeight(QStringLiteral(" ")), height);
+    EXPECT_LT(canvas.TextWidth(QStringLiteral("ii")), canvas.TextWidth(QStringLiteral("WW")));
+
+    canvas.TextOut(10, 5, text);
+    const QImage got = target.image();
+    int white = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb p = got.pixel(x, y);
+            ASSERT_TRUE(p == kGrey || p == qRgb(255, 255, 255))
+                << "antialiased pixel at " << x << "," << y;
+            if (p != kGrey) {
+                ++white;
+                EXPECT_TRUE(QRect(10, 5, width, height).contains(x, y)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(white, 20);
+
+    // The same call gives the same pixels.
+    CanvasTarget again(200, 40);
+    again.canvas().SetFont(QStringLiteral("Arial"), 15);
+    again.canvas().SetFontColor(RGB(255, 255, 255));
+    SetBkMode(again.dc(), TRANSPARENT);
+    again.canvas().TextOut(10, 5, text);
+    EXPECT_EQ(test::firstDifference(again.image(), got), "");
+}
+
+TEST_F(CanvasText, OpaqueTextFillsItsCellAndTheClipCutsIt) {
+    CanvasTarget target(120, 30);
+    Canvas& canvas = target.canvas();
+    canvas.SetFont(QStringLiteral("Arial"), 15);
+    SetBkColor(target.dc(), RGB(0, 0, 255));
+    target.clip(0, 0, 30, 30);
+    canvas.TextOut(4, 3, QStringLiteral("Augenbereich"));
+    const QImage got = target.image();
+    const QRect cell(4, 3, canvas.TextWidth(QStringLiteral("Augenbereich")),
+                     canvas.TextHeight(QStringLiteral("Augenbereich")));
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb p = got.pixel(x, y);
+            if (!cell.contains(x, y) || x >= 30)
+                EXPECT_EQ(p, kGrey) << x << "," << y;
+            else
+                EXPECT_TRUE(p == qRgb(0, 0, 255) || p == qRgb(0, 0, 0)) << x << "," << y;
+        }
+    EXPECT_EQ(got.pixel(4, 3), qRgb(0, 0, 255));
+}
+
+} // namespace
+} // namespace pix
