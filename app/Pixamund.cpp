@@ -1,0 +1,38 @@
+#include "app/Pixamund.h"
+
+#include "app/AboutBoxUnit.h"
+#include "editor/MainUnit.h"
+#include "output/DPIFUnit.h"
+#include "output/DruckFUnit.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/QtMessageBox.h"
+#include "platform/vcl/QtTranslations.h"
+
+#include <QIcon>
+#include <QLocale>
+
+namespace pix {
+
+void StartApplication() {
+    Application::setTitle(QStringLiteral("Pixamund"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixamund/pixamund.png")));
+    LoadQtTranslations(QLocale::system());
+    InstallQtMessageBox();
+}
+
+PixamundWindows::PixamundWindows()
+    : mainForm_(std::make_unique<TMainForm>()), dpiForm_(std::make_unique<TDPIForm>()),
+      druckForm_(std::make_unique<TDruckForm>()), aboutBox_(std::make_unique<TAboutBox>()) {
+    mainForm_->SetAboutBox(aboutBox_.get());
+}
+
+PixamundWindows::~PixamundWindows() = default;
+
+int RunPixamund(Application& app) {
+    StartApplication();
+    PixamundWindows windows;
+    windows.mainForm().show();
+    return app.exec();
+}
+
+} // namespace pix

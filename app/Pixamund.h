@@ -1,0 +1,46 @@
+// The program module: start-up, the windows in their creation order, and the
+// run of the message loop.
+#pragma once
+
+#include <memory>
+
+namespace pix {
+
+class Application;
+class TAboutBox;
+class TDPIForm;
+class TDruckForm;
+class TMainForm;
+
+// Application-wide settings made before any window exists: the title
+// "Pixamund", the window icon, Qt's translations for the system's language
+// and the real message boxes.
+void StartApplication();
+
+// The program's windows, created once in this order and living until the
+// end: main window, resolution dialog, print-margin dialog, (sheet dialog),
+// about box. Destroyed in reverse order; the main window last.
+class PixamundWindows final {
+public:
+    PixamundWindows();
+    ~PixamundWindows();
+    PixamundWindows(const PixamundWindows&) = delete;
+    PixamundWindows& operator=(const PixamundWindows&) = delete;
+
+    TMainForm& mainForm() { return *mainForm_; }
+    TAboutBox& aboutBox() { return *aboutBox_; }
+
+private:
+    std::unique_ptr<TMainForm> mainForm_;
+    std::unique_ptr<TDPIForm> dpiForm_;
+    std::unique_ptr<TDruckForm> druckForm_;
+    // The sheet dialog (BlattSpeichernForm) takes its place here, between the
+    // print-margin dialog and the about box.
+    std::unique_ptr<TAboutBox> aboutBox_;
+};
+
+// Starts the application, creates the windows, shows the main window and
+// runs until it has closed. Returns the exit code.
+int RunPixamund(Application& app);
+
+} // namespace pix

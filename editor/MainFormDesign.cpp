@@ -1,0 +1,172 @@
+// The main window's design: controls, their places and captions, the menu
+// bar and the tool bar, and which handler each event runs.
+#include "editor/MainUnit.h"
+#include "editor/PaintBoxWidget.h"
+#include "editor/ToolBarGlyphs.h"
+#include "platform/rx/TRxSpinEdit.h"
+#include "widgets/ButtonsXP.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace pix {
+
+namespace {
+
+template <typename T> T* named(T* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+QAction* addItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* action = named(menu->addAction(QString::fromUtf8(caption)), name);
+    action->setShortcuts({}); // no shortcut keys anywhere in the menu
+    return action;
+}
+
+QAction* addSeparator(QMenu* menu, const char* name) {
+    return named(menu->addSeparator(), name);
+}
+
+TBitBtnXP* addToolButton(QWidget* panel, const char* name, const char* caption, int left,
+                         int width) {
+    auto* button = named(new TBitBtnXP(panel), name);
+    button->setCaption(QString::fromUtf8(caption));
+    button->setGeometry(left, 8, width, 33);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+TRxSpinEdit* addSpinEdit(QWidget* panel, const char* name, int top, int minValue, int maxValue,
+                         int value) {
+    auto* edit = named(new TRxSpinEdit(panel), name);
+    edit->setRange(minValue, maxValue);
+    edit->setValue(value);
+    edit->setGeometry(8, top, 169, 21);
+    return edit;
+}
+
+QLabel* addLabel(QWidget* panel, const char* name, const char* caption, int top) {
+    auto* label = named(new QLabel(QString::fromUtf8(caption), panel), name);
+    label->setGeometry(8, top, 169, 16);
+    return label;
+}
+
+} // namespace
+
+void TMainForm::CreateDesign() {
+    setWindowTitle(QStringLiteral("Valdrune Pixamund 1.0"));
+
+    MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    setMenuBar(MainMenu1);
+    Datei1 = named(MainMenu1->addMenu(QStringLiteral("Datei")), "Datei1");
+    ffnen1 = addItem(Datei1, "ffnen1", "Öffnen");
+    Speichern1 = addItem(Datei1, "Speichern1", "Speichern einzeln...");
+    SpeichernalsBlatt1 = addItem(Datei1, "SpeichernalsBlatt1", "Mehrere speichern als Blatt...");
+    N1 = addSeparator(Datei1, "N1");
+    Drucken1 = addItem(Datei1, "Drucken1", "Drucken einzeln");
+    Mehreredrucken1 = addItem(Datei1, "Mehreredrucken1", "Mehrere drucken...");
+    Druckereinrichten1 = addItem(Datei1, "Druckereinrichten1", "Drucker einrichten...");
+    N3 = addSeparator(Datei1, "N3");
+    Fotoscannen1 = addItem(Datei1, "Fotoscannen1", "Foto scannen...");
+    Scannerauswhlen1 = addItem(Datei1, "Scannerauswhlen1", "Scanner auswählen...");
+    N2 = addSeparator(Datei1, "N2");
+    Beenden1 = addItem(Datei1, "Beenden1", "Beenden");
+    Hilfe1 = named(MainMenu1->addMenu(QStringLiteral("Hilfe")), "Hilfe1");
+    ber1 = addItem(Hilfe1, "ber1", "Über...");
+
+    auto* client = named(new QWidget(this), "ClientArea");
+    auto* rows = new QVBoxLayout(client);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    Panel1 = named(new QWidget(client), "Panel1");
+    Panel1->setFixedHeight(49);
+    BitBtnXP1 = addToolButton(Panel1, "BitBtnXP1", "Bild öffnen...", 8, 145);
+    BitBtnXP1->setGlyph(OpenGlyph());
+    BitBtn2 = addToolButton(Panel1, "BitBtn2", "Einzeln speichern...", 160, 145);
+    BitBtn2->setGlyph(SaveGlyph());
+    BitBtnXP2 = addToolButton(Panel1, "BitBtnXP2", "Blatt speichern/drucken...", 312, 177);
+    BitBtnXP2->setGlyph(SheetGlyph());
+    BitBtnXP3 = addToolButton(Panel1, "BitBtnXP3", "Drucker einrichten...", 496, 145);
+    BitBtnXP3->setGlyph(PrinterGlyph());
+    BitBtnXP3->setDisabledGlyph(PrinterGlyphDisabled());
+    BitBtnXP4 = addToolButton(Panel1, "BitBtnXP4", "Beenden", 648, 97);
+    BitBtnXP4->setKind(TBitBtnXP::Kind::Cancel);
+    BitBtnXP4->setGlyph(style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
+    rows->addWidget(Panel1);
+
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    rows->addLayout(columns, 1);
+
+    Panel2 = named(new QWidget(client), "Panel2");
+    Panel2->setFixedWidth(185);
+    Label1 = addLabel(Panel2, "Label1", "Breite in mm:", 8);
+    BreitEd = addSpinEdit(Panel2, "BreitEd", 26, 1, 210, 35);
+    Label2 = addLabel(Panel2, "Label2", "Höhe in mm:", 56);
+    HochEd = addSpinEdit(Panel2, "HochEd", 74, 1, 297, 45);
+    Label3 = addLabel(Panel2, "Label3", "Vergrößerung:", 104);
+    ZoomEd = addSpinEdit(Panel2, "ZoomEd", 122, 10, 1000, 100);
+    SchabloneCheck =
+        named(new QCheckBox(QStringLiteral("Schablone anzeigen"), Panel2), "SchabloneCheck");
+    SchabloneCheck->setGeometry(8, 156, 169, 20);
+    SchabloneCheck->setChecked(true);
+    columns->addWidget(Panel2);
+
+    ScrollBox1 = named(new QScrollArea(client), "ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    QPalette workspace = ScrollBox1->viewport()->palette();
+    workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark));
+    ScrollBox1->viewport()->setPalette(workspace);
+    ScrollBox1->viewport()->setAutoFillBackground(true);
+    PaintBox1 = named(new PaintBoxWidget, "PaintBox1");
+    ScrollBox1->setWidget(PaintBox1);
+    columns->addWidget(ScrollBox1, 1);
+
+    setCentralWidget(client);
+
+    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
+    StatusBar1->setFixedHeight(19);
+    setStatusBar(StatusBar1);
+
+    // Commands that arrive with later work stand with their captions, disabled.
+    for (QAction* later :
+         {SpeichernalsBlatt1, Drucken1, Druckereinrichten1, Fotoscannen1, Scannerauswhlen1})
+        later->setEnabled(false);
+    BitBtnXP2->setEnabled(false);
+    BitBtnXP3->setEnabled(false);
+}
+
+void TMainForm::BindEvents() {
+    connect(ffnen1, &QAction::triggered, this, &TMainForm::ffnen1Click);
+    connect(BitBtnXP1, &QPushButton::clicked, this, &TMainForm::ffnen1Click);
+    connect(Speichern1, &QAction::triggered, this, &TMainForm::Speichern1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TMainForm::Speichern1Click);
+    // Mehreredrucken1 has no command.
+    connect(Beenden1, &QAction::triggered, this, &TMainForm::Beenden1Click);
+    connect(BitBtnXP4, &QPushButton::clicked, this, &TMainForm::Beenden1Click);
+    connect(ber1, &QAction::triggered, this, &TMainForm::ber1Click);
+
+    connect(BreitEd, &TRxSpinEdit::changed, this, &TMainForm::BreitEdChange);
+    connect(HochEd, &TRxSpinEdit::changed, this, &TMainForm::HochEdChange);
+    connect(ZoomEd, &TRxSpinEdit::changed, this, &TMainForm::ZoomEdChange);
+    connect(SchabloneCheck, &QCheckBox::toggled, this, &TMainForm::SchabloneCheckClick);
+
+    connect(PaintBox1, &PaintBoxWidget::mouseDown, this, &TMainForm::PaintBox1MouseDown);
+    connect(PaintBox1, &PaintBoxWidget::mouseMove, this, &TMainForm::PaintBox1MouseMove);
+    connect(PaintBox1, &PaintBoxWidget::mouseUp, this, &TMainForm::PaintBox1MouseUp);
+    PaintBox1->setRebuild([this] { RenderView(); });
+    ScrollBox1->viewport()->installEventFilter(this);
+}
+
+} // namespace pix

@@ -1,0 +1,222 @@
+#include "editor/MainUnit.h"
+
+#include "editor/PaintBoxWidget.h"
+#include "editor/core/EditorView.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/pelmora/Pelmora2.h"
+#include "platform/rx/TRxSpinEdit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QWheelEvent>
+#include <cstring>
+
+namespace pix {
+
+namespace {
+
+// Whole wheel notches in event, keeping what is left of a finer (touchpad)
+// turn in remainder for the next event. Positive: turned up, away from the user.
+int WheelNotches(const QWheelEvent* event, int& remainder) {
+    constexpr int Notch = 120; // QWheelEvent's angle units per notch
+    remainder += event->angleDelta().y();
+    const int notches = remainder / Notch;
+    remainder -= notches * Notch;
+    return notches;
+}
+
+SaveResult SaveStub(TMainForm& /*form*/) {
+    return SaveResult::Cancelled;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), saveCommand_(&SaveStub) {
+    CreateDesign();
+    BindEvents();
+    FormCreate();
+    MainForm = this;
+}
+
+TMainForm::~TMainForm() {
+    FormDestroy();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+EditorPicture TMainForm::Picture() const {
+    return EditorPicture{BreitEd->asInteger(), HochEd->asInteger(), SchabloneCheck->isChecked(),
+                         CurrentDib.get(), State};
+}
+
+// --- Window ----------------------------------------------------------------
+
+void TMainForm::FormCreate() {
+    // A white 35 x 45 pixel picture until the user opens one.
+    const TDib blank = newdib(35, 45, 24, nullptr, 0);
+    if (blank.Bits != nullptr)
+        std::memset(blank.Bits, 255, std::size_t(blank.LineBytes) * 45);
+    CurrentDib.reset(blank);
+    State = EditorState{};
+    State.ImageWidthMm = 35.0;
+    OpenDialog1.Filter = QString::fromUtf8(GetDIBOpenFilter());
+}
+
+void TMainForm::FormDestroy() {
+    CurrentDib.reset();
+}
+
+void TMainForm::FormCloseQuery(bool& CanClose) {
+    const int answer =
+        MessageBox(Handle(), "Wollen Sie das aktuelle Passbild vor dem Beenden speichern?",
+                   "Beenden", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDYES)
+        // Goes ahead after a save or a cancelled save; a failed one keeps the
+        // window open so the photo is not lost.
+        CanClose = Speichern1Click() != SaveResult::Failed;
+    else if (answer == IDCANCEL)
+        CanClose = false;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    event->setAccepted(canClose);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (placed_)
+        return;
+    // First shown at (192, 122) with an outer size of 780 x 580.
+    placed_ = true;
+    const QSize frame = frameGeometry().size() - size();
+    resize(780 - frame.width(), 580 - frame.height());
+    move(192, 122);
+}
+
+void TMainForm::wheelEvent(QWheelEvent* event) {
+    // Reached by wheel turns over the window that no control took (the
+    // scroll box takes its own, see eventFilter).
+    for (int n = WheelNotches(event, formWheel_); n != 0; n += n > 0 ? -1 : 1) {
+        if (n > 0)
+            FormMouseWheelUp();
+        else
+            FormMouseWheelDown();
+    }
+    event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        // Handled here and not passed on: one notch is one zoom step, never two.
+        for (int n = WheelNotches(static_cast<QWheelEvent*>(event), scrollBoxWheel_); n != 0;
+             n += n > 0 ? -1 : 1) {
+            if (n > 0)
+                ScrollBox1MouseWheelUp();
+            else
+                ScrollBox1MouseWheelDown();
+        }
+        event->accept();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::FormMouseWheelDown() {
+    ZoomEd->setValue(ZoomEd->value() - 1);
+}
+
+void TMainForm::FormMouseWheelUp() {
+    ZoomEd->setValue(ZoomEd->value() + 1);
+}
+
+// --- Editor panel and view ---------------------------------------------------
+
+void TMainForm::BreitEdChange() {
+    ApplyWidthChange(State, BreitEd->asInteger(), ZoomEd->asInteger());
+    PaintBox1Paint();
+}
+
+void TMainForm::HochEdChange() {
+    ApplyWidthChange(State, BreitEd->asInteger(), ZoomEd->asInteger());
+    PaintBox1Paint();
+}
+
+void TMainForm::ZoomEdChange() {
+    ApplyZoomChange(State, BreitEd->asInteger(), HochEd->asInteger(), ZoomEd->asInteger());
+    PaintBox1Paint();
+}
+
+void TMainForm::SchabloneCheckClick() {
+    PaintBox1Paint();
+}
+
+void TMainForm::PaintBox1Paint() {
+    RenderView();
+    PaintBox1->repaint();
+}
+
+void TMainForm::RenderView() {
+    const RenderedView view =
+        RenderEditorView(nullptr, PaintBox1->width(), PaintBox1->height(), Picture());
+    State.FrameWidthPx = view.FrameWidthPx;
+    // A deep copy: the bitmap is freed when view goes out of scope.
+    PaintBox1->setRaster(view.Bitmap ? BitmapImage(view.Bitmap.get()).copy() : QImage());
+}
+
+void TMainForm::PaintBox1MouseDown(int X, int Y) {
+    DragDown(State, X, Y);
+}
+
+void TMainForm::PaintBox1MouseMove(int X, int Y) {
+    if (DragMove(State, X, Y, BreitEd->asInteger()))
+        PaintBox1Paint();
+}
+
+void TMainForm::PaintBox1MouseUp(int X, int Y) {
+    if (DragUp(State, X, Y, BreitEd->asInteger()))
+        PaintBox1Paint();
+}
+
+void TMainForm::ScrollBox1MouseWheelDown() {
+    ZoomEd->setValue(ZoomEd->value() + 1);
+}
+
+void TMainForm::ScrollBox1MouseWheelUp() {
+    ZoomEd->setValue(ZoomEd->value() - 1);
+}
+
+// --- Commands ----------------------------------------------------------------
+
+void TMainForm::ffnen1Click() {
+    if (!OpenDialog1.Execute(this))
+        return;
+    const QByteArray fileName = OpenDialog1.FileName.toUtf8();
+    OpenDialog1.FileName.clear(); // used once, kept nowhere
+    const TDib opened = OpenDib(fileName.constData(), 0, nullptr);
+    if (opened.Bits == nullptr) {
+        MessageBox(nullptr, "Das Bild konnte nicht geladen werden!", nullptr, MB_OK | MB_ICONERROR);
+        return;
+    }
+    CurrentDib.reset(opened); // the old image is released; offsets and width stay
+    PaintBox1Paint();
+}
+
+SaveResult TMainForm::Speichern1Click() {
+    return saveCommand_(*this);
+}
+
+void TMainForm::Beenden1Click() {
+    close();
+}
+
+void TMainForm::ber1Click() {
+    if (aboutBox_ != nullptr)
+        aboutBox_->exec();
+}
+
+} // namespace pix

@@ -1,0 +1,146 @@
+// TMainForm, the main window: the passport photo editor with its menu bar,
+// tool bar and editor panel. Its controls keep their design names (also as
+// objectName); the handlers are thin and leave the work to editor/core.
+#pragma once
+
+#include "editor/SaveCommand.h"
+#include "editor/core/EditorPicture.h"
+#include "editor/core/EditorState.h"
+#include "platform/gdi/WindowHandle.h"
+#include "platform/pelmora/DibOwner.h"
+#include "platform/vcl/FileDialog.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QStatusBar;
+
+namespace pix {
+
+class PaintBoxWidget;
+class TBitBtnXP;
+class TRxSpinEdit;
+
+class TMainForm final : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs FormCreate.
+    explicit TMainForm(QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TMainForm() override;
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    // --- Design (owned by their Qt parents) ---------------------------------
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Datei1 = nullptr;
+    QAction* ffnen1 = nullptr;
+    QAction* Speichern1 = nullptr;
+    QAction* SpeichernalsBlatt1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Drucken1 = nullptr;
+    QAction* Mehreredrucken1 = nullptr;
+    QAction* Druckereinrichten1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Fotoscannen1 = nullptr;
+    QAction* Scannerauswhlen1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Beenden1 = nullptr;
+    QMenu* Hilfe1 = nullptr;
+    QAction* ber1 = nullptr;
+
+    QWidget* Panel1 = nullptr; // tool bar
+    TBitBtnXP* BitBtnXP1 = nullptr;
+    TBitBtnXP* BitBtn2 = nullptr;
+    TBitBtnXP* BitBtnXP2 = nullptr;
+    TBitBtnXP* BitBtnXP3 = nullptr;
+    TBitBtnXP* BitBtnXP4 = nullptr;
+
+    QWidget* Panel2 = nullptr; // editor panel
+    QLabel* Label1 = nullptr;
+    TRxSpinEdit* BreitEd = nullptr;
+    QLabel* Label2 = nullptr;
+    TRxSpinEdit* HochEd = nullptr;
+    QLabel* Label3 = nullptr;
+    TRxSpinEdit* ZoomEd = nullptr;
+    QCheckBox* SchabloneCheck = nullptr;
+
+    QScrollArea* ScrollBox1 = nullptr;
+    PaintBoxWidget* PaintBox1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    FileDialog OpenDialog1{FileDialogKind::Open};
+    FileDialog SaveDialog1{FileDialogKind::Save};
+
+    // --- Working state ------------------------------------------------------
+    DibOwner CurrentDib; // the image being edited; released once, when replaced or at the end
+    EditorState State;   // offsets and width on the photo (mm), drag, FrameWidthPx
+
+    // The window as an owner for message boxes; lives as long as the window.
+    HWND Handle() { return &handle_; }
+
+    // The controls' values and the state, as the renderers read them.
+    EditorPicture Picture() const;
+
+    // --- Hooks the program wires --------------------------------------------
+    // The single-photo save command; the stub answers SaveResult::Cancelled.
+    void SetSaveCommand(SaveCommand command) { saveCommand_ = std::move(command); }
+    // The about box, shown modally by "Über..."; not owned.
+    void SetAboutBox(QDialog* aboutBox) { aboutBox_ = aboutBox; }
+
+    // --- Handlers ---------------------------------------------------------
+    void FormCreate();
+    void FormDestroy();
+    void FormCloseQuery(bool& CanClose);
+    void FormMouseWheelDown();
+    void FormMouseWheelUp();
+
+    void BreitEdChange();
+    void HochEdChange();
+    void ZoomEdChange();
+    void SchabloneCheckClick();
+    void PaintBox1Paint();
+    void PaintBox1MouseDown(int X, int Y);
+    void PaintBox1MouseMove(int X, int Y);
+    void PaintBox1MouseUp(int X, int Y);
+    void ScrollBox1MouseWheelDown();
+    void ScrollBox1MouseWheelUp();
+
+    void ffnen1Click();
+    SaveResult Speichern1Click();
+    void Beenden1Click();
+    void ber1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // MainFormDesign.cpp: creates the controls, menu and tool bar and binds
+    // their events to the handlers.
+    void CreateDesign();
+    void BindEvents();
+    // Renders the view into PaintBox1's picture (no repaint).
+    void RenderView();
+
+    WindowHandle handle_{this};
+    SaveCommand saveCommand_;
+    QDialog* aboutBox_ = nullptr;
+    bool placed_ = false;
+    int formWheel_ = 0;      // wheel angle not yet a whole notch, window
+    int scrollBoxWheel_ = 0; // and scroll box
+};
+
+// The one main window of the run (set while it exists); other windows read
+// the photo size from it.
+inline TMainForm* MainForm = nullptr;
+
+} // namespace pix
