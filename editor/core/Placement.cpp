@@ -3,6 +3,7 @@
 #include "editor/core/EditorState.h"
 #include "editor/core/Truncate.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace pix {
@@ -10,8 +11,8 @@ namespace pix {
 namespace {
 
 // trunc(FW * value / B): the product first, then the quotient, in double.
-int Scaled(int frameWidth, double value, int breitEd) {
-    return TruncToInt(double(frameWidth) * value / double(breitEd));
+double Scaled(int frameWidth, double value, int breitEd) {
+    return std::trunc(double(frameWidth) * value / double(breitEd));
 }
 
 } // namespace
@@ -23,14 +24,17 @@ ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
     p.YDest = frameY;
     if (breitEd <= 0 || imageWidth <= 0 || imageHeight <= 0)
         return p;
-    p.DestWidth = Scaled(frameWidth, state.ImageWidthMm, breitEd);
+    p.DestWidth = TruncToInt(Scaled(frameWidth, state.ImageWidthMm, breitEd));
     // DestWidth x image height exceeds 32 bits at large zooms, resolutions and
     // images (8000 x 4800 dpi photo width x 20000 rows), so it is formed in 64
     // bits; the quotient is at most DestWidth x aspect and saturates.
     p.DestHeight =
         SaturateToInt(std::int64_t(p.DestWidth) * std::int64_t(imageHeight) / imageWidth);
-    p.XDest = SaturateToInt(std::int64_t(frameX) + Scaled(frameWidth, state.ImageOffsetX, breitEd));
-    p.YDest = SaturateToInt(std::int64_t(frameY) + Scaled(frameWidth, state.ImageOffsetY, breitEd));
+    // Each offset is truncated on its own; the frame's corner is added to the
+    // whole number, exactly in double (both are far below 2^53 whenever the
+    // sum fits an int), and only the sum saturates.
+    p.XDest = TruncToInt(double(frameX) + Scaled(frameWidth, state.ImageOffsetX, breitEd));
+    p.YDest = TruncToInt(double(frameY) + Scaled(frameWidth, state.ImageOffsetY, breitEd));
     return p;
 }
 
