@@ -1,0 +1,500 @@
+// JPEG reading and writing through libjpeg.
+//
+// libjpeg reports fatal errors through error_exit, which must not return; we
+// longjmp back to the frame that called setjmp. The frames skipped by that jump
+// (the decode/encode bodies) therefore hold only trivially destructible locals;
+// everything that needs releasing lives in the reader/writer object of the
+// caller and is released by its destructor.
+#include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/ExifOrientation.h"
+#include "platform/pelmora/JpegPngWriteError.h"
+#include "platform/pelmora/Pelmora2.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace pix::detail {
+
+namespace {
+
+constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+// A progressive file may hold any number of scans; each costs a pass over the
+// whole coefficient buffer. Far more than any encoder writes.
+constexpr int kMaxScans = 500;
+constexpr JDIMENSION kRowBatch = 16;
+constexpr double kMetresPerInch = 0.0254;
+
+struct JpegError {
+    jpeg_error_mgr mgr; // first: libjpeg hands &mgr back as cinfo->err
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
+
+void ignoreOutput(j_common_ptr) {}
+
+void ignoreMessage(j_common_ptr, int) {}
+
+void installErrorHandler(JpegError& error) {
+    jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = jumpOnError;
+    error.mgr.emit_message = ignoreMessage;
+    error.mgr.output_message = ignoreOutput;
+}
+
+// Runs body with error_exit jumping back here. The function holding setjmp has
+// no locals that change after it, and is never inlined into its caller.
+template <class Body> [[gnu::noinline]] bool runGuarded(std::jmp_buf& jump, Body& body) {
+    if (setjmp(jump) != 0)
+        return false;
+    return body();
+}
+
+void failWith(j_common_ptr cinfo, int code) {
+    cinfo->err->msg_code = code;
+    cinfo->err->error_exit(cinfo);
+}
+
+// ---- reading -------------------------------------------------------------
+
+struct StreamSource {
+    jpeg_source_mgr mgr; // first: libjpeg hands &mgr back as cinfo->src
+    std::FILE* file = nullptr;
+    JOCTET* buffer = nullptr;
+    bool atEnd = false;
+};
+
+void initSource(j_decompress_ptr) {}
+void termSource(j_decompress_ptr) {}
+
+// At the end of the file an end marker is inserted, as libjpeg's own source
+// does, so that a file missing only its end marker still decodes.
+boolean fillInput(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+    std::size_t n = std::fread(src->buffer, 1, kStreamBufferBytes, src->file);
+    if (n == 0) {
+        src->atEnd = true;
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->mgr.next_input_byte = src->buffer;
+    src->mgr.bytes_in_buffer = n;
+    return TRUE;
+}
+
+// Warnings (recoverable data errors) are ignored, except once the file has run
+// out: the decoder then fills missing data with zeros, so the file was cut
+// short. It is rejected rather than shown with a grey lower part: a photo that
+// silently lost a piece must not go on to print.
+void rejectTruncation(j_common_ptr cinfo, int level) {
+    if (level >= 0 || !cinfo->is_decompressor)
+        return;
+    const auto* src =
+        reinterpret_cast<const StreamSource*>(reinterpret_cast<j_decompress_ptr>(cinfo)->src);
+    if (src != nullptr && src->atEnd)
+        cinfo->err->error_exit(cinfo);
+}
+
+void skipInput(j_decompress_ptr cinfo, long count) {
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* src = cinfo->src;
+    auto remaining = static_cast<std::size_t>(count);
+    while (remaining > src->bytes_in_buffer) {
+        remaining -= src->bytes_in_buffer;
+        fillInput(cinfo);
+    }
+    src->next_input_byte += remaining;
+    src->bytes_in_buffer -= remaining;
+}
+
+void countScans(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        failWith(cinfo, JERR_NOTIMPL);
+}
+
+std::uint8_t clampByte(int v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
+
+// CMYK rows to BGR. Adobe writes inverted CMYK (255 = no ink), which nearly
+// every CMYK JPEG is; without the Adobe marker the values are taken as ink.
+void cmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[0] = clampByte((y * k + 127) / 255);
+        bgr[1] = clampByte((m * k + 127) / 255);
+        bgr[2] = clampByte((c * k + 127) / 255);
+    }
+}
+
+std::int32_t pelsPerMetre(double dotsPerUnit, int unit) {
+    if (unit == 1)
+        return static_cast<std::int32_t>(std::lround(dotsPerUnit / kMetresPerInch));
+    if (unit == 2)
+        return static_cast<std::int32_t>(std::lround(dotsPerUnit * 100.0));
+    return 0;
+}
+
+class JpegReader final {
+public:
+    explicit JpegReader(std::FILE* file) {
+        source_.file = file;
+        installErrorHandler(error_);
+        error_.mgr.emit_message = rejectTruncation;
+        cinfo_.err = &error_.mgr;
+    }
+    ~JpegReader() {
+        jpeg_destroy_decompress(&cinfo_);
+        if (dib_.Bits != nullptr)
+            deldib(dib_);
+    }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+
+    TDib read() {
+        input_.reset(new (std::nothrow) JOCTET[kStreamBufferBytes]);
+        if (input_ == nullptr)
+            return {};
+        source_.buffer = input_.get();
+        auto body = [this] {
+            return decode();
+        };
+        if (!runGuarded(error_.jump, body))
+            return {};
+        TDib upright = applyExifOrientation(std::exchange(dib_, TDib{}), orientation_);
+        return upright;
+    }
+
+private:
+    bool decode() {
+        jpeg_create_decompress(&cinfo_);
+        // Coefficient buffers of progressive files are bounded too; without a
+        // backing store libjpeg fails instead of going past this.
+        const std::size_t cap = std::min<std::size_t>(MaxImageBytes(), LONG_MAX / 2);
+        cinfo_.mem->max_memory_to_use = static_cast<long>(2 * cap);
+
+        source_.mgr.init_source = initSource;
+        source_.mgr.fill_input_buffer = fillInput;
+        source_.mgr.skip_input_data = skipInput;
+        source_.mgr.resync_to_restart = jpeg_resync_to_restart;
+        source_.mgr.term_source = termSource;
+        cinfo_.src = &source_.mgr;
+        progress_.progress_monitor = countScans;
+        cinfo_.progress = &progress_;
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
+
+        if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
+            return false;
+        // Image bytes in 64 bits: width and height are each up to 65500.
+        const std::int64_t lineBytes = dibLineBytes(cinfo_.image_width, 24);
+        if (lineBytes == 0 || lineBytes * std::int64_t{cinfo_.image_height} >
+                                  static_cast<std::int64_t>(MaxImageBytes()))
+            return false;
+        orientation_ = savedOrientation();
+
+        bool cmyk = false;
+        switch (cinfo_.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+        case JCS_YCbCr:
+        case JCS_RGB:
+            cinfo_.out_color_space = JCS_EXT_BGR;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            cinfo_.out_color_space = JCS_CMYK;
+            cmyk = true;
+            break;
+        default:
+            return false;
+        }
+        cinfo_.dct_method = JDCT_ISLOW;
+        jpeg_start_decompress(&cinfo_);
+
+        const auto width = static_cast<std::int32_t>(cinfo_.output_width);
+        const auto height = static_cast<std::int32_t>(cinfo_.output_height);
+        dib_ = allocateDib(width, height, 24);
+        if (dib_.Bits == nullptr)
+            return false;
+        if (cinfo_.saw_JFIF_marker) {
+            dib_.Info->bmiHeader.biXPelsPerMeter =
+                pelsPerMetre(cinfo_.X_density, cinfo_.density_unit);
+            dib_.Info->bmiHeader.biYPelsPerMeter =
+                pelsPerMetre(cinfo_.Y_density, cinfo_.density_unit);
+        }
+
+        if (cmyk)
+            readCmykRows(width, height);
+        else
+            readBgrRows(height);
+        jpeg_finish_decompress(&cinfo_);
+        return true;
+    }
+
+    // Straight into the record's rows, bottom-up: no second image buffer.
+    void readBgrRows(std::int32_t height) {
+        JSAMPROW rows[kRowBatch];
+        while (cinfo_.output_scanline < cinfo_.output_height) {
+            const JDIMENSION first = cinfo_.output_scanline;
+            const JDIMENSION count = std::min(kRowBatch, cinfo_.output_height - first);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = dib_.Bits +
+                          std::ptrdiff_t(height - 1 - std::int32_t(first + i)) * dib_.LineBytes;
+            jpeg_read_scanlines(&cinfo_, rows, count);
+        }
+    }
+
+    void readCmykRows(std::int32_t width, std::int32_t height) {
+        cmykRow_.reset(new (std::nothrow) JSAMPLE[4 * std::size_t(width)]);
+        if (cmykRow_ == nullptr)
+            failWith(reinterpret_cast<j_common_ptr>(&cinfo_), JERR_OUT_OF_MEMORY);
+        JSAMPROW row = cmykRow_.get();
+        const bool inverted = cinfo_.saw_Adobe_marker != 0;
+        while (cinfo_.output_scanline < cinfo_.output_height) {
+            const auto y = static_cast<std::int32_t>(cinfo_.output_scanline);
+            if (jpeg_read_scanlines(&cinfo_, &row, 1) != 1)
+                continue;
+            cmykToBgr(row, dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes,
+                      cinfo_.output_width, inverted);
+        }
+    }
+
+    int savedOrientation() const {
+        for (jpeg_saved_marker_ptr m = cinfo_.marker_list; m != nullptr; m = m->next) {
+            if (m->marker == JPEG_APP0 + 1) {
+                const int o = exifOrientation(m->data, m->data_length);
+                if (o != 1)
+                    return o;
+            }
+        }
+        return 1;
+    }
+
+    jpeg_decompress_struct cinfo_{};
+    JpegError error_{};
+    StreamSource source_{};
+    jpeg_progress_mgr progress_{};
+    std::unique_ptr<JOCTET[]> input_;
+    std::unique_ptr<JSAMPLE[]> cmykRow_;
+    TDib dib_{};
+    int orientation_ = 1;
+};
+
+// ---- writing -------------------------------------------------------------
+
+struct StreamDestination {
+    jpeg_destination_mgr mgr; // first: libjpeg hands &mgr back as cinfo->dest
+    std::FILE* file = nullptr;
+    JOCTET* buffer = nullptr;
+    int writeErrno = 0;
+    bool writeFailed = false;
+};
+
+void resetBuffer(StreamDestination* dest) {
+    dest->mgr.next_output_byte = dest->buffer;
+    dest->mgr.free_in_buffer = kStreamBufferBytes;
+}
+
+bool writeOut(j_compress_ptr cinfo, std::size_t bytes) {
+    auto* dest = reinterpret_cast<StreamDestination*>(cinfo->dest);
+    errno = 0;
+    if (std::fwrite(dest->buffer, 1, bytes, dest->file) != bytes) {
+        dest->writeFailed = true;
+        dest->writeErrno = errno;
+        return false;
+    }
+    return true;
+}
+
+void initDestination(j_compress_ptr cinfo) {
+    resetBuffer(reinterpret_cast<StreamDestination*>(cinfo->dest));
+}
+
+boolean emptyOutput(j_compress_ptr cinfo) {
+    if (!writeOut(cinfo, kStreamBufferBytes))
+        failWith(reinterpret_cast<j_common_ptr>(cinfo), JERR_FILE_WRITE);
+    resetBuffer(reinterpret_cast<StreamDestination*>(cinfo->dest));
+    return TRUE;
+}
+
+// Writes the rest and flushes, so that a full disk shows here and not later.
+void termDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<StreamDestination*>(cinfo->dest);
+    if (!writeOut(cinfo, kStreamBufferBytes - dest->mgr.free_in_buffer))
+        failWith(reinterpret_cast<j_common_ptr>(cinfo), JERR_FILE_WRITE);
+    errno = 0;
+    if (std::fflush(dest->file) != 0 || std::ferror(dest->file)) {
+        dest->writeFailed = true;
+        dest->writeErrno = errno;
+        failWith(reinterpret_cast<j_common_ptr>(cinfo), JERR_FILE_WRITE);
+    }
+}
+
+class JpegWriter final {
+public:
+    JpegWriter(const TDib& dib, std::FILE* file) : dib_(dib) {
+        dest_.file = file;
+        installErrorHandler(error_);
+        cinfo_.err = &error_.mgr;
+    }
+    ~JpegWriter() { jpeg_destroy_compress(&cinfo_); }
+    JpegWriter(const JpegWriter&) = delete;
+    JpegWriter& operator=(const JpegWriter&) = delete;
+
+    bool write(int dotsPerInch, int quality, std::string* reason) {
+        const BITMAPINFOHEADER& h = dib_.Info->bmiHeader;
+        const int bits = h.biBitCount;
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+            setReason(reason, "Bilder mit " + std::to_string(bits) +
+                                  " Bit je Pixel können nicht als JPEG gespeichert werden");
+            return false;
+        }
+        if (h.biWidth > JPEG_MAX_DIMENSION || h.biHeight > JPEG_MAX_DIMENSION) {
+            setReason(reason, "Das Bild ist für das JPEG-Format zu groß (höchstens " +
+                                  std::to_string(JPEG_MAX_DIMENSION) + " Pixel je Seite)");
+            return false;
+        }
+        output_.reset(new (std::nothrow) JOCTET[kStreamBufferBytes]);
+        if (bits <= 8)
+            expandedRow_.reset(new (std::nothrow) JSAMPLE[3 * std::size_t(h.biWidth)]);
+        if (output_ == nullptr || (bits <= 8 && expandedRow_ == nullptr)) {
+            setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
+            return false;
+        }
+        dest_.buffer = output_.get();
+
+        auto body = [this, dotsPerInch, quality] {
+            return encode(dotsPerInch, quality);
+        };
+        if (runGuarded(error_.jump, body))
+            return true;
+        if (dest_.writeFailed)
+            setReason(reason, writeFailureReason(dest_.writeErrno));
+        else
+            setReason(reason, "Das Bild konnte nicht als JPEG kodiert werden");
+        return false;
+    }
+
+private:
+    static void setReason(std::string* reason, std::string text) {
+        if (reason != nullptr)
+            *reason = std::move(text);
+    }
+
+    bool encode(int dotsPerInch, int quality) {
+        jpeg_create_compress(&cinfo_);
+        dest_.mgr.init_destination = initDestination;
+        dest_.mgr.empty_output_buffer = emptyOutput;
+        dest_.mgr.term_destination = termDestination;
+        cinfo_.dest = &dest_.mgr;
+
+        const BITMAPINFOHEADER& h = dib_.Info->bmiHeader;
+        const std::int32_t width = h.biWidth;
+        const std::int32_t height = h.biHeight;
+        cinfo_.image_width = static_cast<JDIMENSION>(width);
+        cinfo_.image_height = static_cast<JDIMENSION>(height);
+        // Indexed rows are expanded to BGR; 32-bit rows are B,G,R,X.
+        cinfo_.in_color_space = h.biBitCount == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
+        cinfo_.input_components = h.biBitCount == 32 ? 4 : 3;
+        jpeg_set_defaults(&cinfo_); // YCbCr, 4:2:0
+        jpeg_set_quality(&cinfo_, std::clamp(quality, 1, 100), TRUE);
+        cinfo_.dct_method = JDCT_ISLOW;
+        if (dotsPerInch > 0) {
+            cinfo_.density_unit = 1;
+            cinfo_.X_density = static_cast<UINT16>(std::min(dotsPerInch, 65535));
+            cinfo_.Y_density = cinfo_.X_density;
+        }
+
+        jpeg_start_compress(&cinfo_, TRUE);
+        if (h.biBitCount > 8) {
+            JSAMPROW rows[kRowBatch];
+            while (cinfo_.next_scanline < cinfo_.image_height) {
+                const JDIMENSION first = cinfo_.next_scanline;
+                const JDIMENSION count = std::min(kRowBatch, cinfo_.image_height - first);
+                for (JDIMENSION i = 0; i < count; ++i)
+                    rows[i] = dib_.Bits +
+                              std::ptrdiff_t(height - 1 - std::int32_t(first + i)) * dib_.LineBytes;
+                jpeg_write_scanlines(&cinfo_, rows, count);
+            }
+        } else {
+            JSAMPROW row = expandedRow_.get();
+            while (cinfo_.next_scanline < cinfo_.image_height) {
+                const auto y = static_cast<std::int32_t>(cinfo_.next_scanline);
+                expandIndexedRow(height - 1 - y, width, row);
+                jpeg_write_scanlines(&cinfo_, &row, 1);
+            }
+        }
+        jpeg_finish_compress(&cinfo_);
+        return true;
+    }
+
+    void expandIndexedRow(std::int32_t storedRow, std::int32_t width, JSAMPLE* bgr) const {
+        const RGBQUAD* table = dib_.Info->bmiColors;
+        const int bits = dib_.Info->bmiHeader.biBitCount;
+        const std::uint8_t* src = dib_.Bits + std::ptrdiff_t(storedRow) * dib_.LineBytes;
+        for (std::int32_t x = 0; x < width; ++x, bgr += 3) {
+            unsigned index = 0;
+            if (bits == 8)
+                index = src[x];
+            else if (bits == 4)
+                index = (x & 1) ? (src[x >> 1] & 0x0Fu) : (src[x >> 1] >> 4);
+            else
+                index = (src[x >> 3] >> (7 - (x & 7))) & 1u;
+            const RGBQUAD& c = table[index];
+            bgr[0] = c.rgbBlue;
+            bgr[1] = c.rgbGreen;
+            bgr[2] = c.rgbRed;
+        }
+    }
+
+    const TDib& dib_;
+    jpeg_compress_struct cinfo_{};
+    JpegError error_{};
+    StreamDestination dest_{};
+    std::unique_ptr<JOCTET[]> output_;
+    std::unique_ptr<JSAMPLE[]> expandedRow_;
+};
+
+} // namespace
+
+TDib DecodeJpeg(std::FILE* file) {
+    if (file == nullptr)
+        return {};
+    JpegReader reader(file);
+    return reader.read();
+}
+
+bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
+                std::string* reason) {
+    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
+        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
+        if (reason != nullptr)
+            *reason = "Es ist kein Bild zum Speichern vorhanden";
+        return false;
+    }
+    JpegWriter writer(dib, file);
+    return writer.write(dotsPerInch, quality, reason);
+}
+
+} // namespace pix::detail

@@ -1,0 +1,226 @@
+// Writing JPEG and PNG files and reading them back: pixels, depth, colour
+// table, the written resolution, and write errors.
+#include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibOwner.h"
+#include "platform/pelmora/Pelmora2.h"
+#include "tests/codecs/CodecTestSupport.h"
+#include "tests/codecs/JpegTestFiles.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace pix::test {
+namespace {
+
+using Encoder = bool (*)(const TDib&, std::FILE*, int, std::string*);
+
+bool encodeJpeg95(const TDib& dib, std::FILE* file, int dpi, std::string* reason) {
+    return detail::EncodeJpeg(dib, file, dpi, 95, reason);
+}
+
+class CodecRoundTrip : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+    bool encodeTo(Encoder encoder, const TDib& dib, const QString& file, int dpi,
+                  std::string* reason = nullptr) {
+        FilePtr out = openFile(file, "wb");
+        if (!out)
+            return false;
+        std::string ignored;
+        const bool ok = encoder(dib, out.get(), dpi, reason != nullptr ? reason : &ignored);
+        return std::fclose(out.release()) == 0 && ok;
+    }
+    void TearDown() override { EXPECT_EQ(LiveDibCount(), live_); }
+
+    QTemporaryDir dir_;
+    long live_ = LiveDibCount();
+};
+
+int pelsPerMetre(int dpi) {
+    return int(std::lround(dpi / 0.0254));
+}
+
+TEST_F(CodecRoundTrip, Png24BitIsExactWithResolution) {
+    const QImage source = photoLike(61, 37, 7); // odd width: padded rows
+    const DibOwner dib(rgbToDib(source));
+    ASSERT_TRUE(encodeTo(detail::EncodePng, dib.get(), path("a.png"), 300));
+
+    const DibOwner back(decodeFile(detail::DecodePng, path("a.png")));
+    ASSERT_TRUE(back.hasImage());
+    EXPECT_EQ(back.get().Info->bmiHeader.biBitCount, 24);
+    EXPECT_EQ(firstDifference(source, dibToRgb(back.get())), "");
+    EXPECT_EQ(back.get().Info->bmiHeader.biXPelsPerMeter, pelsPerMetre(300));
+
+    // An independent reader sees the same.
+    const QImage qt = QImageReader(path("a.png")).read();
+    EXPECT_EQ(firstDifference(source, qt), "");
+    EXPECT_EQ(qt.dotsPerMeterX(), pelsPerMetre(300));
+    EXPECT_EQ(qt.dotsPerMeterY(), pelsPerMetre(300));
+}
+
+TEST_F(CodecRoundTrip, Png32BitDropsTheFourthByte) {
+    const QImage source = photoLike(20, 9, 8);
+    const DibOwner dib(newdib(20, 9, 32, nullptr, 0));
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 20; ++x)
+            setpixel(dib.get(), x, 8 - y, source.pixel(x, y) | 0xAB000000u);
+    ASSERT_TRUE(encodeTo(detail::EncodePng, dib.get(), path("b.png"), 96));
+    const DibOwner back(decodeFile(detail::DecodePng, path("b.png")));
+    ASSERT_TRUE(back.hasImage());
+    EXPECT_EQ(firstDifference(source, dibToRgb(back.get())), "");
+}
+
+class IndexedRoundTrip : public CodecRoundTrip, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IndexedRoundTrip, PngKeepsDepthTableAndIndices) {
+    const int bits = GetParam();
+    std::vector<QRgb> table;
+    for (int i = 0; i < (1 << bits) && i < 200; ++i)
+        table.push_back(qRgb(i * 37 % 256, 255 - i, i * 11 % 256));
+    const DibOwner dib(indexedDib(29, 13, bits, table));
+    ASSERT_TRUE(encodeTo(detail::EncodePng, dib.get(), path("i.png"), 600));
+
+    const DibOwner back(decodeFile(detail::DecodePng, path("i.png")));
+    ASSERT_TRUE(back.hasImage());
+    EXPECT_EQ(back.get().Info->bmiHeader.biBitCount, bits);
+    EXPECT_EQ(back.get().UsesPalette, 1);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 29; ++x)
+            ASSERT_EQ(getpixel(back.get(), x, y), getpixel(dib.get(), x, y)) << x << "," << y;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const RGBQUAD& q = back.get().Info->bmiColors[i];
+        EXPECT_EQ(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue), table[i]) << "entry " << i;
+    }
+    EXPECT_EQ(back.get().Info->bmiHeader.biYPelsPerMeter, pelsPerMetre(600));
+}
+
+TEST_P(IndexedRoundTrip, JpegExpandsThroughTheColourTable) {
+    const int bits = GetParam();
+    std::vector<QRgb> table;
+    for (int i = 0; i < (1 << bits) && i < 4; ++i)
+        table.push_back(qRgb(60 * i, 200 - 40 * i, 100));
+    // Flat runs per index: 16-pixel bands of one colour each.
+    const DibOwner dib(newdib(64, 32, bits, nullptr, 0));
+    BITMAPINFO* info = dib.get().Info;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        info->bmiColors[i] =
+            RGBQUAD{BYTE(qBlue(table[i])), BYTE(qGreen(table[i])), BYTE(qRed(table[i])), 0};
+    QImage expected(64, 32, QImage::Format_RGB888);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int index = (x / 16) % int(table.size());
+            setpixel(dib.get(), x, 31 - y, std::uint32_t(index));
+            expected.setPixel(x, y, table[std::size_t(index)]);
+        }
+    ASSERT_TRUE(encodeTo(encodeJpeg95, dib.get(), path("i.jpg"), 72));
+    const DibOwner back(decodeFile(detail::DecodeJpeg, path("i.jpg")));
+    ASSERT_TRUE(back.hasImage());
+    EXPECT_LT(meanAbsDifference(expected, dibToRgb(back.get())), 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, IndexedRoundTrip, ::testing::Values(1, 4, 8));
+
+TEST_F(CodecRoundTrip, JpegKeepsPixelsCloselyWithJfifDensityAnd420) {
+    const QImage source = photoLike(83, 51, 9);
+    const DibOwner dib(rgbToDib(source));
+    ASSERT_TRUE(encodeTo(encodeJpeg95, dib.get(), path("a.jpg"), 300));
+
+    const DibOwner back(decodeFile(detail::DecodeJpeg, path("a.jpg")));
+    ASSERT_TRUE(back.hasImage());
+    EXPECT_LT(meanAbsDifference(source, dibToRgb(back.get())), 3.0);
+    EXPECT_EQ(back.get().Info->bmiHeader.biXPelsPerMeter, pelsPerMetre(300));
+
+    const JpegHeaderFacts facts = readJpegHeader(path("a.jpg"));
+    ASSERT_TRUE(facts.read);
+    EXPECT_EQ(facts.densityUnit, 1); // dots per inch
+    EXPECT_EQ(facts.xDensity, 300);
+    EXPECT_EQ(facts.yDensity, 300);
+    EXPECT_EQ(facts.components, 3);
+    EXPECT_EQ(facts.lumaHorizontalSampling, 2);
+    EXPECT_EQ(facts.lumaVerticalSampling, 2);
+    EXPECT_EQ(QImageReader(path("a.jpg")).read().dotsPerMeterX(), pelsPerMetre(300));
+}
+
+TEST_F(CodecRoundTrip, JpegDensityIsClampedTo16Bits) {
+    const DibOwner dib(rgbToDib(photoLike(16, 16, 10)));
+    ASSERT_TRUE(encodeTo(encodeJpeg95, dib.get(), path("big.jpg"), 70000));
+    EXPECT_EQ(readJpegHeader(path("big.jpg")).xDensity, 65535);
+}
+
+TEST_F(CodecRoundTrip, JpegQualityIsApplied) {
+    const DibOwner dib(rgbToDib(photoLike(128, 96, 11)));
+    for (const auto& [name, quality] : {std::pair{"q30.jpg", 30}, std::pair{"q95.jpg", 95}}) {
+        FilePtr out = openFile(path(name), "wb");
+        std::string reason;
+        ASSERT_TRUE(detail::EncodeJpeg(dib.get(), out.get(), 300, quality, &reason)) << reason;
+    }
+    EXPECT_LT(QFileInfo(path("q30.jpg")).size() * 2, QFileInfo(path("q95.jpg")).size());
+}
+
+struct WriteFailure {
+    const char* name;
+    Encoder encoder;
+};
+
+class EncoderWriteError : public CodecRoundTrip,
+                          public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(EncoderWriteError, FullDiskGivesFalseWithGermanReason) {
+    const DibOwner dib(rgbToDib(photoLike(300, 200, 12)));
+    FilePtr full = openFile(QStringLiteral("/dev/full"), "wb");
+    ASSERT_TRUE(full) << "/dev/full is needed for this test";
+    std::string reason;
+    EXPECT_FALSE(GetParam().encoder(dib.get(), full.get(), 300, &reason));
+    EXPECT_EQ(reason, "Schreibfehler: Kein Speicherplatz mehr auf dem Datenträger");
+}
+
+TEST_P(EncoderWriteError, TinyImageFailsAtTheFinalFlush) {
+    // Fits the stream's buffer: the error only shows when it is flushed.
+    const DibOwner dib(rgbToDib(photoLike(2, 2, 13)));
+    FilePtr full = openFile(QStringLiteral("/dev/full"), "wb");
+    ASSERT_TRUE(full);
+    std::string reason;
+    EXPECT_FALSE(GetParam().encoder(dib.get(), full.get(), 300, &reason));
+    EXPECT_EQ(reason, "Schreibfehler: Kein Speicherplatz mehr auf dem Datenträger");
+}
+
+TEST_P(EncoderWriteError, StreamOpenForReadingGivesFalse) {
+    const DibOwner dib(rgbToDib(photoLike(8, 8, 14)));
+    ASSERT_TRUE(writeBytes(path("ro"), QByteArray("x")));
+    FilePtr readOnly = openFile(path("ro"), "rb");
+    std::string reason;
+    EXPECT_FALSE(GetParam().encoder(dib.get(), readOnly.get(), 300, &reason));
+    EXPECT_EQ(reason.rfind("Schreibfehler: ", 0), 0u) << reason;
+}
+
+TEST_P(EncoderWriteError, SixteenBitImagesAreRefusedWithAReason) {
+    const DibOwner dib(newdib(4, 4, 16, nullptr, 0));
+    FilePtr out = openFile(path("x"), "wb");
+    std::string reason;
+    EXPECT_FALSE(GetParam().encoder(dib.get(), out.get(), 300, &reason));
+    EXPECT_NE(reason.find("16 Bit"), std::string::npos) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, EncoderWriteError,
+                         ::testing::Values(WriteFailure{"Jpeg", encodeJpeg95},
+                                           WriteFailure{"Png", detail::EncodePng}),
+                         [](const ::testing::TestParamInfo<WriteFailure>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(CodecRoundTrip, PngSizeLimitIsCheckedBeforeAllocating) {
+    const DibOwner dib(rgbToDib(photoLike(40, 10, 15)));
+    ASSERT_TRUE(encodeTo(detail::EncodePng, dib.get(), path("s.png"), 0));
+    const std::size_t saved = MaxImageBytes();
+    SetMaxImageBytes(40 * 3 * 10 - 1);
+    const TDib refused = decodeFile(detail::DecodePng, path("s.png"));
+    SetMaxImageBytes(saved);
+    EXPECT_EQ(refused.Bits, nullptr);
+}
+
+} // namespace
+} // namespace pix::test
