@@ -1,0 +1,83 @@
+#include "output/PhotoSaveFlow.h"
+
+#include "output/SaveProgress.h"
+#include "output/core/PhotoFileName.h"
+#include "output/core/PhotoWriter.h"
+#include "platform/pelmora/Pelmora2.h"
+#include "platform/vcl/FileDialog.h"
+
+#include <QFileInfo>
+#include <exception>
+#include <new>
+#include <string>
+
+namespace pix {
+
+namespace {
+
+constexpr UINT MB_YESNO = 0x0004; // the device layer names only the sets it uses itself
+constexpr const char* Title = "Pixamund";
+
+void ShowError(HWND owner, const std::string& text) {
+    MessageBox(owner, text.c_str(), Title, MB_OK | MB_ICONERROR);
+}
+
+// The save dialog until the user has chosen a file that may be written:
+// a name the dialog did not check for overwriting (its extension was added
+// after it) is confirmed here. False when the user cancels.
+bool ChooseFile(const PhotoSaveFlow& flow) {
+    FileDialog& dialog = *flow.SaveDialog;
+    while (true) {
+        dialog.Filter = QString::fromUtf8(GetDIBSaveFilter());
+        if (!dialog.Execute(flow.Owner))
+            return false;
+        const std::string typed = dialog.FileName.toStdString();
+        const std::string target = FileNameForSave(typed, dialog.FilterIndex);
+        if (target == typed || !QFileInfo::exists(QString::fromStdString(target)))
+            return true;
+        const std::string question =
+            "Die Datei „" + target + "“ ist bereits vorhanden.\nMöchten Sie sie ersetzen?";
+        if (MessageBox(flow.MessageOwner, question.c_str(), Title, MB_YESNO | MB_ICONWARNING) ==
+            IDYES)
+            return true;
+    }
+}
+
+} // namespace
+
+SaveResult RunPhotoSave(const PhotoSaveFlow& flow) {
+    if (!ChooseFile(flow))
+        return SaveResult::Cancelled;
+    const std::optional<int> dpi = flow.ChooseResolution();
+    if (!dpi)
+        return SaveResult::Cancelled;
+
+    const PhotoWriteRequest request{flow.SaveDialog->FileName.toStdString(),
+                                    flow.SaveDialog->FilterIndex, *dpi};
+    PhotoWriteResult result;
+    try {
+        // The busy dialog and wait cursor end before any message box shows.
+        SaveProgress progress(flow.Owner, flow.ProgressDelay);
+        DibOwner dib;
+        {
+            const UniqueBitmap photo = flow.Render(*dpi);
+            progress.Poll();
+            dib = DibFromBitmap(photo.get(), &result.Message);
+        } // the bitmap is freed here, before the encoder needs its memory
+        progress.Poll();
+        if (dib)
+            progress.RunInBackground([&] { result = WritePhotoDib(dib.get(), request); });
+    } catch (const std::bad_alloc&) {
+        result.Saved = false;
+        result.Message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+    } catch (const std::exception& error) {
+        result.Saved = false;
+        result.Message = error.what();
+    }
+    if (result.Saved)
+        return SaveResult::Saved;
+    ShowError(flow.MessageOwner, result.Message);
+    return SaveResult::Failed;
+}
+
+} // namespace pix

@@ -1,0 +1,47 @@
+// Saving a rendered photo to a file as the save commands do it: the save
+// dialog (with the image library's save filter), the resolution dialog, the
+// rendering at that resolution, the atomic write, and a German error box when
+// the write fails.
+#pragma once
+
+#include "editor/SaveCommand.h"
+#include "platform/gdi/GdiHandles.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace pix {
+
+class FileDialog;
+
+struct PhotoSaveFlow {
+    // The window's own save dialog: it keeps the file name and filter entry
+    // last chosen and offers them next time. Not owned.
+    FileDialog* SaveDialog = nullptr;
+    QWidget* Owner = nullptr;    // owner of the dialogs
+    HWND MessageOwner = nullptr; // owner of the message boxes
+    // Shows the resolution dialog modally: its resolution on OK, nullopt otherwise.
+    std::function<std::optional<int>()> ChooseResolution;
+    // The picture at a resolution; the flow owns and frees the bitmap. May
+    // throw (PassBitError) with a German text for the user.
+    std::function<UniqueBitmap(int dpi)> Render;
+    // How long a save runs before the busy dialog appears.
+    std::chrono::milliseconds ProgressDelay{500};
+};
+
+// Runs the four steps:
+//   1. the save dialog's filter is set anew to GetDIBSaveFilter();
+//   2. the save dialog runs; cancel ends the command (Cancelled). A name typed
+//      without an extension gets the chosen entry's; if that names an existing
+//      file, the user is asked before it is replaced (No: back to the dialog);
+//   3. the resolution dialog; anything but OK ends the command (Cancelled);
+//   4. the picture is rendered and written in the chosen entry's format with
+//      the resolution stored in the file (Saved). On any failure the user
+//      sees an error box titled "Pixamund" with the German reason, naming the
+//      file, and nothing on the disk has changed (Failed).
+SaveResult RunPhotoSave(const PhotoSaveFlow& flow);
+
+} // namespace pix

@@ -1,0 +1,37 @@
+#include "output/SinglePhotoSave.h"
+
+#include "editor/MainUnit.h"
+#include "editor/core/PassBit.h"
+#include "output/DPIFUnit.h"
+#include "output/PhotoSaveFlow.h"
+#include "platform/rx/TRxSpinEdit.h"
+
+#include <algorithm>
+
+namespace pix {
+
+std::optional<int> RunResolutionDialog(TDPIForm& form) {
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    // Enter accepts the text as typed, before the edit has applied its range.
+    const TRxSpinEdit& edit = *form.DPIED;
+    return std::clamp(edit.asInteger(), int(edit.minValue()), int(edit.maxValue()));
+}
+
+SaveCommand MakeSinglePhotoSaveCommand(TDPIForm& dpiForm) {
+    return [&dpiForm](TMainForm& form) {
+        PhotoSaveFlow flow;
+        flow.SaveDialog = &form.SaveDialog1;
+        flow.Owner = &form;
+        flow.MessageOwner = form.Handle();
+        flow.ChooseResolution = [&dpiForm] {
+            return RunResolutionDialog(dpiForm);
+        };
+        flow.Render = [&form](int dpi) {
+            return GetPassBit(form.Picture(), dpi);
+        };
+        return RunPhotoSave(flow);
+    };
+}
+
+} // namespace pix

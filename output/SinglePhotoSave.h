@@ -1,0 +1,21 @@
+// The main window's single-photo save command, "Speichern einzeln...": the
+// passport photo as GetPassBit renders it, through the window's SaveDialog1
+// and the resolution dialog DPIForm.
+#pragma once
+
+#include "editor/SaveCommand.h"
+
+#include <optional>
+
+namespace pix {
+
+class TDPIForm;
+
+// Shows form modally: its DPIED value (brought into DPIED's range) on OK,
+// nullopt for Abbrechen, Escape or the close box.
+std::optional<int> RunResolutionDialog(TDPIForm& form);
+
+// The command to install with TMainForm::SetSaveCommand; dpiForm must outlive it.
+SaveCommand MakeSinglePhotoSaveCommand(TDPIForm& dpiForm);
+
+} // namespace pix
