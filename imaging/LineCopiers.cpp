@@ -71,8 +71,8 @@ void drawDibLines(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t D
     Span rows;
     Span cols;
     visibleArea(DC, XDest, YDest, DestWidth, DestHeight, rows, cols);
-    if (rows.empty())
-        return;
+    if (rows.empty() || cols.empty())
+        return; // no destination pixel is visible
 
     const DibOwner line(BytesPerPixel == 3 ? newdib(DestWidth, 1, 24, nullptr, 0)
                                            : newdib(DestWidth, 1, 8, Dib.Info, 256));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace pix {
 namespace {
@@ -105,6 +106,16 @@ struct ClipCase {
     const char* name;
     RECT clip;
 };
+
+void PrintTo(const LineRect& r, std::ostream* os) {
+    *os << "dest (" << r.XDest << ", " << r.YDest << ", " << r.DestWidth << " x " << r.DestHeight
+        << ") src (" << r.XSrc << ", top " << r.SrcTop << ", " << r.SrcWidth << " x " << r.SrcHeight
+        << ")";
+}
+void PrintTo(const ClipCase& c, std::ostream* os) {
+    *os << c.name << " clip (" << c.clip.left << ", " << c.clip.top << ") - (" << c.clip.right
+        << ", " << c.clip.bottom << ")";
+}
 
 class VisibleAreaTest : public testing::TestWithParam<std::tuple<int, LineRect, ClipCase>> {};
 
