@@ -86,7 +86,8 @@ private:
 
 QFont makeFont(const QString& family, int pixelHeight) {
     QFont font(family);
-    font.setPixelSize(std::max(1, pixelHeight));
+    // A negative height (VCL's way of naming the character height) means the same.
+    font.setPixelSize(std::max(1, std::abs(pixelHeight)));
     // Aliased glyphs and full hinting: the same pixels on every run.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     font.setHintingPreference(QFont::PreferFullHinting);

@@ -27,7 +27,8 @@ public:
     COLORREF PenColor() const { return penColour_; }
     void SetBrushColor(COLORREF colour) { brushColour_ = colour; }
     COLORREF BrushColor() const { return brushColour_; }
-    // pixelHeight is the character height in pixels (VCL's negative Height).
+    // pixelHeight is the character height in pixels; VCL's negative Height
+    // (-15 for 15 pixels) is taken as its magnitude.
     void SetFont(const QString& family, int pixelHeight);
     const QFont& Font() const { return font_; }
     void SetFontColor(COLORREF colour) { fontColour_ = colour; }

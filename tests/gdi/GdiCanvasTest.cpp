@@ -175,6 +175,8 @@ protected:
             app_ = std::make_unique<QGuiApplication>(argc, argv);
         }
     }
+    // Gone before main returns: Qt cannot take it down during static destruction.
+    static void TearDownTestSuite() { app_.reset(); }
     static std::unique_ptr<QGuiApplication> app_;
 };
 std::unique_ptr<QGuiApplication> CanvasText::app_;
@@ -192,6 +194,8 @@ TEST_F(CanvasText, TransparentTextStaysInItsCellInTwoColours) {
     EXPECT_GE(height, 15);
     EXPECT_EQ(canvas.TextHeight(QStringLiteral(" ")), height);
     EXPECT_LT(canvas.TextWidth(QStringLiteral("ii")), canvas.TextWidth(QStringLiteral("WW")));
+    canvas.SetFont(QStringLiteral("Arial"), -15);
+    EXPECT_EQ(canvas.TextHeight(text), height) << "a negative height names the same size";
 
     canvas.TextOut(10, 5, text);
     const QImage got = target.image();
