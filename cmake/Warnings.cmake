@@ -1,6 +1,6 @@
 # Every project target links `warnings`; third-party headers come in as SYSTEM.
 add_library(warnings INTERFACE)
-target_compile_options(warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(warnings INTERFACE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor)
 if(PIXAMUND_WERROR)
   target_compile_options(warnings INTERFACE -Werror)
 endif()

@@ -383,14 +383,14 @@ TDib decode(std::FILE* file) {
     if (rle && topDown)
         return {};
 
-    // Colour table: its declared length must fit the file; only entries before
+    // Colour table: an explicit length must fit the file; only entries before
     // the pixel data and within the depth's range are read.
     const std::int64_t entrySize = h.core ? 3 : 4;
     const bool indexed = h.bitCount <= 8 && encoding != Encoding::Bitfields;
     const std::int64_t maxEntries = indexed ? (std::int64_t{1} << h.bitCount) : 0;
     const std::int64_t declared = h.core ? maxEntries : (h.clrUsed != 0 ? h.clrUsed : maxEntries);
     const std::int64_t tableEnd = h.tableStart + declared * entrySize;
-    if (tableEnd > fileSize)
+    if (h.clrUsed != 0 && tableEnd > fileSize)
         return {};
     const std::int64_t dataStart =
         h.dataOffset >= fileHeaderSize + h.headerSize ? std::int64_t(h.dataOffset) : tableEnd;

@@ -1,0 +1,81 @@
+// The file-dialog filters and the helper that reads them.
+#include "platform/pelmora/DialogFilter.h"
+
+#include "platform/pelmora/Pelmora2.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace pix {
+namespace {
+
+TEST(SaveFilter, HasThirteenEntriesInTheFixedOrder) {
+    const std::vector<DialogFilterEntry> entries = ParseDialogFilter(GetDIBSaveFilter());
+    const char* const extensions[] = {".bmp", ".dib", ".gif", ".iff", ".jif", ".jpg", ".lbm",
+                                      ".pcx", ".rle", ".tga", ".tif", ".jp2", ".png"};
+    ASSERT_EQ(entries.size(), 13u);
+    for (int i = 1; i <= 13; ++i) {
+        SCOPED_TRACE(i);
+        const std::string ext = extensions[i - 1];
+        EXPECT_EQ(DialogFilterExtension(GetDIBSaveFilter(), i), ext);
+        const DialogFilterEntry& e = entries[std::size_t(i) - 1];
+        EXPECT_EQ(e.patterns, std::vector<std::string>{"*" + ext});
+        EXPECT_NE(e.description.find("(*" + ext + ")"), std::string::npos) << e.description;
+    }
+    EXPECT_EQ(entries[0].description, "Windows Bitmap (*.bmp)");
+    EXPECT_EQ(DialogFilterExtension(GetDIBSaveFilter(), 0), "");
+    EXPECT_EQ(DialogFilterExtension(GetDIBSaveFilter(), 14), "");
+}
+
+TEST(OpenFilter, ListsOnlyWhatOpenDibReadsAllImagesFirst) {
+    const std::vector<DialogFilterEntry> entries = ParseDialogFilter(GetDIBOpenFilter());
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0].description, "Alle Bilder");
+    const std::set<std::string> readable = {"*.bmp", "*.dib", "*.rle",  "*.jpg", "*.jpeg",
+                                            "*.jpe", "*.jif", "*.jfif", "*.png"};
+    std::set<std::string> all(entries[0].patterns.begin(), entries[0].patterns.end());
+    for (const DialogFilterEntry& e : entries)
+        for (const std::string& p : e.patterns) {
+            EXPECT_TRUE(readable.count(p)) << p;
+            EXPECT_TRUE(all.count(p)) << p << " missing from \"Alle Bilder\"";
+        }
+    for (const char* p : {"*.bmp", "*.jpg", "*.png"})
+        EXPECT_TRUE(all.count(p)) << p;
+}
+
+TEST(DialogFilterParse, SplitsEntriesAndPatterns) {
+    struct Case {
+        const char* text;
+        std::vector<DialogFilterEntry> entries;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"Bilder|*.a;*.b|Text|*.txt", {{"Bilder", {"*.a", "*.b"}}, {"Text", {"*.txt"}}}},
+        {"Ohne Muster", {}},
+        {"A|*.a|Rest ohne Muster", {{"A", {"*.a"}}}},
+        {"Leer||B|;*.b;", {{"Leer", {}}, {"B", {"*.b"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<DialogFilterEntry> got = ParseDialogFilter(c.text);
+        ASSERT_EQ(got.size(), c.entries.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].description, c.entries[i].description);
+            EXPECT_EQ(got[i].patterns, c.entries[i].patterns);
+        }
+    }
+}
+
+TEST(DialogFilterParse, ExtensionOnlyForPatternsThatNameOne) {
+    const char* filter = "Alle|*.*|Jede|*|Tar|*.tar.gz|Leer||Punkt|*.|Foto|foto?.jp*";
+    EXPECT_EQ(DialogFilterExtension(filter, 1), "");
+    EXPECT_EQ(DialogFilterExtension(filter, 2), "");
+    EXPECT_EQ(DialogFilterExtension(filter, 3), ".gz");
+    EXPECT_EQ(DialogFilterExtension(filter, 4), "");
+    EXPECT_EQ(DialogFilterExtension(filter, 5), "");
+    EXPECT_EQ(DialogFilterExtension(filter, 6), "");
+    EXPECT_EQ(DialogFilterExtension(filter, -1), "");
+}
+
+} // namespace
+} // namespace pix
