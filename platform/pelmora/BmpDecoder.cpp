@@ -435,7 +435,11 @@ TDib decode(std::FILE* file) {
     if (rle) {
         // More than this cannot describe the image (absolute runs take at most
         // 3 bytes a pixel, plus 2 a row for line ends); the rest is ignored.
-        const std::int64_t useful = 4 * outLineBytes * height + 4 * height + 16;
+        const std::uint64_t outBytes = std::uint64_t(outLineBytes) * std::uint64_t(height);
+        const std::int64_t useful =
+            outBytes > std::uint64_t(std::numeric_limits<std::int64_t>::max() / 8)
+                ? std::numeric_limits<std::int64_t>::max()
+                : std::int64_t(4 * outBytes) + 4 * height + 16;
         std::vector<std::uint8_t> data(std::size_t(std::min(fileSize - dataStart, useful)));
         if (!readAt(file, dataStart, data.data(), data.size()))
             return {};

@@ -3,7 +3,10 @@
 #include "platform/pelmora/Pelmora2.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pix {
 
@@ -29,12 +32,21 @@ TDib DecodeStream(std::FILE* file) {
 TDib OpenDib(const char* fileName, int /*option*/, HWND /*window*/) {
     if (fileName == nullptr || *fileName == '\0')
         return {};
+    // Only regular files: opening a pipe would wait for a writer, and a
+    // device may never end. O_NONBLOCK keeps the open itself from waiting.
+    const int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    std::FILE* stream = nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (stream = ::fdopen(fd, "rb")) == nullptr) {
+        ::close(fd);
+        return {};
+    }
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
-    const std::unique_ptr<std::FILE, Closer> file(std::fopen(fileName, "rb"));
-    if (!file)
-        return {};
+    const std::unique_ptr<std::FILE, Closer> file(stream);
     try {
         return detail::DecodeStream(file.get());
     } catch (...) { // a decoder must not throw; never let it reach the caller

@@ -12,10 +12,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace pix {
@@ -57,8 +57,8 @@ std::string reasonFor(int error) {
         return "Unter diesem Namen gibt es bereits einen Ordner.";
     case ENAMETOOLONG:
         return "Der Dateiname ist zu lang.";
-    default:
-        return std::string(std::strerror(error)) + ".";
+    default: // the system's own text (thread-safe, unlike strerror)
+        return std::generic_category().message(error) + ".";
     }
 }
 
@@ -266,6 +266,12 @@ bool save(const TDib& dib, const char* fileName, const SaveOptions& options, std
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
         message = failureText(name, reasonFor(EISDIR));
+        return false;
+    }
+    // Renaming would replace a write-protected file too; refuse as writing
+    // into it would.
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        message = failureText(name, reasonFor(errno));
         return false;
     }
 

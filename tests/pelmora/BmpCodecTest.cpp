@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace pix {
 namespace {
@@ -375,6 +376,14 @@ TEST(OpenDibTest, MissingFileOrFolderGivesNoImage) {
     EXPECT_EQ(OpenDib(dir.path().toUtf8().constData(), 0, nullptr).Bits, nullptr);
     EXPECT_EQ(OpenDib("", 0, nullptr).Bits, nullptr);
     EXPECT_EQ(OpenDib(nullptr, 0, nullptr).Bits, nullptr);
+}
+
+TEST(OpenDibTest, ReadsOnlyRegularFiles) {
+    QTemporaryDir dir;
+    const QByteArray fifo = dir.filePath("pipe.bmp").toUtf8();
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_EQ(OpenDib(fifo.constData(), 0, nullptr).Bits, nullptr) << "must not wait for a writer";
+    EXPECT_EQ(OpenDib("/dev/zero", 0, nullptr).Bits, nullptr);
 }
 
 TEST(OpenDibTest, ReadsUtf8FileNames) {

@@ -185,6 +185,20 @@ TEST_F(SaveDibTest, ReadOnlyFolderGivesAccessDenied) {
     EXPECT_EQ(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{"bild.bmp"});
 }
 
+TEST_F(SaveDibTest, AWriteProtectedFileIsNotReplaced) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    const std::string target = path("geschuetzt.bmp");
+    ASSERT_TRUE(test::writeFile(QString::fromStdString(target), "old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    std::string message;
+    EXPECT_FALSE(save(target, 1, &message));
+    EXPECT_EQ(message,
+              "Die Datei „" + target + "“ konnte nicht gespeichert werden: Zugriff verweigert.");
+    EXPECT_EQ(test::readFile(QString::fromStdString(target)), QByteArray("old"));
+    EXPECT_EQ(entries(), QStringList{"geschuetzt.bmp"});
+}
+
 TEST_F(SaveDibTest, AFileSystemWithoutFilesOfItsOwnIsRefused) {
     // /proc takes no new files, for root neither.
     std::string message;
