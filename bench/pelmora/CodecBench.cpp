@@ -343,6 +343,7 @@ void BM_PngDeflateSetting(benchmark::State& state) {
     const int level = int(state.range(0));
     const int strategy = int(state.range(1));
     const int filter = int(state.range(2));
+    const int memLevel = int(state.range(3));
     std::size_t written = 0;
     for (auto _ : state) {
         written = 0;
@@ -353,6 +354,7 @@ void BM_PngDeflateSetting(benchmark::State& state) {
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_compression_level(png, level);
         png_set_compression_strategy(png, strategy);
+        png_set_compression_mem_level(png, memLevel);
         png_set_compression_buffer_size(png, 256 * 1024);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
         png_write_info(png, info);
@@ -365,16 +367,20 @@ void BM_PngDeflateSetting(benchmark::State& state) {
     state.counters["file_per_raw"] = double(written) / (3.0 * kEncodeWidth * kEncodeHeight);
 }
 BENCHMARK(BM_PngDeflateSetting)
-    ->ArgNames({"level", "strategy", "filter"})
-    ->Args({1, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE})
-    ->Args({1, Z_DEFAULT_STRATEGY, PNG_FILTER_SUB})
-    ->Args({1, Z_RLE, PNG_FILTER_NONE})
-    ->Args({1, Z_RLE, PNG_FILTER_SUB})
-    ->Args({1, Z_RLE, PNG_FILTER_UP})
-    ->Args({1, Z_RLE, PNG_FILTER_PAETH})
-    ->Args({1, Z_HUFFMAN_ONLY, PNG_FILTER_SUB})
-    ->Args({1, Z_HUFFMAN_ONLY, PNG_FILTER_PAETH})
-    ->Args({6, Z_DEFAULT_STRATEGY, PNG_ALL_FILTERS})
+    ->ArgNames({"level", "strategy", "filter", "mem"})
+    ->Args({0, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE, 8}) // stored: libpng's own cost
+    ->Args({1, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE, 8})
+    ->Args({1, Z_DEFAULT_STRATEGY, PNG_FILTER_SUB, 8})
+    ->Args({1, Z_RLE, PNG_FILTER_NONE, 8})
+    ->Args({1, Z_RLE, PNG_FILTER_SUB, 8})
+    ->Args({1, Z_RLE, PNG_FILTER_UP, 8})
+    ->Args({1, Z_RLE, PNG_FILTER_PAETH, 8})
+    ->Args({1, Z_HUFFMAN_ONLY, PNG_FILTER_SUB, 8})
+    ->Args({1, Z_HUFFMAN_ONLY, PNG_FILTER_SUB, 9})
+    ->Args({1, Z_RLE, PNG_FILTER_SUB, 9})
+    ->Args({1, Z_FIXED, PNG_FILTER_SUB, 8})
+    ->Args({1, Z_HUFFMAN_ONLY, PNG_FILTER_PAETH, 8})
+    ->Args({6, Z_DEFAULT_STRATEGY, PNG_ALL_FILTERS, 8})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
