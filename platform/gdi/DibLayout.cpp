@@ -3,6 +3,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -68,15 +69,17 @@ bool describeTable(const BITMAPINFO* info, UINT usage, HDC dc, int bitCount, Dib
     const std::uint32_t colours = used != 0 && used < maxColours ? used : maxColours;
     const std::uint8_t* source =
         reinterpret_cast<const std::uint8_t*>(info) + info->bmiHeader.biSize;
-    layout.table.fill(kOpaque);
     if (usage == DIB_RGB_COLORS) {
-        for (std::uint32_t i = 0; i < colours; ++i) {
-            std::uint32_t quad;
-            std::memcpy(&quad, source + 4 * i, 4); // blue, green, red, reserved
-            layout.table[i] = (quad & 0x00FFFFFFu) | kOpaque;
-        }
+        // Runs once per transfer (once per row for the line copiers): copied
+        // whole and masked in one pass that the compiler vectorizes.
+        std::memcpy(layout.table.data(), source,
+                    4 * std::size_t(colours)); // blue, green, red, reserved
+        std::fill(layout.table.begin() + colours, layout.table.end(), 0u);
+        for (QRgb& entry : layout.table)
+            entry = (entry & 0x00FFFFFFu) | kOpaque;
         return true;
     }
+    layout.table.fill(kOpaque);
     if (usage == DIB_PAL_COLORS) {
         const HPALETTE palette = dc != nullptr ? dc->palette : nullptr;
         if (palette == nullptr || palette->entries.empty())
@@ -204,6 +207,23 @@ bool describeDib(const BITMAPINFO* info, UINT usage, HDC dc, DibLayout& layout) 
 }
 
 void convertSpan(const DibLayout& layout, const std::uint8_t* row, int x, int count, QRgb* out) {
+    if (layout.format == DibFormat::Bgr24) {
+        // Four pixels from three little-endian words: the hot path of rows
+        // drawn one at a time.
+        const std::uint8_t* p = row + 3 * std::ptrdiff_t(x);
+        int i = 0;
+        for (; i + 4 <= count; i += 4, p += 12) {
+            std::uint32_t w[3];
+            std::memcpy(w, p, 12);
+            out[i] = kOpaque | (w[0] & 0xFFFFFFu);
+            out[i + 1] = kOpaque | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+            out[i + 2] = kOpaque | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+            out[i + 3] = kOpaque | (w[2] >> 8);
+        }
+        for (; i < count; ++i, p += 3)
+            out[i] = kOpaque | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | QRgb(p[0]);
+        return;
+    }
     fetch(
         layout, row, [x](int i) { return x + i; }, count, out);
 }
