@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace pix {
 
@@ -42,19 +43,57 @@ void visibleArea(HDC dc, std::int32_t XDest, std::int32_t YDest, std::int32_t De
             std::min<std::int64_t>(DestWidth, right - XDest)};
 }
 
+// The destination columns copied in every row: [begin, end). For 24 bits the
+// columns before wideEnd are moved as 4-byte words, whose fourth byte the next
+// column overwrites; that stops short of the last column copied (nothing
+// beyond it is touched) and of the image's last column (whose fourth byte
+// could lie past the last stored row).
+struct ColumnRange {
+    std::int64_t begin = 0;
+    std::int64_t wideEnd = 0;
+    std::int64_t end = 0;
+};
+
+ColumnRange columnRange(const ScanlineMap& map, const Span& visible, std::int32_t imageWidth,
+                        int bytesPerPixel) {
+    ColumnRange c;
+    c.begin = std::max<std::int64_t>(map.firstVisibleColumn(), visible.begin);
+    c.end = std::min<std::int64_t>(map.lastVisibleColumn() + 1, visible.end);
+    c.wideEnd = c.begin;
+    if (bytesPerPixel == 3 && c.begin < c.end) {
+        const std::span<const std::int32_t> columns = map.columns();
+        const std::int32_t lastImageColumn = (imageWidth - 1) * 3;
+        // The table never decreases: the columns on the image's last one form a tail.
+        const auto tail =
+            std::lower_bound(columns.begin() + c.begin, columns.begin() + c.end, lastImageColumn);
+        c.wideEnd = std::min<std::int64_t>(tail - columns.begin(), c.end - 1);
+        c.wideEnd = std::max(c.wideEnd, c.begin);
+    }
+    return c;
+}
+
+// Copies the range's source pixels of one row into the line buffer, and asks
+// the cache for the pixels of the next source row (nullptr: none) meanwhile:
+// the source rows are far apart in memory and each is new to the cache.
 template <int BytesPerPixel>
-void copyColumns(const std::uint8_t* source, const std::int32_t* columns, std::uint8_t* line,
-                 std::int64_t begin, std::int64_t end) {
-    std::uint8_t* out = line + begin * BytesPerPixel;
-    for (std::int64_t i = begin; i < end; ++i) {
-        const std::uint8_t* p = source + columns[i];
-        if constexpr (BytesPerPixel == 3) {
-            out[0] = p[0];
-            out[1] = p[1];
-            out[2] = p[2];
-        } else {
-            out[0] = p[0];
+void copyColumns(const std::uint8_t* source, const std::uint8_t* next, const std::int32_t* columns,
+                 std::uint8_t* line, const ColumnRange& c) {
+    std::uint8_t* out = line + c.begin * BytesPerPixel;
+    std::int64_t i = c.begin;
+    if constexpr (BytesPerPixel == 3) {
+        for (; i < c.wideEnd; ++i) {
+            if (next != nullptr)
+                __builtin_prefetch(next + columns[i]);
+            std::uint32_t pixel;
+            std::memcpy(&pixel, source + columns[i], 4);
+            std::memcpy(out, &pixel, 4);
+            out += 3;
         }
+    }
+    for (; i < c.end; ++i) {
+        if (next != nullptr)
+            __builtin_prefetch(next + columns[i]);
+        std::memcpy(out, source + columns[i], BytesPerPixel);
         out += BytesPerPixel;
     }
 }
@@ -84,19 +123,21 @@ void drawDibLines(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t D
     // Columns copied: those whose source lies in the image and that the
     // device shows. The others keep whatever the buffer holds; outside the
     // image that is the 0 it started with.
-    const std::int64_t copyBegin = std::max<std::int64_t>(map.firstVisibleColumn(), cols.begin);
-    const std::int64_t copyEnd = std::min<std::int64_t>(map.lastVisibleColumn() + 1, cols.end);
+    const ColumnRange copied = columnRange(map, cols, DibWidth(Dib), BytesPerPixel);
+    const std::int32_t* const columns = map.columns().data();
 
     std::uint8_t* const lineBits = line.get().Bits;
     for (std::int64_t r = rows.begin; r < rows.end; ++r) {
         const LineStep step = map.nextRow(static_cast<std::int32_t>(r));
         if (step.action == LineAction::Zero) {
-            if (!cols.empty())
-                std::memset(lineBits + cols.begin * BytesPerPixel, 0,
-                            static_cast<std::size_t>((cols.end - cols.begin) * BytesPerPixel));
-        } else if (step.action == LineAction::Copy && copyBegin < copyEnd) {
-            copyColumns<BytesPerPixel>(Dib.Bits + step.offset, map.columns().data(), lineBits,
-                                       copyBegin, copyEnd);
+            std::memset(lineBits + cols.begin * BytesPerPixel, 0,
+                        static_cast<std::size_t>((cols.end - cols.begin) * BytesPerPixel));
+        } else if (step.action == LineAction::Copy && copied.begin < copied.end) {
+            const std::int64_t next =
+                r + 1 < rows.end ? map.rowOffset(static_cast<std::int32_t>(r + 1)) : -1;
+            copyColumns<BytesPerPixel>(Dib.Bits + step.offset,
+                                       next >= 0 && next != step.offset ? Dib.Bits + next : nullptr,
+                                       columns, lineBits, copied);
         }
         SetDIBitsToDevice(DC, XDest, static_cast<std::int32_t>(YDest + r),
                           static_cast<DWORD>(DestWidth), 1, 0, 0, 0, 1, lineBits, line.get().Info,

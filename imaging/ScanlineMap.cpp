@@ -35,10 +35,15 @@ ScanlineMap::ScanlineMap(const ScanlineGeometry& g)
     }
 }
 
-LineStep ScanlineMap::nextRow(std::int32_t r) {
+std::int64_t ScanlineMap::rowOffset(std::int32_t r) const {
     const std::int64_t sourceRow = g_.SrcTop + (std::int64_t{g_.SrcHeight} * r) / g_.DestHeight;
     const std::int64_t offset = (std::int64_t{g_.imageHeight} - 1 - sourceRow) * g_.lineBytes;
-    if (offset < 0 || offset > highestOffset_)
+    return offset < 0 || offset > highestOffset_ ? -1 : offset;
+}
+
+LineStep ScanlineMap::nextRow(std::int32_t r) {
+    const std::int64_t offset = rowOffset(r);
+    if (offset < 0)
         return {LineAction::Zero, offset};
     if (offset == previousOffset_)
         return {LineAction::Reuse, offset};

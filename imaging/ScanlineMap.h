@@ -50,6 +50,10 @@ public:
     std::int32_t firstVisibleColumn() const { return firstVisible_; }
     std::int32_t lastVisibleColumn() const { return lastVisible_; }
 
+    // Start of destination row r's source row in storage; -1 when it lies
+    // outside the image.
+    std::int64_t rowOffset(std::int32_t r) const;
+
     // The step for destination row r. Rows must come in increasing order;
     // rows may be left out (the buffer then still holds the last row copied).
     LineStep nextRow(std::int32_t r);
