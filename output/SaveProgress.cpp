@@ -99,8 +99,12 @@ void SaveProgress::RunInBackground(const std::function<void()>& work) {
     if (!shown_)
         due.start(std::max<qint64>(0, delay_.count() - clock_.elapsed()));
     worker->start();
-    loop.exec();
-    worker->wait();
+    if (worker->isRunning() || worker->isFinished()) {
+        loop.exec();
+        worker->wait();
+    } else {
+        work(); // no thread to be had: write here, the windows wait
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
