@@ -93,11 +93,19 @@ void SaveProgress::RunInBackground(const std::function<void()>& work) {
         }
     }));
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Timers may fire a little early: try again until the dialog is due.
     QTimer due;
     due.setSingleShot(true);
-    connect(&due, &QTimer::timeout, this, &SaveProgress::ShowIfDue);
-    if (!shown_)
-        due.start(std::max<qint64>(0, delay_.count() - clock_.elapsed()));
+    due.setTimerType(Qt::PreciseTimer);
+    const auto startDue = [this, &due] {
+        if (!shown_)
+            due.start(int(std::max<qint64>(0, delay_.count() - clock_.elapsed())));
+    };
+    connect(&due, &QTimer::timeout, this, [this, &startDue] {
+        ShowIfDue();
+        startDue();
+    });
+    startDue();
     worker->start();
     if (worker->isRunning() || worker->isFinished()) {
         loop.exec();
