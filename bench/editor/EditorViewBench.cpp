@@ -179,11 +179,18 @@ void QPainterViewBench(benchmark::State& state) {
     }
 }
 
+double Least(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 void ViewArguments(benchmark::internal::Benchmark* b) {
     for (int view : {0, 1})
         for (int zoom : {10, 100, 400, 1000})
             b->Args({view, zoom});
     b->ArgNames({"view", "zoom"})->Unit(benchmark::kMicrosecond);
+    // The machine is shared: with --benchmark_repetitions the least time is
+    // the one least disturbed by other work.
+    b->ComputeStatistics("min", Least);
 }
 
 BENCHMARK(RenderEditorViewBench)->Apply(ViewArguments);
@@ -218,8 +225,12 @@ void AllocFillBitmapBench(benchmark::State& state) {
     }
 }
 
-BENCHMARK(GetPassBitBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(AllocFillBitmapBench)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetPassBitBench)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(AllocFillBitmapBench)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
 } // namespace
 } // namespace pix

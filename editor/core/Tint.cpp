@@ -33,16 +33,25 @@ ChannelTable TintTable(BYTE tint) {
     return table;
 }
 
-// Mixes every pixel of copy whose mask pixel has a blue byte below 128. Both
-// records are 24-bit, BGR, of the same size and so the same row stride.
-void MixMasked(const TDib& copy, const TDib& mask, int width, int height, COLORREF colour) {
+// Mixes every pixel of copy whose mask pixel has a blue byte below 128, or
+// every pixel without a mask. Both records are 24-bit, BGR, of the same size
+// and so the same row stride.
+void MixMasked(const TDib& copy, const TDib* mask, int width, int height, COLORREF colour) {
     const ChannelTable blue = TintTable(GetBValue(colour));
     const ChannelTable green = TintTable(GetGValue(colour));
     const ChannelTable red = TintTable(GetRValue(colour));
     const std::ptrdiff_t stride = copy.LineBytes;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = copy.Bits + stride * y;
-        const std::uint8_t* m = mask.Bits + stride * y;
+        if (mask == nullptr) {
+            for (int x = 0; x < width; ++x, p += 3) {
+                p[0] = blue[p[0]];
+                p[1] = green[p[1]];
+                p[2] = red[p[2]];
+            }
+            continue;
+        }
+        const std::uint8_t* m = mask->Bits + stride * y;
         for (int x = 0; x < width; ++x, p += 3, m += 3) {
             if (m[0] < 128) {
                 p[0] = blue[p[0]];
@@ -81,17 +90,23 @@ void Tint(Canvas& canvas, const std::array<POINT, 4>& outline, COLORREF colour) 
     const int bw = int(right - left + 1);
     const int bh = int(bottom - top + 1);
 
+    // An axis-parallel rectangle (the form every band takes) blackens its
+    // whole mask, so its mask is known without drawing it.
+    const bool rectangle = outline[0].y == outline[1].y && outline[2].y == outline[3].y &&
+                           outline[0].x == outline[3].x && outline[1].x == outline[2].x;
+
     // The bitmaps outlive the memory DC, which is deleted first.
     UniqueBitmap copyBitmap(CreateCompatibleBitmap(dc, bw, bh));
-    UniqueBitmap maskBitmap(CreateCompatibleBitmap(dc, bw, bh));
-    if (!copyBitmap || !maskBitmap)
+    UniqueBitmap maskBitmap(rectangle ? nullptr : CreateCompatibleBitmap(dc, bw, bh));
+    if (!copyBitmap || (!rectangle && !maskBitmap))
         return;
     UniqueDC memory(CreateCompatibleDC(dc));
     if (!memory)
         return;
-    const HBITMAP initial = SelectObject(memory.get(), maskBitmap.get());
-    {
+    const HBITMAP initial = SelectObject(memory.get(), copyBitmap.get());
+    if (!rectangle) {
         // The mask: white, with the area (inside and outline) black.
+        SelectObject(memory.get(), maskBitmap.get());
         Canvas maskCanvas(memory.get());
         maskCanvas.SetBrushColor(RGB(255, 255, 255));
         maskCanvas.FillRect(RECT{0, 0, bw, bh});
@@ -103,24 +118,28 @@ void Tint(Canvas& canvas, const std::array<POINT, 4>& outline, COLORREF colour) 
             p.y -= y0;
         }
         maskCanvas.Polygon(relative);
+        SelectObject(memory.get(), copyBitmap.get());
     }
     // The canvas's pixels of the block; the source's clip plays no part.
-    SelectObject(memory.get(), copyBitmap.get());
     BitBlt(memory.get(), 0, 0, bw, bh, dc, x0, y0, SRCCOPY);
     SelectObject(memory.get(), initial);
 
     const DibOwner copy(newdib(bw, bh, 24, nullptr, 0));
-    const DibOwner mask(newdib(bw, bh, 24, nullptr, 0));
-    if (!copy || !mask)
+    if (!copy)
         return;
     const UINT rows = UINT(bh);
     if (GetDIBits(dc, copyBitmap.get(), 0, rows, copy.get().Bits, copy.get().Info,
-                  DIB_RGB_COLORS) == 0 ||
-        GetDIBits(dc, maskBitmap.get(), 0, rows, mask.get().Bits, mask.get().Info,
                   DIB_RGB_COLORS) == 0)
         return;
+    DibOwner mask;
+    if (!rectangle) {
+        mask.reset(newdib(bw, bh, 24, nullptr, 0));
+        if (!mask || GetDIBits(dc, maskBitmap.get(), 0, rows, mask.get().Bits, mask.get().Info,
+                               DIB_RGB_COLORS) == 0)
+            return;
+    }
 
-    MixMasked(copy.get(), mask.get(), bw, bh, colour);
+    MixMasked(copy.get(), rectangle ? nullptr : &mask.get(), bw, bh, colour);
     DrawDib(dc, x0, y0, bw, bh, copy.get(), 0, 0, bw, bh, false, SRCCOPY, false, nullptr);
 }
 

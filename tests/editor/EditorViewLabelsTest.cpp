@@ -4,6 +4,7 @@
 #include "ViewReference.h"
 #include "editor/core/EditorView.h"
 #include "editor/core/FrameFit.h"
+#include "editor/core/OutlinedText.h"
 #include "editor/core/TemplateGeometry.h"
 #include "platform/gdi/Canvas.h"
 
@@ -100,6 +101,56 @@ TEST_F(EditorViewLabels, NoLabelsWithoutTheTemplate) {
     EXPECT_EQ(
         PixelsOf(rendered.Bitmap.get()),
         ExpectedView(575, 450, picture_, 35, 45, [](int, int) { return qRgb(255, 255, 255); }));
+}
+
+// The outlined text drawn the long way: sixteen black copies, then white.
+void SeventeenCopies(Canvas& canvas, int x, int y, const QString& text) {
+    canvas.SetFontColor(RGB(0, 0, 0));
+    for (int dx = -1; dx <= 2; ++dx)
+        for (int dy = -1; dy <= 2; ++dy)
+            canvas.TextOut(x + dx, y + dy, text);
+    canvas.SetFontColor(RGB(255, 255, 255));
+    canvas.TextOut(x, y, text);
+}
+
+TEST(OutlinedTextOut, SamePixelsAsSeventeenCopies) {
+    struct Case {
+        const char* name;
+        int x, y;
+        const char* text;
+        int bkMode;
+        bool clip;
+    };
+    const Case cases[] = {
+        {"inside", 20, 30, "Optimale Gesichtshöhe: maximal", TRANSPARENT, false},
+        {"across the clip's edges", 150, 45, "<= Nasenspitze in dem Bereich", TRANSPARENT, true},
+        {"partly off the canvas", -30, -6, "Kinnlinie gjpqy ÄÖÜß", TRANSPARENT, false},
+        {"opaque background", 12, 60, "Augenbereich minimal", OPAQUE, true},
+        {"nothing to draw", 5, 5, " ", TRANSPARENT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pattern = [](int x, int y) {
+            return qRgb(x * 5 % 256, y * 9 % 256, 77);
+        };
+        MemoryCanvas fast(260, 90), slow(260, 90);
+        fast.paint(pattern);
+        slow.paint(pattern);
+        const UniqueRegion clip(CreateRectRgn(40, 20, 200, 70));
+        for (MemoryCanvas* m : {&fast, &slow}) {
+            SetBkMode(m->dc(), c.bkMode);
+            SetBkColor(m->dc(), RGB(10, 200, 10));
+            if (c.clip)
+                SelectClipRgn(m->dc(), clip.get());
+        }
+        Canvas fastCanvas(fast.dc()), slowCanvas(slow.dc());
+        fastCanvas.SetFont(QStringLiteral("Arial"), 15);
+        slowCanvas.SetFont(QStringLiteral("Arial"), 15);
+        OutlinedTextOut(fastCanvas, c.x, c.y, QString::fromUtf8(c.text));
+        SeventeenCopies(slowCanvas, c.x, c.y, QString::fromUtf8(c.text));
+        EXPECT_EQ(fast.pixels(), slow.pixels());
+        EXPECT_EQ(fastCanvas.FontColor(), RGB(255, 255, 255));
+    }
 }
 
 } // namespace
