@@ -148,6 +148,20 @@ TEST_F(PassBit, BitmapThatCannotBeMadeThrowsAGermanMessage) {
     }
 }
 
+TEST_F(PassBit, LargestPhotoAtLargestResolutionIsRefusedWithAGermanMessage) {
+    // 210 x 297 mm at 4800 dpi would take some 8.9 GB.
+    picture_.BreitEd = 210;
+    picture_.HochEd = 297;
+    try {
+        (void)GetPassBit(picture_, 4800);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "Das Passbild (39685 × 56126 Pixel) konnte nicht erzeugt werden: zu wenig Speicher.");
+    }
+}
+
 TEST_F(PassBit, SizeOfNoPixelsThrowsAGermanMessage) {
     EXPECT_THROW((void)GetPassBit(picture_, 0), std::runtime_error);
     try {
