@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <png.h>
@@ -314,8 +315,27 @@ BENCHMARK(BM_tjCompress2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A sheet of the same size: passport photos (413 x 531, 35 x 45 mm at 300
+// dpi) in a grid on white paper, as the sheet composer renders it.
+const pix::TDib& sheetInput() {
+    static const pix::DibOwner dib = [] {
+        pix::DibOwner owner(pix::newdib(kEncodeWidth, kEncodeHeight, 24, nullptr, 0));
+        if (!owner)
+            return owner;
+        const pix::TDib& d = owner.get();
+        std::memset(d.Bits, 255, std::size_t(d.LineBytes) * kEncodeHeight);
+        for (int top = 120; top + 531 < kEncodeHeight; top += 531 + 60)
+            for (int left = 120; left + 413 < kEncodeWidth; left += 413 + 60)
+                paintPhoto(d.Bits + std::ptrdiff_t(top) * d.LineBytes + 3 * left, 413, 531,
+                           d.LineBytes);
+        return owner;
+    }();
+    return dib.get();
+}
+
+// arg 0: the photo; 1: the sheet.
 void BM_EncodePng(benchmark::State& state) {
-    const pix::TDib& dib = encodeInput();
+    const pix::TDib& dib = state.range(0) == 0 ? encodeInput() : sheetInput();
     long size = 0;
     for (auto _ : state) {
         const FilePtr out(std::tmpfile());
@@ -329,7 +349,12 @@ void BM_EncodePng(benchmark::State& state) {
     state.counters["file_per_raw"] = double(size) / (3.0 * kEncodeWidth * kEncodeHeight);
     state.SetItemsProcessed(state.iterations() * std::int64_t(kEncodeWidth) * kEncodeHeight);
 }
-BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncodePng)
+    ->ArgName("sheet")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The deflate settings the PNG writer could use, on the same picture, written
 // to a byte counter: time and size for choosing one.

@@ -16,6 +16,7 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/JpegPngWriteError.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/pelmora/PngDeflate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +28,6 @@
 #include <new>
 #include <png.h>
 #include <utility>
-#include <zlib.h>
 
 namespace pix::detail {
 
@@ -266,14 +266,36 @@ void writeData(png_structp png, png_bytep data, png_size_t length) {
 }
 void flushData(png_structp) {}
 
-// The encoder's speed/size point. Photos of 50+ megapixels must save in about
-// a second; zlib's level 1 with the SUB filter is still several times slower
-// than that, so the filtered rows go through run-length deflate: a third
-// smaller than the raw pixels on photos at a few hundred MB/s.
-constexpr int kZlibLevel = 1;
-constexpr int kZlibStrategy = Z_RLE;
-constexpr int kRowFilter = PNG_FILTER_SUB;
-constexpr std::size_t kDeflateBufferBytes = 256 * 1024;
+// Speed and size. Sheets and photos of 50+ megapixels must save in about a
+// second. On photo rows zlib manages ~65 MB/s at level 1 and ~130 MB/s with
+// Huffman-only coding, so colour rows get the SUB filter and go through
+// PngLiteralDeflater instead: the size of zlib's Huffman-only coding (about
+// half the raw pixels on photos, white paper almost nothing) at ~400 MB/s.
+// Indexed images, a third of the bytes at most and often flat, keep zlib with
+// its match search, which suits them.
+constexpr int kIndexedZlibLevel = 1;
+constexpr std::size_t kIndexedDeflateBufferBytes = 256 * 1024;
+constexpr png_byte kIdat[5] = "IDAT";
+constexpr png_byte kIend[5] = "IEND";
+
+// PNG filter type 1 (SUB): each byte minus the same channel of the pixel to
+// its left, on R,G,B taken from B,G,R or B,G,R,X pixels.
+void subFilterRow(const std::uint8_t* bgr, int bytesPerPixel, std::int32_t width,
+                  std::uint8_t* out) {
+    out[0] = 1;
+    std::uint8_t* d = out + 1;
+    d[0] = bgr[2];
+    d[1] = bgr[1];
+    d[2] = bgr[0];
+    const std::uint8_t* left = bgr;
+    const std::uint8_t* p = bgr + bytesPerPixel;
+    for (std::int32_t x = 1; x < width; ++x, left = p, p += bytesPerPixel) {
+        d += 3;
+        d[0] = std::uint8_t(p[2] - left[2]);
+        d[1] = std::uint8_t(p[1] - left[1]);
+        d[2] = std::uint8_t(p[0] - left[0]);
+    }
+}
 
 class PngWriter final {
 public:
@@ -299,6 +321,15 @@ public:
         if (info_ == nullptr) {
             setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
             return false;
+        }
+        if (bits > 8) {
+            try {
+                deflater_ = std::make_unique<PngLiteralDeflater>(
+                    1 + 3 * std::size_t(dib_.Info->bmiHeader.biWidth));
+            } catch (const std::bad_alloc&) {
+                setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
+                return false;
+            }
         }
         auto body = [this, dotsPerInch] {
             return encode(dotsPerInch);
@@ -343,19 +374,18 @@ private:
             const auto perMetre = png_uint_32(std::lround(dotsPerInch / kMetresPerInch));
             png_set_pHYs(png_, info_, perMetre, perMetre, PNG_RESOLUTION_METER);
         }
-        png_set_compression_level(png_, kZlibLevel);
-        png_set_compression_strategy(png_, kZlibStrategy);
-        png_set_compression_buffer_size(png_, kDeflateBufferBytes);
-        png_set_filter(png_, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : kRowFilter);
-
+        png_set_compression_level(png_, kIndexedZlibLevel);
+        png_set_compression_buffer_size(png_, kIndexedDeflateBufferBytes);
+        png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png_, info_);
-        if (!indexed)
-            png_set_bgr(png_);
-        if (bits == 32)
-            png_set_filler(png_, 0, PNG_FILLER_AFTER); // drops the X of B,G,R,X
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_write_row(png_, dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes);
-        png_write_end(png_, info_);
+
+        if (indexed) {
+            for (png_uint_32 y = 0; y < height; ++y)
+                png_write_row(png_, dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes);
+            png_write_end(png_, info_);
+        } else {
+            writeColourRows(bits / 8);
+        }
 
         // A full disk often shows only when the stream's buffer goes out.
         errno = 0;
@@ -367,10 +397,37 @@ private:
         return true;
     }
 
+    // Filtered rows through our own deflate into IDAT chunks of one
+    // compressed block each, then IEND; libpng writes the chunks.
+    void writeColourRows(int bytesPerPixel) {
+        const std::int32_t width = dib_.Info->bmiHeader.biWidth;
+        const std::int32_t height = dib_.Info->bmiHeader.biHeight;
+        const std::size_t filteredBytes = 1 + 3 * std::size_t(width);
+        PngLiteralDeflater& deflater = *deflater_;
+        for (std::int32_t y = 0; y < height; ++y) {
+            std::uint8_t* out = deflater.reserve(filteredBytes);
+            subFilterRow(dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes, bytesPerPixel,
+                         width, out);
+            deflater.commit(filteredBytes);
+            writeCompressed();
+        }
+        deflater.finish();
+        writeCompressed();
+        png_write_chunk(png_, kIend, nullptr, 0);
+    }
+
+    void writeCompressed() {
+        if (deflater_->outputSize() == 0)
+            return;
+        png_write_chunk(png_, kIdat, deflater_->output(), deflater_->outputSize());
+        deflater_->takeOutput();
+    }
+
     const TDib& dib_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     PngSink sink_{};
+    std::unique_ptr<PngLiteralDeflater> deflater_;
 };
 
 } // namespace

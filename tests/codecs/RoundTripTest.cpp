@@ -62,6 +62,19 @@ TEST_F(CodecRoundTrip, Png24BitIsExactWithResolution) {
     EXPECT_EQ(qt.dotsPerMeterY(), pelsPerMetre(300));
 }
 
+TEST_F(CodecRoundTrip, Png24BitOverSeveralBlocksAndWiderThanOneIsExact) {
+    for (const QSize size : {QSize(700, 600), QSize(360'000, 2)}) {
+        SCOPED_TRACE(size.width());
+        const QImage source = photoLike(size.width(), size.height(), 16);
+        const DibOwner dib(rgbToDib(source));
+        ASSERT_TRUE(encodeTo(detail::EncodePng, dib.get(), path("m.png"), 300));
+        const DibOwner back(decodeFile(detail::DecodePng, path("m.png")));
+        ASSERT_TRUE(back.hasImage());
+        EXPECT_EQ(firstDifference(source, dibToRgb(back.get())), "");
+        EXPECT_EQ(firstDifference(source, QImageReader(path("m.png")).read()), "");
+    }
+}
+
 TEST_F(CodecRoundTrip, Png32BitDropsTheFourthByte) {
     const QImage source = photoLike(20, 9, 8);
     const DibOwner dib(newdib(20, 9, 32, nullptr, 0));
