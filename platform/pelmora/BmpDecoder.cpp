@@ -433,8 +433,9 @@ TDib decode(std::FILE* file) {
     }
 
     if (rle) {
-        // More than this cannot describe the image (absolute runs take at most
-        // 3 bytes a pixel, plus 2 a row for line ends); the rest is ignored.
+        // More than this cannot describe the image (no code spends more than
+        // 4 bytes on an output byte, plus 2 a row for line ends); the rest of
+        // the file is not read.
         const std::uint64_t outBytes = std::uint64_t(outLineBytes) * std::uint64_t(height);
         const std::int64_t useful =
             outBytes > std::uint64_t(std::numeric_limits<std::int64_t>::max() / 8)

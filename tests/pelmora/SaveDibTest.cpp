@@ -55,6 +55,25 @@ TEST_F(SaveDibTest, FormatsNotWrittenYetAreRefusedByNameAndWriteNothing) {
     EXPECT_TRUE(entries().isEmpty());
 }
 
+TEST_F(SaveDibTest, FilterEntryPicksTheEncoder) {
+    struct Entry {
+        int index;
+        QByteArray magic;
+    };
+    for (const Entry& e : {Entry{1, "BM"}, Entry{2, "BM"}, Entry{9, "BM"}, Entry{5, "\xFF\xD8\xFF"},
+                           Entry{6, "\xFF\xD8\xFF"}, Entry{13, "\x89PNG"}}) {
+        SCOPED_TRACE(e.index);
+        const std::string file = path(QString("bild%1").arg(e.index));
+        std::string message;
+        ASSERT_TRUE(save(file, e.index, &message)) << message;
+        EXPECT_TRUE(test::readFile(QString::fromStdString(file)).startsWith(e.magic));
+        DibOwner back(OpenDib(file.c_str(), 0, nullptr));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back.get().Info->bmiHeader.biWidth, 20);
+        EXPECT_EQ(back.get().Info->bmiHeader.biHeight, 10);
+    }
+}
+
 TEST_F(SaveDibTest, RefusesBadArgumentsWithAMessage) {
     std::string message;
     EXPECT_FALSE(save(path("a.bmp"), 0, &message));
