@@ -23,9 +23,10 @@ TDib newdib(std::int32_t width, std::int32_t height, int bitCount, const BITMAPI
 // Releases header, pixels and palette of a record from this library.
 void deldib(const TDib& dib);
 
-// Reads an image file (UTF-8 path). option is 0; window may be nullptr.
-// Indexed images (1, 4, 8 bits) stay indexed with their colour table; every
-// other image becomes 24-bit. Bits nullptr on any failure.
+// Reads an image file (UTF-8 path; BMP, JPEG or PNG, recognised by content).
+// option is 0; window may be nullptr. Indexed images (1, 4, 8 bits; 2-bit BMPs
+// widened to 4) stay indexed with their colour table and palette; every other
+// image becomes 24-bit. Bits nullptr on any failure.
 TDib OpenDib(const char* fileName, int option, HWND window);
 
 // Stored pixel value: the palette index up to 8 bits, the 16-bit word at 16
@@ -35,8 +36,10 @@ TDib OpenDib(const char* fileName, int option, HWND window);
 std::uint32_t getpixel(const TDib& dib, int x, int y);
 void setpixel(const TDib& dib, int x, int y, std::uint32_t value);
 
-// A 24-bit image halftoned to 8 bits on the library's fixed halftone palette
-// with ordered dithering; XY resamples to width x height first.
+// A 24-bit bottom-up image halftoned to 8 bits on the library's fixed
+// halftone palette (256 entries, carried in Info, palette attached) with
+// ordered dithering; XY resamples to width x height first (box average when
+// shrinking, nearest pixel when enlarging). Bits nullptr for other input.
 TDib DIBHalftoneDIB(const TDib& dib);
 TDib DIBHalftoneDIBXY(const TDib& dib, std::int32_t width, std::int32_t height);
 
@@ -52,9 +55,12 @@ struct SaveOptions {
     int dotsPerInch = 0; // written into the file (pixels per metre, JFIF density, pHYs)
     int jpegQuality = 95;
 };
+// Writes BMP (.bmp, .dib, and .rle, which is written uncompressed), JPEG and
+// PNG; the other entries give false with a German message and write nothing.
 // Writes atomically: a temporary file in the same folder, renamed over the
-// target only when complete. On failure the target is untouched, no temporary
-// remains, and errorMessage holds a German text naming the file and the reason.
+// target only when complete; a replaced file keeps its permissions. On failure
+// the target is untouched, no temporary remains, and errorMessage holds a
+// German text naming the file and the reason. Safe to call from a worker thread.
 bool SaveDib(const TDib& dib, const char* fileName, const SaveOptions& options,
              std::string* errorMessage);
 
