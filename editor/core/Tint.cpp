@@ -62,6 +62,27 @@ void MixMasked(const TDib& copy, const TDib* mask, int width, int height, COLORR
     }
 }
 
+// The block [left, right] x [top, bottom] of a memory DC's raster mixed where
+// it lies; the block is already cut to the clip box, which lies in the raster.
+// Gives the same pixels as reading the block, mixing it and drawing it back:
+// the read and the write-back are both exact one-to-one copies, and the
+// mix sees each pixel once.
+void MixInPlace(const RasterAccess& raster, int left, int top, int right, int bottom,
+                COLORREF colour) {
+    const ChannelTable blue = TintTable(GetBValue(colour));
+    const ChannelTable green = TintTable(GetGValue(colour));
+    const ChannelTable red = TintTable(GetRValue(colour));
+    auto* base = reinterpret_cast<std::uint8_t*>(raster.pixels);
+    for (int y = top; y <= bottom; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(base + raster.bytesPerLine * y);
+        for (int x = left; x <= right; ++x) {
+            const std::uint32_t p = line[x];
+            line[x] = 0xFF000000u | (std::uint32_t(red[(p >> 16) & 0xFF]) << 16) |
+                      (std::uint32_t(green[(p >> 8) & 0xFF]) << 8) | blue[p & 0xFF];
+        }
+    }
+}
+
 void Tint(Canvas& canvas, const std::array<POINT, 4>& outline, COLORREF colour) {
     const HDC dc = canvas.Handle();
     std::int64_t minX = outline[0].x, maxX = minX, minY = outline[0].y, maxY = minY;
@@ -94,6 +115,16 @@ void Tint(Canvas& canvas, const std::array<POINT, 4>& outline, COLORREF colour) 
     // whole mask, so its mask is known without drawing it.
     const bool rectangle = outline[0].y == outline[1].y && outline[2].y == outline[3].y &&
                            outline[0].x == outline[3].x && outline[1].x == outline[2].x;
+
+    // A memory DC's raster takes the mix in place: the band's pixels are
+    // read and written once, without the copies.
+    if (rectangle) {
+        if (const RasterAccess raster = MemoryRaster(dc); raster.pixels != nullptr) {
+            MixInPlace(raster, x0, y0, x0 + bw - 1, y0 + bh - 1, colour);
+            SetStretchBltMode(dc, COLORONCOLOR); // as the write-back through DrawDib leaves it
+            return;
+        }
+    }
 
     // The bitmaps outlive the memory DC, which is deleted first.
     UniqueBitmap copyBitmap(CreateCompatibleBitmap(dc, bw, bh));

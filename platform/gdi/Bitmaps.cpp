@@ -105,6 +105,20 @@ HBITMAP CurrentBitmap(HDC dc) {
     return dc != nullptr && dc->kind == DeviceKind::Memory ? dc->bitmap : nullptr;
 }
 
+RasterAccess MemoryRaster(HDC dc) {
+    if (dc == nullptr || dc->kind != DeviceKind::Memory || dc->fake)
+        return {};
+    QImage& image = dc->bitmap->image;
+    RasterAccess raster;
+    raster.pixels = reinterpret_cast<std::uint32_t*>(image.bits()); // detaches a shared copy
+    if (raster.pixels == nullptr)
+        return {};
+    raster.bytesPerLine = image.bytesPerLine();
+    raster.width = image.width();
+    raster.height = image.height();
+    return raster;
+}
+
 QImage PrinterPage(HDC dc) {
     return dc != nullptr && dc->kind == DeviceKind::Page ? dc->page : QImage();
 }

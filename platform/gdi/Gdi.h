@@ -20,6 +20,9 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstddef>
+#include <cstdint>
+
 class QImage;
 
 namespace pix {
@@ -146,6 +149,18 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 QImage BitmapImage(HBITMAP bitmap);
 // The bitmap currently selected into a DC (nullptr for a device without one).
 HBITMAP CurrentBitmap(HDC dc);
+// The pixels a memory DC draws into, for work done on them in place: rows of
+// 0xFFRRGGBB words, top row first, bytesPerLine apart. Writing them is the
+// same as drawing them one to one through the DC, except that the caller
+// keeps to the clip box itself. Empty (pixels nullptr) for other DCs and for
+// memory DCs of fake devices, whose transfers are recorded and may fail.
+struct RasterAccess {
+    std::uint32_t* pixels = nullptr;
+    std::ptrdiff_t bytesPerLine = 0;
+    int width = 0;
+    int height = 0;
+};
+RasterAccess MemoryRaster(HDC dc);
 // The palette currently selected into a DC.
 HPALETTE CurrentPalette(HDC dc);
 // The page raster of a printer DC (or fake device), shared; null otherwise.

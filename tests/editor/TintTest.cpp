@@ -4,8 +4,10 @@
 
 #include "EditorTestSupport.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/FakeDevices.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace pix {
 namespace {
@@ -141,6 +143,117 @@ TEST_F(TintCanvas, AreaOutsideTheClipChangesNothing) {
     HighLightRectYellow2(gdi_, InclusiveRect{20, 20, 30, 30}, Blue);
     SelectClipRgn(canvas_.dc(), nullptr);
     ExpectTintedExactly([](int, int) { return false; });
+}
+
+// A memory DC made for a fake device: its transfers are recorded, so the tint
+// takes its general way there (copy, read, mix, draw back through DrawDib)
+// while a plain memory DC's raster is mixed in place.
+class FakeMemoryCanvas final {
+public:
+    FakeMemoryCanvas(const FakeDevice& device, int width, int height)
+        : bitmap_(CreateCompatibleBitmap(device.dc(), width, height)),
+          dc_(CreateCompatibleDC(device.dc())) {
+        initial_ = SelectObject(dc_.get(), bitmap_.get());
+    }
+    ~FakeMemoryCanvas() { SelectObject(dc_.get(), initial_); }
+    FakeMemoryCanvas(const FakeMemoryCanvas&) = delete;
+    FakeMemoryCanvas& operator=(const FakeMemoryCanvas&) = delete;
+
+    HDC dc() const { return dc_.get(); }
+    QImage pixels() const { return test::PixelsOf(bitmap_.get()); }
+
+private:
+    UniqueBitmap bitmap_;
+    UniqueDC dc_;
+    HBITMAP initial_ = nullptr;
+};
+
+// The mix of one pixel as the rule gives it, computed here on its own.
+QRgb RuleMix(QRgb own, COLORREF tint) {
+    const auto mix = [](int c, int t) {
+        return int(double(c) * 0.65 + double(t) * 0.35);
+    };
+    return qRgb(mix(qRed(own), GetRValue(tint)), mix(qGreen(own), GetGValue(tint)),
+                mix(qBlue(own), GetBValue(tint)));
+}
+
+TEST(TintInPlace, SamePixelsAsTheGeneralWayAndTheRule) {
+    std::mt19937 random(612);
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const FakeDevice device;
+    for (int round = 0; round < 300; ++round) {
+        const int w = between(1, 64);
+        const int h = between(1, 48);
+        // Noise, or a few flat colours (with the extremes 0 and 255).
+        const bool noise = round % 2 == 0;
+        std::vector<QRgb> background(std::size_t(w) * std::size_t(h));
+        for (QRgb& c : background)
+            c = noise ? qRgb(between(0, 255), between(0, 255), between(0, 255))
+                      : qRgb(between(0, 1) * 255, between(0, 1) * 255, between(0, 4) * 63);
+        // Corners anywhere around the canvas, in either order.
+        const InclusiveRect rect{between(-10, w + 10), between(-10, h + 10), between(-10, w + 10),
+                                 between(-10, h + 10)};
+        const bool clipped = round % 4 != 0;
+        const RECT clip{between(-5, w + 5), between(-5, h + 5), between(-5, w + 5),
+                        between(-5, h + 5)};
+        const COLORREF colour =
+            RGB(BYTE(between(0, 255)), BYTE(between(0, 255)), BYTE(between(0, 255)));
+        testing::Message trace;
+        trace << "round " << round << ": canvas " << w << " x " << h << ", rect (" << rect.Left
+              << ", " << rect.Top << ", " << rect.Right << ", " << rect.Bottom << "), clip ";
+        if (clipped)
+            trace << "(" << clip.left << ", " << clip.top << ", " << clip.right << ", "
+                  << clip.bottom << ")";
+        else
+            trace << "none";
+        trace << ", colour " << std::hex << colour;
+        SCOPED_TRACE(trace);
+
+        MemoryCanvas inPlace(w, h);
+        FakeMemoryCanvas general(device, w, h);
+        for (HDC dc : {inPlace.dc(), general.dc()}) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const QRgb c = background[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                    SetPixel(dc, x, y, RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c))));
+                }
+            const UniqueRegion region(CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom));
+            if (clipped)
+                SelectClipRgn(dc, region.get());
+            Canvas canvas(dc);
+            HighLightRectYellow2(canvas, rect, colour);
+            SelectClipRgn(dc, nullptr);
+        }
+
+        const auto inside = [&](int x, int y) {
+            const bool inRect =
+                x >= std::min(rect.Left, rect.Right) && x <= std::max(rect.Left, rect.Right) &&
+                y >= std::min(rect.Top, rect.Bottom) && y <= std::max(rect.Top, rect.Bottom);
+            const bool inClip =
+                !clipped ||
+                (x >= std::min(clip.left, clip.right) && x < std::max(clip.left, clip.right) &&
+                 y >= std::min(clip.top, clip.bottom) && y < std::max(clip.top, clip.bottom));
+            return inRect && inClip;
+        };
+        const QImage fast = inPlace.pixels();
+        const QImage slow = general.pixels();
+        bool any = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb was = background[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                const QRgb expected = inside(x, y) ? RuleMix(was, colour) : was;
+                any = any || inside(x, y);
+                ASSERT_EQ(fast.pixel(x, y), expected) << "in place, at (" << x << ", " << y << ")";
+                ASSERT_EQ(slow.pixel(x, y), expected) << "general, at (" << x << ", " << y << ")";
+            }
+        EXPECT_EQ(GetStretchBltMode(inPlace.dc()), GetStretchBltMode(general.dc()));
+        // The comparison means something only if the general way ran.
+        if (any) {
+            ASSERT_GT(device.count(DeviceCallKind::StretchBlt), 0);
+        }
+    }
 }
 
 TEST(Tint, CanvasWithoutPixelsIsLeftAloneQuietly) {

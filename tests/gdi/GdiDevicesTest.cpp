@@ -159,6 +159,30 @@ TEST(CompatibleBitmap, SharesItsRasterWithQtWithoutCopying) {
     EXPECT_EQ(a.constBits(), b.constBits());
 }
 
+TEST(MemoryRaster, IsTheSelectedBitmapOfAPlainMemoryDcOnly) {
+    UniqueBitmap bitmap(CreateCompatibleBitmap(WindowDC(GetDesktopWindow()).get(), 5, 3));
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    const HBITMAP initial = SelectObject(dc.get(), bitmap.get());
+    const RasterAccess raster = MemoryRaster(dc.get());
+    ASSERT_NE(raster.pixels, nullptr);
+    EXPECT_EQ(raster.width, 5);
+    EXPECT_EQ(raster.height, 3);
+    // A word written in place is the pixel the DC and the bitmap show.
+    auto* row = reinterpret_cast<std::uint8_t*>(raster.pixels) + 2 * raster.bytesPerLine;
+    reinterpret_cast<std::uint32_t*>(row)[4] = 0xFF102030u;
+    EXPECT_EQ(GetPixel(dc.get(), 4, 2), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(BitmapImage(bitmap.get()).pixel(4, 2), 0xFF102030u);
+    SelectObject(dc.get(), initial);
+
+    // Nothing for a device without pixels, a page, or a fake device's memory DC.
+    const WindowDC display(GetDesktopWindow());
+    UniqueDC printer(CreateRasterPrinterDC(10, 10, 300));
+    const FakeDevice fake;
+    UniqueDC fakeMemory(CreateCompatibleDC(fake.dc()));
+    for (HDC other : {display.get(), printer.get(), fakeMemory.get(), HDC{nullptr}})
+        EXPECT_EQ(MemoryRaster(other).pixels, nullptr);
+}
+
 TEST(Palette, SelectReturnsThePreviousOneAndRealizeChangesNoPixel) {
     UniqueDC dc(CreateCompatibleDC(nullptr));
     UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), 2, 1));
