@@ -71,7 +71,7 @@ const CloseCase closeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, CloseQuery, ::testing::ValuesIn(closeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MainWindow, EveryWayOfClosingAsksTheQuestion) {
     showForm();
@@ -277,7 +277,7 @@ const WheelCase wheelCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, Wheel, ::testing::ValuesIn(wheelCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MainWindow, WheelOverASpinEditStepsLikeTheWindow) {
     showForm();

@@ -152,8 +152,9 @@ TEST_F(MainWindow, MenuBarAsDesigned) {
             SCOPED_TRACE(item.name);
             EXPECT_EQ(action->objectName(), QString::fromLatin1(item.name));
             EXPECT_EQ(action->isSeparator(), item.caption == nullptr);
-            if (item.caption != nullptr)
+            if (item.caption != nullptr) {
                 EXPECT_EQ(action->text(), QString::fromUtf8(item.caption));
+            }
             EXPECT_EQ(action->isEnabled(), item.enabled);
             EXPECT_TRUE(action->shortcut().isEmpty());
             EXPECT_FALSE(action->text().contains(QLatin1Char('&'))) << "no accelerator letter";

@@ -76,7 +76,7 @@ const TypedCase typedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(RxSpinEdit, TypedText, ::testing::ValuesIn(typedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(RxSpinEdit, FloatShowsTwoDecimalsWithTheLocaleSeparatorAndReadsBoth) {
     TRxSpinEdit edit;
