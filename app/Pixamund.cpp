@@ -4,6 +4,7 @@
 #include "editor/MainUnit.h"
 #include "output/DPIFUnit.h"
 #include "output/DruckFUnit.h"
+#include "output/SinglePhotoSave.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/QtMessageBox.h"
 #include "platform/vcl/QtTranslations.h"
@@ -31,6 +32,9 @@ PixamundWindows::~PixamundWindows() = default;
 int RunPixamund(Application& app) {
     StartApplication();
     PixamundWindows windows;
+    // "Speichern einzeln..." writes files in the running program; the windows
+    // made alone (tests) keep the main window's stub.
+    windows.mainForm().SetSaveCommand(MakeSinglePhotoSaveCommand(*DPIForm));
     windows.mainForm().show();
     return app.exec();
 }
