@@ -69,6 +69,10 @@ bool describeTable(const BITMAPINFO* info, UINT usage, HDC dc, int bitCount, Dib
     const std::uint32_t colours = used != 0 && used < maxColours ? used : maxColours;
     const std::uint8_t* source =
         reinterpret_cast<const std::uint8_t*>(info) + info->bmiHeader.biSize;
+    if (usage == DIB_RGB_COLORS && bitCount == 8 && colours == maxColours) {
+        layout.quads = source; // per row of the 8-bit line copier: no table to build
+        return true;
+    }
     if (usage == DIB_RGB_COLORS) {
         // Runs once per transfer (once per row for the line copiers): copied
         // whole and masked in one pass that the compiler vectorizes.
@@ -121,8 +125,16 @@ void fetch(const DibLayout& l, const std::uint8_t* row, Column column, int count
         }
         break;
     case DibFormat::Indexed8:
-        for (int i = 0; i < count; ++i)
-            out[i] = table[row[column(i)]];
+        if (l.quads != nullptr) {
+            for (int i = 0; i < count; ++i) {
+                std::uint32_t quad; // blue, green, red, reserved
+                std::memcpy(&quad, l.quads + 4 * std::ptrdiff_t(row[column(i)]), 4);
+                out[i] = quad | kOpaque;
+            }
+        } else {
+            for (int i = 0; i < count; ++i)
+                out[i] = table[row[column(i)]];
+        }
         break;
     case DibFormat::Masked16:
         for (int i = 0; i < count; ++i) {
@@ -222,6 +234,28 @@ void convertSpan(const DibLayout& layout, const std::uint8_t* row, int x, int co
         }
         for (; i < count; ++i, p += 3)
             out[i] = kOpaque | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | QRgb(p[0]);
+        return;
+    }
+    if (layout.format == DibFormat::Indexed8 && layout.quads != nullptr) {
+        // Four indices per load, each looked up in the header's colour quads.
+        const std::uint8_t* p = row + x;
+        const std::uint8_t* quads = layout.quads;
+        auto colour = [quads](std::uint32_t index) {
+            std::uint32_t quad; // blue, green, red, reserved
+            std::memcpy(&quad, quads + 4 * index, 4);
+            return quad | kOpaque;
+        };
+        int i = 0;
+        for (; i + 4 <= count; i += 4, p += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, p, 4);
+            out[i] = colour(four & 0xFFu);
+            out[i + 1] = colour((four >> 8) & 0xFFu);
+            out[i + 2] = colour((four >> 16) & 0xFFu);
+            out[i + 3] = colour(four >> 24);
+        }
+        for (; i < count; ++i, ++p)
+            out[i] = colour(*p);
         return;
     }
     fetch(

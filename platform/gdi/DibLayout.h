@@ -23,7 +23,10 @@ enum class DibFormat {
 struct ChannelMask {
     int shift = 0; // right shift that brings the channel's index bits to bit 0
     std::uint32_t indexMask = 0;
-    std::array<std::uint8_t, 256> expand{}; // index -> 8-bit value
+    // index -> 8-bit value; only the entries up to indexMask are set. Not
+    // zeroed on construction: a layout is made per transfer, once per row
+    // for the line copiers.
+    std::array<std::uint8_t, 256> expand;
 };
 
 struct DibLayout {
@@ -31,9 +34,14 @@ struct DibLayout {
     int width = 0;
     int height = 0; // |biHeight|
     bool topDown = false;
-    std::int64_t stride = 0;       // bytes per row, 4-byte aligned
-    std::array<QRgb, 256> table{}; // indexed formats: colour table as RGB32
-    ChannelMask red, green, blue;  // masked formats
+    std::int64_t stride = 0; // bytes per row, 4-byte aligned
+    // Indexed formats: colour table as RGB32, filled by describeDib (not
+    // zeroed on construction, for the same reason as expand).
+    std::array<QRgb, 256> table;
+    // 8 bits, DIB_RGB_COLORS, a full table: the header's own colour quads,
+    // read in place instead of table (which is then not filled).
+    const std::uint8_t* quads = nullptr;
+    ChannelMask red, green, blue; // masked formats
 };
 
 // Reads and checks info. DIB_PAL_COLORS takes the colours from the palette
