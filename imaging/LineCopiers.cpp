@@ -72,30 +72,62 @@ ColumnRange columnRange(const ScanlineMap& map, const Span& visible, std::int32_
     return c;
 }
 
-// Copies the range's source pixels of one row into the line buffer, and asks
-// the cache for the pixels of the next source row (nullptr: none) meanwhile:
-// the source rows are far apart in memory and each is new to the cache.
+// The cache lines a source row's copied columns span, asked for one at a
+// time. Source rows lie far apart and each is new to the cache; the next
+// row's lines are fetched while this row is copied and converted.
+class LinePrefetch final {
+public:
+    LinePrefetch() = default;
+    LinePrefetch(const std::uint8_t* first, const std::uint8_t* last)
+        : at_(first), end_(last + 1) {}
+    void step() {
+        if (at_ < end_) {
+            __builtin_prefetch(at_);
+            at_ += 64;
+        }
+    }
+    void rest() {
+        while (at_ < end_)
+            step();
+    }
+
+private:
+    const std::uint8_t* at_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+};
+
+// Copies the range's source pixels of one row into the line buffer,
+// prefetching the next row's lines along the way.
 template <int BytesPerPixel>
-void copyColumns(const std::uint8_t* source, const std::uint8_t* next, const std::int32_t* columns,
-                 std::uint8_t* line, const ColumnRange& c) {
+void copyColumns(const std::uint8_t* source, const std::int32_t* columns, std::uint8_t* line,
+                 const ColumnRange& c, LinePrefetch& next) {
     std::uint8_t* out = line + c.begin * BytesPerPixel;
     std::int64_t i = c.begin;
     if constexpr (BytesPerPixel == 3) {
         for (; i < c.wideEnd; ++i) {
-            if (next != nullptr)
-                __builtin_prefetch(next + columns[i]);
+            next.step();
             std::uint32_t pixel;
             std::memcpy(&pixel, source + columns[i], 4);
             std::memcpy(out, &pixel, 4);
             out += 3;
         }
+    } else {
+        // Four indices gathered into one word: a quarter of the stores.
+        for (; i + 4 <= c.end; i += 4) {
+            next.step();
+            const std::uint32_t four = std::uint32_t{source[columns[i]]} |
+                                       (std::uint32_t{source[columns[i + 1]]} << 8) |
+                                       (std::uint32_t{source[columns[i + 2]]} << 16) |
+                                       (std::uint32_t{source[columns[i + 3]]} << 24);
+            std::memcpy(out, &four, 4);
+            out += 4;
+        }
     }
     for (; i < c.end; ++i) {
-        if (next != nullptr)
-            __builtin_prefetch(next + columns[i]);
         std::memcpy(out, source + columns[i], BytesPerPixel);
         out += BytesPerPixel;
     }
+    next.rest();
 }
 
 template <int BytesPerPixel>
@@ -129,16 +161,22 @@ void drawDibLines(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t D
     std::uint8_t* const lineBits = line.get().Bits;
     for (std::int64_t r = rows.begin; r < rows.end; ++r) {
         const LineStep step = map.nextRow(static_cast<std::int32_t>(r));
+        // The next row's source lines, when it will be copied.
+        LinePrefetch next;
+        if (copied.begin < copied.end && r + 1 < rows.end) {
+            const std::int64_t offset = map.rowOffset(static_cast<std::int32_t>(r + 1));
+            if (offset >= 0 && offset != step.offset)
+                next =
+                    LinePrefetch(Dib.Bits + offset + columns[copied.begin],
+                                 Dib.Bits + offset + columns[copied.end - 1] + (BytesPerPixel - 1));
+        }
         if (step.action == LineAction::Zero) {
             std::memset(lineBits + cols.begin * BytesPerPixel, 0,
                         static_cast<std::size_t>((cols.end - cols.begin) * BytesPerPixel));
         } else if (step.action == LineAction::Copy && copied.begin < copied.end) {
-            const std::int64_t next =
-                r + 1 < rows.end ? map.rowOffset(static_cast<std::int32_t>(r + 1)) : -1;
-            copyColumns<BytesPerPixel>(Dib.Bits + step.offset,
-                                       next >= 0 && next != step.offset ? Dib.Bits + next : nullptr,
-                                       columns, lineBits, copied);
+            copyColumns<BytesPerPixel>(Dib.Bits + step.offset, columns, lineBits, copied, next);
         }
+        next.rest();
         SetDIBitsToDevice(DC, XDest, static_cast<std::int32_t>(YDest + r),
                           static_cast<DWORD>(DestWidth), 1, 0, 0, 0, 1, lineBits, line.get().Info,
                           DIB_RGB_COLORS);

@@ -36,9 +36,13 @@ ScanlineMap::ScanlineMap(const ScanlineGeometry& g)
 }
 
 std::int64_t ScanlineMap::rowOffset(std::int32_t r) const {
+    if (r == cachedRow_)
+        return cachedOffset_;
     const std::int64_t sourceRow = g_.SrcTop + (std::int64_t{g_.SrcHeight} * r) / g_.DestHeight;
     const std::int64_t offset = (std::int64_t{g_.imageHeight} - 1 - sourceRow) * g_.lineBytes;
-    return offset < 0 || offset > highestOffset_ ? -1 : offset;
+    cachedRow_ = r;
+    cachedOffset_ = offset < 0 || offset > highestOffset_ ? -1 : offset;
+    return cachedOffset_;
 }
 
 LineStep ScanlineMap::nextRow(std::int32_t r) {

@@ -65,6 +65,10 @@ private:
     std::int32_t lastVisible_ = 0;
     std::int64_t highestOffset_ = 0;
     std::int64_t previousOffset_ = -1;
+    // The last row asked for and its offset: the copiers ask for each row
+    // twice, once ahead to prefetch it.
+    mutable std::int32_t cachedRow_ = -1;
+    mutable std::int64_t cachedOffset_ = -1;
 };
 
 } // namespace pix
