@@ -117,5 +117,36 @@ TEST_F(DrawDibPathTest, DevicesSeeTheChosenPath) {
     }
 }
 
+std::uint32_t pureRed(int, int) {
+    return 0xFF0000u;
+}
+
+TEST_F(DrawDibPathTest, HalftoningShrinksInTheLibraryAndEnlargesOnTheDevice) {
+    SetDisplayBitsPerPixelForTesting(8);
+    struct Case {
+        int destWidth, destHeight;
+    };
+    for (const Case c : {Case{20, 15}, Case{80, 60}}) {
+        SCOPED_TRACE(testing::Message() << c.destWidth << " x " << c.destHeight);
+        FakeDevice device;
+        // Pure red is a colour of the halftone palette: it stays exact.
+        const DibOwner image = test::makeValueImage(40, 30, 24, pureRed);
+        DrawDib(device.dc(), 7, 9, c.destWidth, c.destHeight, image.get(), 0, 0, 40, 30, true,
+                SRCCOPY, false, nullptr);
+
+        ASSERT_EQ(device.count(DeviceCallKind::StretchDIBits), 1);
+        const DeviceCall call = device.callsOf(DeviceCallKind::StretchDIBits)[0];
+        EXPECT_NE(call.bits, image.get().Bits) << "the halftoned copy is drawn";
+        EXPECT_EQ(std::tie(call.xDest, call.yDest, call.destWidth, call.destHeight),
+                  std::make_tuple(7, 9, c.destWidth, c.destHeight));
+        QImage expected(640, 480, QImage::Format_RGB32);
+        expected.fill(0xFFFFFFFFu);
+        for (int y = 0; y < c.destHeight; ++y)
+            for (int x = 0; x < c.destWidth; ++x)
+                expected.setPixel(7 + x, 9 + y, qRgb(255, 0, 0));
+        EXPECT_TRUE(test::sameRaster(device.page(), expected));
+    }
+}
+
 } // namespace
 } // namespace pix
