@@ -151,7 +151,8 @@ void drawDibLines(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t D
         return;
 
     ScanlineMap map({DestWidth, DestHeight, XSrc, SrcTop, SrcWidth, SrcHeight, DibWidth(Dib),
-                     DibHeight(Dib), Dib.LineBytes, BytesPerPixel});
+                     DibHeight(Dib), Dib.LineBytes, BytesPerPixel},
+                    cols.begin, cols.end);
     // Columns copied: those whose source lies in the image and that the
     // device shows. The others keep whatever the buffer holds; outside the
     // image that is the 0 it started with.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -37,13 +38,17 @@ struct LineStep {
 // XSrc + (SrcWidth * i) div DestWidth, destination row r source row
 // SrcTop + (SrcHeight * r) div DestHeight (from the top; rows are stored
 // bottom-up). The products are formed in 64 bits: they pass 32 bits for large
-// images. Needs DestWidth, SrcWidth and DestHeight positive.
+// images. Needs DestWidth, SrcWidth, DestHeight and SrcHeight positive.
 class ScanlineMap final {
 public:
-    explicit ScanlineMap(const ScanlineGeometry& g);
+    // Table entries are made for the visible columns in [tableFrom, tableTo)
+    // only (the copiers pass the columns inside the clip box).
+    explicit ScanlineMap(const ScanlineGeometry& g, std::int64_t tableFrom = 0,
+                         std::int64_t tableTo = std::numeric_limits<std::int64_t>::max());
 
     // Byte offset of each destination column's source pixel within a source
-    // row; DestWidth entries, meaningful for the visible columns only.
+    // row; DestWidth entries, -1 where not made (outside the image or the
+    // range asked for).
     std::span<const std::int32_t> columns() const { return columns_; }
     // The first and last columns whose source pixel lies in the image; when
     // none does, DestWidth and 0 (an empty range).
@@ -69,6 +74,11 @@ private:
     // twice, once ahead to prefetch it.
     mutable std::int32_t cachedRow_ = -1;
     mutable std::int64_t cachedOffset_ = -1;
+    // (SrcHeight * cachedRow_) div and mod DestHeight, and their steps per row.
+    mutable std::int64_t rowQuotient_ = 0;
+    mutable std::int64_t rowRest_ = 0;
+    std::int64_t rowStep_ = 0;
+    std::int64_t rowStepRest_ = 0;
 };
 
 } // namespace pix

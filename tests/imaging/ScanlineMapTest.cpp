@@ -1,6 +1,7 @@
 // The line copiers' column table and row steps.
 #include "imaging/ScanlineMap.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -65,6 +66,52 @@ TEST(ScanlineMap, VisibleColumnsAreThoseInsideTheImage) {
         EXPECT_EQ(map.firstVisibleColumn(), c.first);
         EXPECT_EQ(map.lastVisibleColumn(), c.last);
     }
+}
+
+TEST(ScanlineMap, AgreesWithTheFormulaForEveryColumn) {
+    for (int width : {1, 3, 10})
+        for (int xSrc = -15; xSrc <= 15; ++xSrc)
+            for (int srcWidth = 1; srcWidth <= 9; ++srcWidth)
+                for (int destWidth = 1; destWidth <= 13; ++destWidth) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "width " << width << " xSrc " << xSrc << " srcWidth "
+                                 << srcWidth << " destWidth " << destWidth);
+                    // Entries only for columns 2 .. destWidth - 2.
+                    const ScanlineMap map({destWidth, 1, xSrc, 0, srcWidth, 1, width, 1, 32, 3}, 2,
+                                          destWidth - 1);
+                    int first = destWidth;
+                    int last = 0;
+                    for (int i = 0; i < destWidth; ++i) {
+                        const int sx = xSrc + (srcWidth * i) / destWidth;
+                        const bool visible = sx >= 0 && sx < width;
+                        if (visible) {
+                            first = std::min(first, i);
+                            last = i;
+                        }
+                        const int expected = visible && i >= 2 && i < destWidth - 1 ? sx * 3 : -1;
+                        ASSERT_EQ(map.columns()[std::size_t(i)], expected) << "column " << i;
+                    }
+                    ASSERT_EQ(map.firstVisibleColumn(), first);
+                    ASSERT_EQ(map.lastVisibleColumn(), last);
+                }
+}
+
+TEST(ScanlineMap, AgreesWithTheFormulaForEveryRowAskedFor) {
+    for (int srcHeight = 1; srcHeight <= 7; ++srcHeight)
+        for (int destHeight = 1; destHeight <= 11; ++destHeight)
+            for (int srcTop = -3; srcTop <= 3; ++srcTop)
+                for (int skip = 1; skip <= 3; ++skip) {
+                    SCOPED_TRACE(testing::Message()
+                                 << srcHeight << " rows from " << srcTop << " onto " << destHeight
+                                 << ", every " << skip << ". row");
+                    const ScanlineMap map({1, destHeight, 0, srcTop, 1, srcHeight, 1, 5, 4, 3});
+                    for (int r = 0; r < destHeight; r += skip) {
+                        const int row = srcTop + (srcHeight * r) / destHeight;
+                        const std::int64_t expected = row >= 0 && row < 5 ? (4 - row) * 4 : -1;
+                        ASSERT_EQ(map.rowOffset(r), expected) << "row " << r;
+                        ASSERT_EQ(map.rowOffset(r), expected) << "row " << r << " again";
+                    }
+                }
 }
 
 TEST(ScanlineMap, RowsBeyondTheImageAreZeroRows) {
