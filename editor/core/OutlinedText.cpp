@@ -5,6 +5,11 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace pix {
@@ -80,26 +85,20 @@ GlyphMask RenderGlyphs(const Canvas& canvas, const QString& Text) {
     return mask;
 }
 
-} // namespace
+// The outlined text's pixels as runs along rows, relative to the text's
+// top-left (X, Y): white where the glyphs lie, black where only a shifted
+// copy does.
+struct StampRun {
+    int dy = 0;
+    int dxBegin = 0;
+    int dxEnd = 0; // exclusive
+    bool white = false;
+};
+struct Stamp {
+    std::vector<StampRun> runs;
+};
 
-void OutlinedTextOut(Canvas& canvas, int X, int Y, const QString& Text) {
-    // The seventeen copies differ only by their position, and with a
-    // transparent background each sets exactly the pixels of its glyphs. So
-    // the glyphs are rendered once, and every pixel gets its final colour in
-    // one write: white where the text itself lies, black where only a shifted
-    // copy does. The writes obey the clip like the copies would, so the
-    // picture is the same. An opaque background (each copy fills its cell)
-    // takes the long way.
-    const GlyphMask mask =
-        GetBkMode(canvas.Handle()) == TRANSPARENT ? RenderGlyphs(canvas, Text) : GlyphMask{};
-    if (mask.set.empty()) {
-        DrawEveryCopy(canvas, X, Y, Text);
-        return;
-    }
-
-    const HDC dc = canvas.Handle();
-    const int originX = X - mask.margin;
-    const int originY = Y - mask.margin;
+Stamp MakeStamp(const GlyphMask& mask) {
     // The copy at (dx, dy) covers (x, y) when the glyphs set (x - dx, y - dy):
     // the glyph mask widened by the offsets, first along rows, then columns.
     const std::size_t w = std::size_t(mask.width);
@@ -116,14 +115,97 @@ void OutlinedTextOut(Canvas& canvas, int X, int Y, const QString& Text) {
                 for (int dy = OutlineLow; dy <= OutlineHigh; ++dy)
                     covered[std::size_t(int(y) + dy) * w + x] = 1;
 
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x) {
-            const std::size_t i = std::size_t(y) * w + std::size_t(x);
-            if (mask.set[i])
-                SetPixel(dc, originX + x, originY + y, White);
-            else if (covered[i])
-                SetPixel(dc, originX + x, originY + y, Black);
+    // 0 untouched, 1 black, 2 white.
+    const auto kind = [&](std::size_t i) {
+        return mask.set[i] ? 2 : covered[i] ? 1 : 0;
+    };
+    Stamp stamp;
+    for (int y = 0; y < mask.height; ++y) {
+        const std::size_t row = std::size_t(y) * w;
+        for (int x = 0; x < mask.width;) {
+            const int k = kind(row + std::size_t(x));
+            int end = x + 1;
+            while (end < mask.width && kind(row + std::size_t(end)) == k)
+                ++end;
+            if (k != 0)
+                stamp.runs.push_back({y - mask.margin, x - mask.margin, end - mask.margin, k == 2});
+            x = end;
         }
+    }
+    return stamp;
+}
+
+// Stamps by font and text. The label font and texts are fixed, so after the
+// first view every label is a cache hit; a different font is a different key.
+// Bounded, since any text may be asked for.
+std::shared_ptr<const Stamp> CachedStamp(const Canvas& canvas, const QString& Text) {
+    constexpr std::size_t MaxStamps = 64;
+    static std::mutex guard;
+    static std::map<std::pair<QString, QString>, std::shared_ptr<const Stamp>> stamps;
+    std::pair<QString, QString> key(canvas.Font().key(), Text);
+    {
+        const std::lock_guard lock(guard);
+        if (const auto found = stamps.find(key); found != stamps.end())
+            return found->second;
+    }
+    const GlyphMask mask = RenderGlyphs(canvas, Text);
+    if (mask.set.empty())
+        return nullptr; // not kept: the long way is taken, and asked again next time
+    auto stamp = std::make_shared<const Stamp>(MakeStamp(mask));
+    const std::lock_guard lock(guard);
+    if (stamps.size() >= MaxStamps)
+        stamps.clear();
+    stamps.emplace(std::move(key), stamp);
+    return stamp;
+}
+
+// Writes the stamp with its origin at (X, Y), within the DC's clip box. A
+// memory DC's raster is written in place; any other device pixel by pixel.
+void PressStamp(HDC dc, const Stamp& stamp, int X, int Y) {
+    RECT box;
+    if (GetClipBox(dc, &box) != SIMPLEREGION)
+        return;
+    const RasterAccess raster = MemoryRaster(dc);
+    auto* base = reinterpret_cast<std::uint8_t*>(raster.pixels);
+    for (const StampRun& run : stamp.runs) {
+        // 64 bits on purpose: a position near the int limits plus an offset.
+        const std::int64_t y = std::int64_t{Y} + run.dy;
+        if (y < box.top || y >= box.bottom)
+            continue;
+        const std::int64_t from = std::max<std::int64_t>(std::int64_t{X} + run.dxBegin, box.left);
+        const std::int64_t to = std::min<std::int64_t>(std::int64_t{X} + run.dxEnd, box.right);
+        if (from >= to)
+            continue;
+        if (base != nullptr) {
+            auto* line = reinterpret_cast<std::uint32_t*>(base + raster.bytesPerLine * y);
+            std::fill(line + from, line + to, run.white ? 0xFFFFFFFFu : 0xFF000000u);
+        } else {
+            for (std::int64_t x = from; x < to; ++x)
+                SetPixel(dc, int(x), int(y), run.white ? White : Black);
+        }
+    }
+}
+
+} // namespace
+
+void OutlinedTextOut(Canvas& canvas, int X, int Y, const QString& Text) {
+    // The seventeen copies differ only by their position, and with a
+    // transparent background each sets exactly the pixels of its glyphs. So
+    // the glyphs are rendered once, and every pixel gets its final colour in
+    // one write: white where the text itself lies, black where only a shifted
+    // copy does. The writes obey the clip like the copies would, so the
+    // picture is the same. An opaque background (each copy fills its cell)
+    // takes the long way.
+    if (GetBkMode(canvas.Handle()) != TRANSPARENT) {
+        DrawEveryCopy(canvas, X, Y, Text);
+        return;
+    }
+    const std::shared_ptr<const Stamp> stamp = CachedStamp(canvas, Text);
+    if (!stamp) {
+        DrawEveryCopy(canvas, X, Y, Text);
+        return;
+    }
+    PressStamp(canvas.Handle(), *stamp, X, Y);
     canvas.SetFontColor(White);
 }
 

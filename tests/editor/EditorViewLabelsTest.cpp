@@ -120,37 +120,63 @@ TEST(OutlinedTextOut, SamePixelsAsSeventeenCopies) {
         const char* text;
         int bkMode;
         bool clip;
+        int fontHeight = 15;
     };
+    // The rendered glyphs are kept between calls by font and text: every case
+    // runs twice, and the same text comes again in other fonts.
     const Case cases[] = {
         {"inside", 20, 30, "Optimale Gesichtshöhe: maximal", TRANSPARENT, false},
         {"across the clip's edges", 150, 45, "<= Nasenspitze in dem Bereich", TRANSPARENT, true},
         {"partly off the canvas", -30, -6, "Kinnlinie gjpqy ÄÖÜß", TRANSPARENT, false},
         {"opaque background", 12, 60, "Augenbereich minimal", OPAQUE, true},
         {"nothing to draw", 5, 5, " ", TRANSPARENT, false},
+        {"a larger font", 20, 30, "Optimale Gesichtshöhe: maximal", TRANSPARENT, true, 22},
+        {"a smaller font", 20, 30, "Optimale Gesichtshöhe: maximal", TRANSPARENT, false, 9},
+        {"the label font again", 20, 30, "Optimale Gesichtshöhe: maximal", TRANSPARENT, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto pattern = [](int x, int y) {
-            return qRgb(x * 5 % 256, y * 9 % 256, 77);
-        };
-        MemoryCanvas fast(260, 90), slow(260, 90);
-        fast.paint(pattern);
-        slow.paint(pattern);
-        const UniqueRegion clip(CreateRectRgn(40, 20, 200, 70));
-        for (MemoryCanvas* m : {&fast, &slow}) {
-            SetBkMode(m->dc(), c.bkMode);
-            SetBkColor(m->dc(), RGB(10, 200, 10));
-            if (c.clip)
-                SelectClipRgn(m->dc(), clip.get());
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            const auto pattern = [](int x, int y) {
+                return qRgb(x * 5 % 256, y * 9 % 256, 77);
+            };
+            MemoryCanvas fast(260, 90), slow(260, 90);
+            fast.paint(pattern);
+            slow.paint(pattern);
+            const UniqueRegion clip(CreateRectRgn(40, 20, 200, 70));
+            for (MemoryCanvas* m : {&fast, &slow}) {
+                SetBkMode(m->dc(), c.bkMode);
+                SetBkColor(m->dc(), RGB(10, 200, 10));
+                if (c.clip)
+                    SelectClipRgn(m->dc(), clip.get());
+            }
+            Canvas fastCanvas(fast.dc()), slowCanvas(slow.dc());
+            fastCanvas.SetFont(QStringLiteral("Arial"), c.fontHeight);
+            slowCanvas.SetFont(QStringLiteral("Arial"), c.fontHeight);
+            OutlinedTextOut(fastCanvas, c.x, c.y, QString::fromUtf8(c.text));
+            SeventeenCopies(slowCanvas, c.x, c.y, QString::fromUtf8(c.text));
+            EXPECT_EQ(fast.pixels(), slow.pixels());
+            EXPECT_EQ(fastCanvas.FontColor(), RGB(255, 255, 255));
         }
-        Canvas fastCanvas(fast.dc()), slowCanvas(slow.dc());
-        fastCanvas.SetFont(QStringLiteral("Arial"), 15);
-        slowCanvas.SetFont(QStringLiteral("Arial"), 15);
-        OutlinedTextOut(fastCanvas, c.x, c.y, QString::fromUtf8(c.text));
-        SeventeenCopies(slowCanvas, c.x, c.y, QString::fromUtf8(c.text));
-        EXPECT_EQ(fast.pixels(), slow.pixels());
-        EXPECT_EQ(fastCanvas.FontColor(), RGB(255, 255, 255));
+}
+
+// A printer page has no memory raster: the outline is set pixel by pixel.
+TEST(OutlinedTextOut, SamePixelsAsSeventeenCopiesOnAPrinterPage) {
+    const UniqueDC fast(CreateRasterPrinterDC(300, 60, 300));
+    const UniqueDC slow(CreateRasterPrinterDC(300, 60, 300));
+    ASSERT_TRUE(fast && slow);
+    const UniqueRegion clip(CreateRectRgn(10, 0, 150, 60));
+    for (HDC dc : {fast.get(), slow.get()}) {
+        SetBkMode(dc, TRANSPARENT);
+        SelectClipRgn(dc, clip.get());
     }
+    Canvas fastCanvas(fast.get()), slowCanvas(slow.get());
+    fastCanvas.SetFont(QStringLiteral("Arial"), 15);
+    slowCanvas.SetFont(QStringLiteral("Arial"), 15);
+    OutlinedTextOut(fastCanvas, 8, 20, QStringLiteral("Augenbereich maximal"));
+    SeventeenCopies(slowCanvas, 8, 20, QStringLiteral("Augenbereich maximal"));
+    EXPECT_EQ(PrinterPage(fast.get()), PrinterPage(slow.get()));
+    EXPECT_NE(PrinterPage(fast.get()).pixel(20, 28), qRgb(255, 255, 255)) << "something drawn";
 }
 
 } // namespace
