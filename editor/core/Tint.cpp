@@ -1,5 +1,6 @@
 #include "editor/core/Tint.h"
 
+#include "editor/core/RowTint.h"
 #include "imaging/Pelmora.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiHandles.h"
@@ -69,18 +70,11 @@ void MixMasked(const TDib& copy, const TDib* mask, int width, int height, COLORR
 // mix sees each pixel once.
 void MixInPlace(const RasterAccess& raster, int left, int top, int right, int bottom,
                 COLORREF colour) {
-    const ChannelTable blue = TintTable(GetBValue(colour));
-    const ChannelTable green = TintTable(GetGValue(colour));
-    const ChannelTable red = TintTable(GetRValue(colour));
+    const RowTint mixer(colour);
     auto* base = reinterpret_cast<std::uint8_t*>(raster.pixels);
-    for (int y = top; y <= bottom; ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(base + raster.bytesPerLine * y);
-        for (int x = left; x <= right; ++x) {
-            const std::uint32_t p = line[x];
-            line[x] = 0xFF000000u | (std::uint32_t(red[(p >> 16) & 0xFF]) << 16) |
-                      (std::uint32_t(green[(p >> 8) & 0xFF]) << 8) | blue[p & 0xFF];
-        }
-    }
+    for (int y = top; y <= bottom; ++y)
+        mixer.Mix(reinterpret_cast<std::uint32_t*>(base + raster.bytesPerLine * y) + left,
+                  right - left + 1);
 }
 
 void Tint(Canvas& canvas, const std::array<POINT, 4>& outline, COLORREF colour) {

@@ -3,11 +3,13 @@
 #include "editor/core/Tint.h"
 
 #include "EditorTestSupport.h"
+#include "editor/core/RowTint.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/FakeDevices.h"
 
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace pix {
 namespace {
@@ -53,6 +55,51 @@ TEST(TintMix, NeverExceeds255AndMatchesFloatingPoint) {
             const int mixed = TintChannel(BYTE(own), BYTE(tint));
             ASSERT_EQ(mixed, int(double(own) * 0.65 + double(tint) * 0.35)) << own << " " << tint;
             ASSERT_LE(mixed, std::max(own, tint));
+        }
+}
+
+// The row mixer against TintChannel: every own value of every channel under
+// every tint value, in rows of every length and alignment (the several-pixel
+// forms and the pixel-by-pixel tail), touching nothing past the row.
+TEST(RowTint, EveryChannelValueUnderEveryTintGivesTintChannel) {
+    const auto expected = [](std::uint32_t own, COLORREF tint) {
+        return 0xFF000000u | (std::uint32_t(TintChannel(BYTE(own >> 16), GetRValue(tint))) << 16) |
+               (std::uint32_t(TintChannel(BYTE(own >> 8), GetGValue(tint))) << 8) |
+               TintChannel(BYTE(own), GetBValue(tint));
+    };
+    // Each channel runs through all 256 values along the row (7 and 13 are
+    // odd, so those channels are permutations too); alpha is junk.
+    const auto pixel = [](int x) {
+        return (std::uint32_t(x * 31 & 255) << 24) | (std::uint32_t(x) << 16) |
+               (std::uint32_t((x * 7 + 3) & 255) << 8) | std::uint32_t((x * 13 + 5) & 255);
+    };
+    for (int t = 0; t < 256; ++t) {
+        const COLORREF tint = RGB(BYTE(t), BYTE((t + 85) & 255), BYTE((t * 3 + 170) & 255));
+        const RowTint mixer(tint);
+        const int offset = t % 4;
+        std::vector<std::uint32_t> row(256 + 8);
+        for (int x = 0; x < 256; ++x)
+            row[std::size_t(offset + x)] = pixel(x);
+        mixer.Mix(row.data() + offset, 256);
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(row[std::size_t(offset + x)], expected(pixel(x), tint))
+                << "tint " << std::hex << tint << ", own " << pixel(x);
+    }
+
+    std::mt19937 random(2203);
+    for (int length = 0; length <= 40; ++length)
+        for (int offset = 0; offset < 4; ++offset) {
+            SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset);
+            const COLORREF tint = random() & 0xFFFFFFu;
+            std::vector<std::uint32_t> row(std::size_t(length) + 12);
+            for (std::uint32_t& p : row)
+                p = std::uint32_t(random());
+            const std::vector<std::uint32_t> before = row;
+            RowTint(tint).Mix(row.data() + offset, length);
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const bool inside = i >= std::size_t(offset) && i < std::size_t(offset + length);
+                ASSERT_EQ(row[i], inside ? expected(before[i], tint) : before[i]) << "at " << i;
+            }
         }
 }
 
