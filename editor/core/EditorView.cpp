@@ -49,11 +49,9 @@ void DrawTemplate(Canvas& canvas, const FrameRect& frame, int breitEd) {
         OutlinedTextOut(canvas, label.X, label.Y, QString::fromUtf8(label.Text));
 }
 
-void DrawView(Canvas& canvas, int viewWidth, int viewHeight, const FrameRect& frame,
-              const EditorPicture& picture) {
-    canvas.SetPenColor(SurroundGrey);
-    canvas.SetBrushColor(SurroundGrey);
-    canvas.Rectangle(0, 0, viewWidth, viewHeight);
+// The canvas's bitmap is grey all over already (pen and brush grey over the
+// whole view come to the same).
+void DrawView(Canvas& canvas, const FrameRect& frame, const EditorPicture& picture) {
     // A view too small for a frame (or a size of 0 typed) shows only grey.
     if (frame.empty())
         return;
@@ -90,7 +88,8 @@ RenderedView RenderEditorView(HDC displayDc, int viewWidth, int viewHeight,
     if (viewWidth <= 0 || viewHeight <= 0)
         return out;
     // Declared before the DC so that the DC, which may still hold it, dies first.
-    UniqueBitmap bitmap(CreateCompatibleBitmap(displayDc, viewWidth, viewHeight));
+    UniqueBitmap bitmap(
+        CreateFilledCompatibleBitmap(displayDc, viewWidth, viewHeight, SurroundGrey));
     if (!bitmap)
         return out;
     const UniqueDC memory(CreateCompatibleDC(displayDc));
@@ -99,7 +98,7 @@ RenderedView RenderEditorView(HDC displayDc, int viewWidth, int viewHeight,
     const HBITMAP initial = SelectObject(memory.get(), bitmap.get());
     {
         Canvas canvas(memory.get());
-        DrawView(canvas, viewWidth, viewHeight, frame, picture);
+        DrawView(canvas, frame, picture);
     }
     SelectObject(memory.get(), initial);
     out.Bitmap = std::move(bitmap);

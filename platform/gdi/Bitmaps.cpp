@@ -27,6 +27,10 @@ QRgb toRgb32(COLORREF c) {
 } // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+    return CreateFilledCompatibleBitmap(dc, width, height, RGB(0, 0, 0));
+}
+
+HBITMAP CreateFilledCompatibleBitmap(HDC dc, int width, int height, COLORREF colour) {
     if (dc == nullptr)
         return nullptr;
     if (const FakeDeviceOptions* fake = detail::fakeOptions(dc);
@@ -48,7 +52,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
         delete bitmap;
         return nullptr;
     }
-    bitmap->image.fill(0xFF000000u);
+    bitmap->image.fill(toRgb32(colour));
     bitmap->bitsPerPixel = detail::deviceBitsPerPixel(dc);
     detail::logCall(dc, DeviceCallKind::CreateCompatibleBitmap, 0, 0, width, height, nullptr, 1);
     return bitmap;

@@ -61,6 +61,10 @@ HDC CreateRasterPrinterDC(int width, int height, int dpi);
 // A black raster with the depth (BITSPIXEL) of dc's device; nullptr when it
 // can't: size <= 0, over the size limit, or allocation failure.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// The same, every pixel colour instead of black: one fill for a caller that
+// would paint the new bitmap all over first. Logged and failing like
+// CreateCompatibleBitmap on a fake device.
+HBITMAP CreateFilledCompatibleBitmap(HDC dc, int width, int height, COLORREF colour);
 // Only memory DCs take a bitmap; a bitmap is selected into one DC at a time.
 // Returns the previous bitmap, nullptr on failure.
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap);

@@ -6,6 +6,7 @@
 #include "EditorTestSupport.h"
 #include "ViewReference.h"
 #include "editor/core/FrameFit.h"
+#include "platform/gdi/FakeDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,30 @@ TEST_F(EditorView, BandsOverAPlacedImage) {
     picture_.State.ImageWidthMm = 87.5;
     EXPECT_EQ(Render(575, 450), Expected(575, 450));
     EXPECT_EQ(Render(1920, 1080), Expected(1920, 1080));
+}
+
+// Memory DCs made for a fake display record their transfers, so the bands
+// are tinted the general way there (copy, read, mix, draw back) instead of in
+// place: the picture must be the same.
+TEST_F(EditorView, SamePictureWhenBandsAreTintedTheGeneralWay) {
+    Use(640, 480, Coded);
+    const FakeDevice display;
+    for (auto [vw, vh, x, y, w] : {std::tuple{575, 450, -20.25, -6.5, 87.5},
+                                   {1920, 1080, 3.0, 1.5, 20.0},
+                                   {333, 777, -100.0, -80.0, 400.0},
+                                   {96, 40, 0.0, 0.0, 35.0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << vw << " x " << vh << ", " << x << ", " << y << ", " << w);
+        picture_.State.ImageOffsetX = x;
+        picture_.State.ImageOffsetY = y;
+        picture_.State.ImageWidthMm = w;
+        const RenderedView general = RenderEditorView(display.dc(), vw, vh, picture_);
+        ASSERT_TRUE(general.Bitmap);
+        const QImage view = Render(vw, vh);
+        EXPECT_EQ(PixelsOf(general.Bitmap.get()), view);
+        EXPECT_EQ(view, Expected(vw, vh));
+    }
+    EXPECT_GT(display.count(DeviceCallKind::StretchBlt), 0) << "the bands' copies";
 }
 
 TEST_F(EditorView, ImageDraggedFarAwayLeavesTheFrameWhite) {

@@ -151,6 +151,23 @@ TEST(CompatibleBitmap, StartsBlackAndRefusesImpossibleSizes) {
     }
 }
 
+TEST(CompatibleBitmap, FilledStartsInItsColourAndFailsLikeThePlainOne) {
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    UniqueBitmap bitmap(CreateFilledCompatibleBitmap(dc.get(), 3, 2, RGB(128, 10, 250)));
+    ASSERT_TRUE(bitmap);
+    const QImage image = BitmapImage(bitmap.get());
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(image.pixel(x, y), qRgb(128, 10, 250));
+    EXPECT_FALSE(UniqueBitmap(CreateFilledCompatibleBitmap(dc.get(), 0, 5, RGB(1, 2, 3))));
+
+    FakeDevice fake;
+    fake.options().failCompatibleBitmap = true;
+    EXPECT_FALSE(UniqueBitmap(CreateFilledCompatibleBitmap(fake.dc(), 4, 4, RGB(1, 2, 3))));
+    EXPECT_EQ(fake.count(DeviceCallKind::CreateCompatibleBitmap), 1);
+}
+
 TEST(CompatibleBitmap, SharesItsRasterWithQtWithoutCopying) {
     UniqueDC dc(CreateCompatibleDC(nullptr));
     UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), 8, 8));
