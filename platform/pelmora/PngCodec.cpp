@@ -1,4 +1,5 @@
-// PNG reading and writing through libpng.
+// PNG reading and writing through libpng; colour rows are compressed by
+// libdeflate (see "Speed and size" below).
 //
 // What a PNG becomes:
 // - palette images stay indexed (1, 4 or 8 bits; 2-bit ones become 8-bit),
@@ -16,7 +17,6 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/JpegPngWriteError.h"
 #include "platform/pelmora/Pelmora2.h"
-#include "platform/pelmora/PngDeflate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +24,8 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <libdeflate.h>
+#include <limits>
 #include <memory>
 #include <new>
 #include <png.h>
@@ -267,12 +269,13 @@ void writeData(png_structp png, png_bytep data, png_size_t length) {
 void flushData(png_structp) {}
 
 // Speed and size. Sheets and photos of 50+ megapixels must save in about a
-// second. On photo rows zlib manages ~65 MB/s at level 1 and ~130 MB/s with
-// Huffman-only coding, so colour rows get the SUB filter and go through
-// PngLiteralDeflater instead: the size of zlib's Huffman-only coding (about
-// half the raw pixels on photos, white paper almost nothing) at ~400 MB/s.
-// Indexed images, a third of the bytes at most and often flat, keep zlib with
-// its match search, which suits them.
+// second, which zlib's match search cannot do on photo rows. Colour rows get
+// the SUB filter and are compressed in one piece by libdeflate at a fast
+// level (it has no streaming interface, and the IDAT data must be a single
+// zlib stream); the stream is then cut into IDAT chunks. Indexed images, a
+// third of the bytes at most and often flat, go through libpng's zlib.
+constexpr int kColourDeflateLevel = 1;
+constexpr std::size_t kIdatChunkBytes = 1024 * 1024;
 constexpr int kIndexedZlibLevel = 1;
 constexpr std::size_t kIndexedDeflateBufferBytes = 256 * 1024;
 constexpr png_byte kIdat[5] = "IDAT";
@@ -322,14 +325,9 @@ public:
             setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
             return false;
         }
-        if (bits > 8) {
-            try {
-                deflater_ = std::make_unique<PngLiteralDeflater>(
-                    1 + 3 * std::size_t(dib_.Info->bmiHeader.biWidth));
-            } catch (const std::bad_alloc&) {
-                setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
-                return false;
-            }
+        if (bits > 8 && !compressColourRows(bits / 8)) {
+            setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
+            return false;
         }
         auto body = [this, dotsPerInch] {
             return encode(dotsPerInch);
@@ -344,6 +342,39 @@ public:
     }
 
 private:
+    struct CompressorFree {
+        void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+    };
+
+    // All rows, top to bottom, SUB-filtered into one buffer and compressed
+    // into zlib_ (zlibBytes_ long). False when memory runs short.
+    bool compressColourRows(int bytesPerPixel) {
+        const std::int32_t width = dib_.Info->bmiHeader.biWidth;
+        const std::int32_t height = dib_.Info->bmiHeader.biHeight;
+        // 64 bits: up to (3 * 2^31) * 2^31 bytes, which still fits.
+        const std::uint64_t rowBytes = 1 + 3 * std::uint64_t(width);
+        const std::uint64_t total = rowBytes * std::uint64_t(height);
+        if (total > std::numeric_limits<std::size_t>::max() / 2)
+            return false;
+        const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+            libdeflate_alloc_compressor(kColourDeflateLevel));
+        if (compressor == nullptr)
+            return false;
+        std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[total]);
+        if (filtered == nullptr)
+            return false;
+        for (std::int32_t y = 0; y < height; ++y)
+            subFilterRow(dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes, bytesPerPixel,
+                         width, filtered.get() + std::uint64_t(y) * rowBytes);
+        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), total);
+        zlib_.reset(new (std::nothrow) std::uint8_t[bound]);
+        if (zlib_ == nullptr)
+            return false;
+        zlibBytes_ =
+            libdeflate_zlib_compress(compressor.get(), filtered.get(), total, zlib_.get(), bound);
+        return zlibBytes_ != 0;
+    }
+
     static void setReason(std::string* reason, std::string text) {
         if (reason != nullptr)
             *reason = std::move(text);
@@ -384,7 +415,7 @@ private:
                 png_write_row(png_, dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes);
             png_write_end(png_, info_);
         } else {
-            writeColourRows(bits / 8);
+            writeColourChunks();
         }
 
         // A full disk often shows only when the stream's buffer goes out.
@@ -397,37 +428,20 @@ private:
         return true;
     }
 
-    // Filtered rows through our own deflate into IDAT chunks of one
-    // compressed block each, then IEND; libpng writes the chunks.
-    void writeColourRows(int bytesPerPixel) {
-        const std::int32_t width = dib_.Info->bmiHeader.biWidth;
-        const std::int32_t height = dib_.Info->bmiHeader.biHeight;
-        const std::size_t filteredBytes = 1 + 3 * std::size_t(width);
-        PngLiteralDeflater& deflater = *deflater_;
-        for (std::int32_t y = 0; y < height; ++y) {
-            std::uint8_t* out = deflater.reserve(filteredBytes);
-            subFilterRow(dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes, bytesPerPixel,
-                         width, out);
-            deflater.commit(filteredBytes);
-            writeCompressed();
-        }
-        deflater.finish();
-        writeCompressed();
+    // The compressed rows as IDAT chunks, then IEND; libpng writes the chunks.
+    void writeColourChunks() {
+        for (std::size_t at = 0; at < zlibBytes_; at += kIdatChunkBytes)
+            png_write_chunk(png_, kIdat, zlib_.get() + at,
+                            std::min(kIdatChunkBytes, zlibBytes_ - at));
         png_write_chunk(png_, kIend, nullptr, 0);
-    }
-
-    void writeCompressed() {
-        if (deflater_->outputSize() == 0)
-            return;
-        png_write_chunk(png_, kIdat, deflater_->output(), deflater_->outputSize());
-        deflater_->takeOutput();
     }
 
     const TDib& dib_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     PngSink sink_{};
-    std::unique_ptr<PngLiteralDeflater> deflater_;
+    std::unique_ptr<std::uint8_t[]> zlib_; // the colour rows' zlib stream
+    std::size_t zlibBytes_ = 0;
 };
 
 } // namespace

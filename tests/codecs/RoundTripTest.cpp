@@ -6,11 +6,14 @@
 #include "tests/codecs/CodecTestSupport.h"
 #include "tests/codecs/JpegTestFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
+#include <zlib.h>
 
 namespace pix::test {
 namespace {
@@ -44,6 +47,47 @@ int pelsPerMetre(int dpi) {
     return int(std::lround(dpi / 0.0254));
 }
 
+struct IdatData {
+    std::vector<std::uint8_t> bytes; // all IDAT chunks' data, in order
+    int chunks = 0;
+};
+
+IdatData readIdat(const QString& file) {
+    QFile in(file);
+    IdatData idat;
+    if (!in.open(QIODevice::ReadOnly))
+        return idat;
+    const QByteArray png = in.readAll();
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(png.constData() + at);
+        const qsizetype length = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        if (png.mid(at + 4, 4) == "IDAT") {
+            idat.bytes.insert(idat.bytes.end(), p + 8, p + 8 + length);
+            ++idat.chunks;
+        }
+        at += 12 + length;
+    }
+    return idat;
+}
+
+// Inflates one whole zlib stream with zlib; checks its checksum and that
+// nothing follows it.
+bool inflateAll(const std::vector<std::uint8_t>& stream, std::vector<std::uint8_t>& out,
+                std::size_t expectedSize) {
+    out.assign(expectedSize + 1, 0);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = uInt(stream.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    const bool ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0;
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return ok;
+}
+
 TEST_F(CodecRoundTrip, Png24BitIsExactWithResolution) {
     const QImage source = photoLike(61, 37, 7); // odd width: padded rows
     const DibOwner dib(rgbToDib(source));
@@ -62,8 +106,8 @@ TEST_F(CodecRoundTrip, Png24BitIsExactWithResolution) {
     EXPECT_EQ(qt.dotsPerMeterY(), pelsPerMetre(300));
 }
 
-TEST_F(CodecRoundTrip, Png24BitOverSeveralBlocksAndWiderThanOneIsExact) {
-    for (const QSize size : {QSize(700, 600), QSize(360'000, 2)}) {
+TEST_F(CodecRoundTrip, Png24BitOverSeveralChunksIsOneExactZlibStream) {
+    for (const QSize size : {QSize(1400, 600), QSize(360'000, 2)}) {
         SCOPED_TRACE(size.width());
         const QImage source = photoLike(size.width(), size.height(), 16);
         const DibOwner dib(rgbToDib(source));
@@ -72,6 +116,16 @@ TEST_F(CodecRoundTrip, Png24BitOverSeveralBlocksAndWiderThanOneIsExact) {
         ASSERT_TRUE(back.hasImage());
         EXPECT_EQ(firstDifference(source, dibToRgb(back.get())), "");
         EXPECT_EQ(firstDifference(source, QImageReader(path("m.png")).read()), "");
+
+        // The IDAT chunks together hold one zlib stream of SUB-filtered rows.
+        const IdatData idat = readIdat(path("m.png"));
+        EXPECT_GT(idat.chunks, 1);
+        const std::size_t rowBytes = 1 + 3 * std::size_t(size.width());
+        std::vector<std::uint8_t> rows;
+        ASSERT_TRUE(inflateAll(idat.bytes, rows, rowBytes * std::size_t(size.height())));
+        ASSERT_EQ(rows.size(), rowBytes * std::size_t(size.height()));
+        for (int y = 0; y < size.height(); ++y)
+            EXPECT_EQ(rows[std::size_t(y) * rowBytes], 1) << "row " << y;
     }
 }
 
