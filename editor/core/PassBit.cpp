@@ -4,7 +4,6 @@
 #include "editor/core/MmToPixels.h"
 #include "editor/core/Placement.h"
 #include "imaging/Pelmora.h"
-#include "platform/gdi/Canvas.h"
 
 #include <QString>
 
@@ -35,7 +34,10 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
         compatibleWith = display.get();
     }
     // Declared before the DC so that the DC, which may still hold it, dies first.
-    UniqueBitmap bitmap(CreateCompatibleBitmap(compatibleWith, width, height));
+    // White all over from the start: the photo's background (a white pen and
+    // brush over the whole bitmap) in the one fill a new bitmap gets anyway.
+    UniqueBitmap bitmap(
+        CreateFilledCompatibleBitmap(compatibleWith, width, height, RGB(255, 255, 255)));
     if (!bitmap)
         ThrowNotMade(width, height, "zu wenig Speicher.");
     const UniqueDC memory(CreateCompatibleDC(compatibleWith));
@@ -43,12 +45,6 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
         ThrowNotMade(width, height, "kein Gerätekontext verfügbar.");
     const HBITMAP initial = SelectObject(memory.get(), bitmap.get());
 
-    {
-        Canvas canvas(memory.get());
-        canvas.SetPenColor(RGB(255, 255, 255));
-        canvas.SetBrushColor(RGB(255, 255, 255));
-        canvas.Rectangle(0, 0, width, height);
-    }
     const TDib& dib = picture.CurrentDib;
     if (dib.Bits != nullptr) {
         const int imageWidth = DibWidth(dib);
