@@ -1,5 +1,4 @@
-// PNG reading and writing through libpng; colour rows are compressed by
-// libdeflate (see "Speed and size" below).
+// PNG reading and writing through libpng and zlib.
 //
 // What a PNG becomes:
 // - palette images stay indexed (1, 4 or 8 bits; 2-bit ones become 8-bit),
@@ -24,11 +23,11 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <libdeflate.h>
 #include <limits>
 #include <memory>
 #include <new>
 #include <png.h>
+#include <zlib.h>
 #include <utility>
 
 namespace pix::detail {
@@ -270,35 +269,12 @@ void flushData(png_structp) {}
 
 // Speed and size. Sheets and photos of 50+ megapixels must save in about a
 // second, which zlib's match search cannot do on photo rows. Colour rows get
-// the SUB filter and are compressed in one piece by libdeflate at a fast
-// level (it has no streaming interface, and the IDAT data must be a single
-// zlib stream); the stream is then cut into IDAT chunks. Indexed images, a
-// third of the bytes at most and often flat, go through libpng's zlib.
-constexpr int kColourDeflateLevel = 1;
-constexpr std::size_t kIdatChunkBytes = 1024 * 1024;
-constexpr int kIndexedZlibLevel = 1;
-constexpr std::size_t kIndexedDeflateBufferBytes = 256 * 1024;
-constexpr png_byte kIdat[5] = "IDAT";
-constexpr png_byte kIend[5] = "IEND";
-
-// PNG filter type 1 (SUB): each byte minus the same channel of the pixel to
-// its left, on R,G,B taken from B,G,R or B,G,R,X pixels.
-void subFilterRow(const std::uint8_t* bgr, int bytesPerPixel, std::int32_t width,
-                  std::uint8_t* out) {
-    out[0] = 1;
-    std::uint8_t* d = out + 1;
-    d[0] = bgr[2];
-    d[1] = bgr[1];
-    d[2] = bgr[0];
-    const std::uint8_t* left = bgr;
-    const std::uint8_t* p = bgr + bytesPerPixel;
-    for (std::int32_t x = 1; x < width; ++x, left = p, p += bytesPerPixel) {
-        d += 3;
-        d[0] = std::uint8_t(p[2] - left[2]);
-        d[1] = std::uint8_t(p[1] - left[1]);
-        d[2] = std::uint8_t(p[0] - left[0]);
-    }
-}
+// the SUB filter, whose small differences zlib's Huffman-only strategy codes
+// about as tightly as a full match search on photos, at a fraction of the
+// time. Indexed images, a third of the bytes at most and often flat, keep
+// the match search at its fastest level.
+constexpr int kZlibLevel = 1;
+constexpr std::size_t kDeflateBufferBytes = 256 * 1024;
 
 class PngWriter final {
 public:
@@ -325,10 +301,6 @@ public:
             setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
             return false;
         }
-        if (bits > 8 && !compressColourRows(bits / 8)) {
-            setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
-            return false;
-        }
         auto body = [this, dotsPerInch] {
             return encode(dotsPerInch);
         };
@@ -342,39 +314,6 @@ public:
     }
 
 private:
-    struct CompressorFree {
-        void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-    };
-
-    // All rows, top to bottom, SUB-filtered into one buffer and compressed
-    // into zlib_ (zlibBytes_ long). False when memory runs short.
-    bool compressColourRows(int bytesPerPixel) {
-        const std::int32_t width = dib_.Info->bmiHeader.biWidth;
-        const std::int32_t height = dib_.Info->bmiHeader.biHeight;
-        // 64 bits: up to (3 * 2^31) * 2^31 bytes, which still fits.
-        const std::uint64_t rowBytes = 1 + 3 * std::uint64_t(width);
-        const std::uint64_t total = rowBytes * std::uint64_t(height);
-        if (total > std::numeric_limits<std::size_t>::max() / 2)
-            return false;
-        const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-            libdeflate_alloc_compressor(kColourDeflateLevel));
-        if (compressor == nullptr)
-            return false;
-        std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[total]);
-        if (filtered == nullptr)
-            return false;
-        for (std::int32_t y = 0; y < height; ++y)
-            subFilterRow(dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes, bytesPerPixel,
-                         width, filtered.get() + std::uint64_t(y) * rowBytes);
-        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), total);
-        zlib_.reset(new (std::nothrow) std::uint8_t[bound]);
-        if (zlib_ == nullptr)
-            return false;
-        zlibBytes_ =
-            libdeflate_zlib_compress(compressor.get(), filtered.get(), total, zlib_.get(), bound);
-        return zlibBytes_ != 0;
-    }
-
     static void setReason(std::string* reason, std::string text) {
         if (reason != nullptr)
             *reason = std::move(text);
@@ -405,18 +344,24 @@ private:
             const auto perMetre = png_uint_32(std::lround(dotsPerInch / kMetresPerInch));
             png_set_pHYs(png_, info_, perMetre, perMetre, PNG_RESOLUTION_METER);
         }
-        png_set_compression_level(png_, kIndexedZlibLevel);
-        png_set_compression_buffer_size(png_, kIndexedDeflateBufferBytes);
-        png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_write_info(png_, info_);
-
+        png_set_compression_level(png_, kZlibLevel);
+        png_set_compression_buffer_size(png_, kDeflateBufferBytes);
         if (indexed) {
-            for (png_uint_32 y = 0; y < height; ++y)
-                png_write_row(png_, dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes);
-            png_write_end(png_, info_);
+            png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         } else {
-            writeColourChunks();
+            png_set_compression_strategy(png_, Z_HUFFMAN_ONLY);
+            png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         }
+        png_write_info(png_, info_);
+        if (!indexed) {
+            png_set_bgr(png_); // rows are stored B,G,R(,X)
+            if (bits == 32)
+                png_set_filler(png_, 0, PNG_FILLER_AFTER); // drop the X byte
+        }
+        // Rows are stored bottom-up; PNG wants them top to bottom.
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_write_row(png_, dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes);
+        png_write_end(png_, info_);
 
         // A full disk often shows only when the stream's buffer goes out.
         errno = 0;
@@ -428,20 +373,10 @@ private:
         return true;
     }
 
-    // The compressed rows as IDAT chunks, then IEND; libpng writes the chunks.
-    void writeColourChunks() {
-        for (std::size_t at = 0; at < zlibBytes_; at += kIdatChunkBytes)
-            png_write_chunk(png_, kIdat, zlib_.get() + at,
-                            std::min(kIdatChunkBytes, zlibBytes_ - at));
-        png_write_chunk(png_, kIend, nullptr, 0);
-    }
-
     const TDib& dib_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     PngSink sink_{};
-    std::unique_ptr<std::uint8_t[]> zlib_; // the colour rows' zlib stream
-    std::size_t zlibBytes_ = 0;
 };
 
 } // namespace
