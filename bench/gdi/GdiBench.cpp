@@ -1,5 +1,6 @@
 // The device layer's hot paths: the one-row SetDIBitsToDevice that the line
-// copiers issue per destination row, and StretchDIBits' inner loop.
+// copiers issue per destination row, StretchDIBits' inner loop, reading a
+// bitmap back with GetDIBits, and one-to-one blits.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiHandles.h"
 
@@ -66,6 +67,40 @@ void BM_StretchDIBitsEnlarge(benchmark::State& state) {
     SelectObject(dc.get(), old);
 }
 BENCHMARK(BM_StretchDIBitsEnlarge)->Arg(24)->Arg(8)->Arg(32);
+
+// Reading a 2000 x 1500 bitmap back as a bottom-up DIB, as saving the
+// passport photo does; state.range(0) is the depth asked for.
+void BM_GetDIBits(benchmark::State& state) {
+    const int bitCount = int(state.range(0));
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), 2000, 1500));
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 2000;
+    info.bmiHeader.biHeight = 1500;
+    info.bmiHeader.biBitCount = WORD(bitCount);
+    std::vector<std::uint8_t> bits(std::size_t(((2000 * bitCount + 31) / 32) * 4 * 1500));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            GetDIBits(dc.get(), bitmap.get(), 0, 1500, bits.data(), &info, DIB_RGB_COLORS));
+    state.SetItemsProcessed(state.iterations() * 2000 * 1500);
+}
+BENCHMARK(BM_GetDIBits)->Arg(24)->Arg(32);
+
+// A one-to-one copy of a 1000 x 800 block between memory bitmaps.
+void BM_BitBltCopy(benchmark::State& state) {
+    UniqueBitmap source(CreateCompatibleBitmap(WindowDC(GetDesktopWindow()).get(), 1200, 900));
+    UniqueBitmap target(CreateCompatibleBitmap(WindowDC(GetDesktopWindow()).get(), 1000, 800));
+    UniqueDC from(CreateCompatibleDC(nullptr));
+    UniqueDC to(CreateCompatibleDC(nullptr));
+    HBITMAP oldFrom = SelectObject(from.get(), source.get());
+    HBITMAP oldTo = SelectObject(to.get(), target.get());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BitBlt(to.get(), 0, 0, 1000, 800, from.get(), 100, 50, SRCCOPY));
+    state.SetItemsProcessed(state.iterations() * 1000 * 800);
+    SelectObject(from.get(), oldFrom);
+    SelectObject(to.get(), oldTo);
+}
+BENCHMARK(BM_BitBltCopy);
 
 } // namespace
 

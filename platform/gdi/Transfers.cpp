@@ -5,6 +5,7 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -147,6 +148,27 @@ void stretchInto(QImage& target, const RECT& visible, int xDest, int yDest, int 
         }
         previous = sy;
     }
+}
+
+// SRCCOPY at one to one, the stretch loop's result by whole rows: destination
+// (x, y) takes source (x - dx, y - dy) where that lies in the source and
+// (x, y) in visible. source is not target (a blit within one raster reads a copy).
+void copyOneToOne(QImage& target, const RECT& visible, std::int64_t dx, std::int64_t dy,
+                  const QImage& source) {
+    const std::int64_t left = std::max<std::int64_t>(visible.left, dx);
+    const std::int64_t right = std::min<std::int64_t>(visible.right, dx + source.width());
+    const std::int64_t top = std::max<std::int64_t>(visible.top, dy);
+    const std::int64_t bottom = std::min<std::int64_t>(visible.bottom, dy + source.height());
+    if (left >= right || top >= bottom)
+        return;
+    uchar* base = target.bits();
+    const qsizetype bpl = target.bytesPerLine();
+    const uchar* srcBase = source.constBits();
+    const qsizetype srcBpl = source.bytesPerLine();
+    for (std::int64_t y = top; y < bottom; ++y)
+        std::memcpy(pixelAt(base, bpl, int(left), int(y)),
+                    srcBase + srcBpl * (y - dy) + 4 * (left - dx),
+                    sizeof(QRgb) * std::size_t(right - left));
 }
 
 // Rows of the source rectangle that lie in an image of the given height.
@@ -378,7 +400,10 @@ int GetDIBits(HDC /*dc*/, HBITMAP bitmap, UINT startScan, UINT scanLines, void* 
             continue;
         const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(int(y)));
         std::uint8_t* row = out + stride * m;
-        std::memset(row, 0, std::size_t(stride));
+        // What the pixels leave of the row (padding, columns past the
+        // bitmap's width) is zero.
+        const std::int64_t written = std::int64_t{span} * (bitCount / 8);
+        std::memset(row + written, 0, std::size_t(stride - written));
         switch (bitCount) {
         case 32:
             for (int x = 0; x < span; ++x) {
@@ -387,11 +412,14 @@ int GetDIBits(HDC /*dc*/, HBITMAP bitmap, UINT startScan, UINT scanLines, void* 
             }
             break;
         case 24:
-            for (int x = 0; x < span; ++x) {
-                const QRgb p = source[x];
-                row[3 * x] = std::uint8_t(qBlue(p));
-                row[3 * x + 1] = std::uint8_t(qGreen(p));
-                row[3 * x + 2] = std::uint8_t(qRed(p));
+            static_assert(std::endian::native == std::endian::little);
+            // A pixel word's bytes are blue, green, red, alpha: each is
+            // stored whole and its alpha overwritten by the next pixel; the
+            // last pixel's three bytes alone, so nothing past them is touched.
+            if (span > 0) {
+                for (int x = 0; x + 1 < span; ++x)
+                    std::memcpy(row + 3 * x, &source[x], 4);
+                std::memcpy(row + 3 * (span - 1), &source[span - 1], 3);
             }
             break;
         case 16:
@@ -444,6 +472,11 @@ BOOL StretchBlt(HDC dest, int xDest, int yDest, int destWidth, int destHeight, H
     if (source->constBits() == target->constBits()) {
         copy = source->copy();
         source = &copy;
+    }
+    if (rop == SRCCOPY && srcWidth == destWidth && srcHeight == destHeight) {
+        copyOneToOne(*target, visible, std::int64_t{xDest} - xSrc, std::int64_t{yDest} - ySrc,
+                     *source);
+        return result(1);
     }
     const uchar* srcBase = source->constBits();
     const qsizetype srcBpl = source->bytesPerLine();

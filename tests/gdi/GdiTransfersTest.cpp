@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,54 @@ TEST(SetDIBits, BandOfScansLandsOnTheRowsItNames) {
     EXPECT_EQ(SetDIBits(dc.get(), bitmap.get(), 0, 6, nullptr, &dib.info, DIB_RGB_COLORS), 0);
 }
 
+// Every width (so every row padding), a DIB wider than the bitmap (its extra
+// columns read as 0), both orientations: the bytes the formats define.
+TEST(GetDIBits, RowsHoldThePixelsAndZeroPadding) {
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    for (int width = 1; width <= 9; ++width)
+        for (int extra : {0, 3})
+            for (int bitCount : {16, 24, 32})
+                for (bool topDown : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << width << " + " << extra << " columns, " << bitCount << " bits"
+                                 << (topDown ? ", top-down" : ""));
+                    const int height = 3;
+                    UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), width, height));
+                    HBITMAP previous = SelectObject(dc.get(), bitmap.get());
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x)
+                            SetPixel(dc.get(), x, y, RGB(BYTE(x * 30 + 7), BYTE(y * 50 + 9), 201));
+                    SelectObject(dc.get(), previous);
+                    BITMAPINFO info;
+                    info.bmiHeader.biWidth = width + extra;
+                    info.bmiHeader.biHeight = topDown ? -height : height;
+                    info.bmiHeader.biBitCount = WORD(bitCount);
+                    const int stride = ((width + extra) * bitCount + 31) / 32 * 4;
+                    std::vector<std::uint8_t> bits(std::size_t(stride * height), 0xEE);
+                    EXPECT_EQ(GetDIBits(dc.get(), bitmap.get(), 0, UINT(height), bits.data(), &info,
+                                        DIB_RGB_COLORS),
+                              height);
+                    std::vector<std::uint8_t> want(bits.size(), 0);
+                    for (int y = 0; y < height; ++y) {
+                        std::uint8_t* row = want.data() + stride * (topDown ? y : height - 1 - y);
+                        for (int x = 0; x < width; ++x) {
+                            const int r = x * 30 + 7, g = y * 50 + 9, b = 201;
+                            if (bitCount == 16) {
+                                const int v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+                                row[2 * x] = std::uint8_t(v);
+                                row[2 * x + 1] = std::uint8_t(v >> 8);
+                            } else {
+                                const int n = bitCount / 8;
+                                row[n * x] = std::uint8_t(b);
+                                row[n * x + 1] = std::uint8_t(g);
+                                row[n * x + 2] = std::uint8_t(r);
+                            }
+                        }
+                    }
+                    ASSERT_EQ(bits, want);
+                }
+}
+
 TEST(GetDIBits, WithoutBitsFillsInTheHeader) {
     SetDisplayBitsPerPixelForTesting(24);
     UniqueDC dc(CreateCompatibleDC(nullptr));
@@ -464,6 +513,45 @@ TEST(Blits, BitBltAndStretchBltCopyBetweenDevicesWithEachOperation) {
     EXPECT_TRUE(BitBlt(target.dc(), 1, 2, 4, 3, source.dc(), 0, 0, SRCCOPY));
     QImage want = test::expectedStretch(before, picture, 1, 2, 4, 3, 0, 0, 4, 3, QRect(0, 0, 3, 6));
     EXPECT_EQ(test::firstDifference(target.image(), want), "");
+}
+
+// One-to-one copies go row by row; the pixels are those of the rule: each
+// destination pixel in the rectangle and the clip box takes the source pixel
+// at the same offset, where there is one.
+TEST(Blits, OneToOneCopyTakesTheSourcePixelAtTheSameOffset) {
+    std::mt19937 random(41);
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int round = 0; round < 200; ++round) {
+        const int sw = between(1, 20), sh = between(1, 15), tw = between(1, 20),
+                  th = between(1, 15);
+        const int xDest = between(-8, tw + 2), yDest = between(-8, th + 2);
+        const int xSrc = between(-8, sw + 2), ySrc = between(-8, sh + 2);
+        const int w = between(0, 25), h = between(0, 20);
+        const QRect clip(QPoint(between(-3, tw), between(-3, th)),
+                         QPoint(between(-3, tw + 3), between(-3, th + 3)));
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        Target source(sw, sh);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x)
+                SetPixel(source.dc(), x, y, RGB(BYTE(x * 11), BYTE(y * 13), BYTE(round)));
+        Target target(tw, th);
+        paintPattern(target, tw, th);
+        const QImage before = target.image();
+        target.clip(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+        EXPECT_TRUE(BitBlt(target.dc(), xDest, yDest, w, h, source.dc(), xSrc, ySrc, SRCCOPY));
+        QImage want = before.copy();
+        const QImage from = source.image();
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                const int sx = x - xDest + xSrc, sy = y - yDest + ySrc;
+                if (x >= xDest && x < xDest + w && y >= yDest && y < yDest + h &&
+                    clip.contains(x, y) && sx >= 0 && sx < sw && sy >= 0 && sy < sh)
+                    want.setPixel(x, y, from.pixel(sx, sy));
+            }
+        ASSERT_EQ(test::firstDifference(target.image(), want), "");
+    }
 }
 
 TEST(Blits, OverlappingBlitWithinOneBitmapReadsTheOldPixels) {
