@@ -54,7 +54,7 @@ TEST_F(JpegDecode, ColourFileGivesBottomUpBgr) {
 TEST_F(JpegDecode, ProgressiveFileMatchesBaseline) {
     const QImage source = photoLike(90, 70, 2);
     const DibOwner baseline(decodeBytes(jpegBytes(source, {})));
-    JpegFileSpec progressive;
+    JpegFileRecipe progressive;
     progressive.progressive = true;
     const DibOwner dib(decodeBytes(jpegBytes(source, progressive)));
     ASSERT_TRUE(dib.hasImage());
@@ -63,7 +63,7 @@ TEST_F(JpegDecode, ProgressiveFileMatchesBaseline) {
 
 TEST_F(JpegDecode, GreyFileGivesEqualChannels) {
     const QImage source = photoLike(40, 30, 3);
-    JpegFileSpec grey;
+    JpegFileRecipe grey;
     grey.kind = JpegKind::Grey;
     const DibOwner dib(decodeBytes(jpegBytes(source, grey)));
     ASSERT_TRUE(dib.hasImage());
@@ -81,7 +81,7 @@ TEST_F(JpegDecode, GreyFileGivesEqualChannels) {
 
 TEST_F(JpegDecode, AdobeCmykFileIsInvertedCmyk) {
     const QImage source = quadrants(64, 64);
-    JpegFileSpec cmyk;
+    JpegFileRecipe cmyk;
     cmyk.kind = JpegKind::AdobeCmyk;
     const DibOwner dib(decodeBytes(jpegBytes(source, cmyk)));
     ASSERT_TRUE(dib.hasImage());
@@ -108,9 +108,9 @@ class JpegExif : public JpegDecode, public ::testing::WithParamInterface<int> {}
 TEST_P(JpegExif, StoredPictureComesOutUpright) {
     const int orientation = GetParam();
     const QImage upright = quadrants(64, 32);
-    JpegFileSpec spec;
-    spec.app1 = exifPayload(orientation, /*littleEndian=*/true);
-    const DibOwner dib(decodeBytes(jpegBytes(storedForOrientation(upright, orientation), spec)));
+    JpegFileRecipe recipe;
+    recipe.app1 = exifPayload(orientation, /*littleEndian=*/true);
+    const DibOwner dib(decodeBytes(jpegBytes(storedForOrientation(upright, orientation), recipe)));
     ASSERT_TRUE(dib.hasImage());
     EXPECT_LT(meanAbsDifference(upright, dibToRgb(dib.get())), 3.0);
 }

@@ -24,7 +24,7 @@ struct TestJpegError {
 
 } // namespace
 
-QByteArray jpegBytes(const QImage& source, const JpegFileSpec& spec) {
+QByteArray jpegBytes(const QImage& source, const JpegFileRecipe& recipe) {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -35,7 +35,7 @@ QByteArray jpegBytes(const QImage& source, const JpegFileSpec& spec) {
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = JDIMENSION(image.width());
     cinfo.image_height = JDIMENSION(image.height());
-    switch (spec.kind) {
+    switch (recipe.kind) {
     case JpegKind::Colour:
         cinfo.in_color_space = JCS_RGB;
         cinfo.input_components = 3;
@@ -50,23 +50,23 @@ QByteArray jpegBytes(const QImage& source, const JpegFileSpec& spec) {
         break;
     }
     jpeg_set_defaults(&cinfo);
-    if (spec.kind == JpegKind::AdobeCmyk)
+    if (recipe.kind == JpegKind::AdobeCmyk)
         jpeg_set_colorspace(&cinfo, JCS_CMYK); // writes the Adobe marker
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    if (spec.progressive)
+    jpeg_set_quality(&cinfo, recipe.quality, TRUE);
+    if (recipe.progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    if (!spec.app1.isEmpty())
+    if (!recipe.app1.isEmpty())
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1,
-                          reinterpret_cast<const JOCTET*>(spec.app1.constData()),
-                          unsigned(spec.app1.size()));
+                          reinterpret_cast<const JOCTET*>(recipe.app1.constData()),
+                          unsigned(recipe.app1.size()));
     std::vector<JSAMPLE> row(std::size_t(image.width()) * 4);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = int(cinfo.next_scanline);
         const uchar* in = image.constScanLine(y);
         for (int x = 0; x < image.width(); ++x) {
             const uchar* p = in + 3 * x;
-            switch (spec.kind) {
+            switch (recipe.kind) {
             case JpegKind::Colour:
                 row[3 * x] = p[0];
                 row[3 * x + 1] = p[1];

@@ -10,7 +10,7 @@ namespace pix::test {
 
 enum class JpegKind { Colour, Grey, AdobeCmyk };
 
-struct JpegFileSpec {
+struct JpegFileRecipe {
     JpegKind kind = JpegKind::Colour;
     bool progressive = false;
     int quality = 95;
@@ -20,7 +20,7 @@ struct JpegFileSpec {
 // Colour files store the image's RGB; grey ones its red channel; CMYK ones
 // inverted CMYK in Adobe's way with C,M,Y = R,G,B and K = 255 on the top half,
 // 128 below (so they show as R,G,B and R,G,B * 128/255).
-QByteArray jpegBytes(const QImage& image, const JpegFileSpec& spec);
+QByteArray jpegBytes(const QImage& image, const JpegFileRecipe& recipe);
 
 struct JpegHeaderFacts {
     bool read = false;
