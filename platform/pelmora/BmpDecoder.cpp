@@ -204,38 +204,6 @@ bool depthFits(Encoding e, std::uint32_t bits) {
     return false;
 }
 
-// Writes decoded pixels into the stored rows of an indexed or 24-bit record.
-class PixelSink final {
-public:
-    PixelSink(const TDib& dib, int bits) : dib_(dib), bits_(bits) {}
-
-    void put(std::int64_t x, std::int64_t y, std::uint32_t value) const {
-        std::uint8_t* row = dib_.Bits + y * dib_.LineBytes;
-        switch (bits_) {
-        case 4: {
-            std::uint8_t& b = row[x >> 1];
-            b = (x & 1) ? std::uint8_t((b & 0xF0u) | (value & 0x0Fu))
-                        : std::uint8_t((b & 0x0Fu) | ((value & 0x0Fu) << 4));
-            break;
-        }
-        case 8:
-            row[x] = std::uint8_t(value);
-            break;
-        default: { // 24: value is 0x00RRGGBB
-            std::uint8_t* p = row + 3 * x;
-            p[0] = std::uint8_t(value);
-            p[1] = std::uint8_t(value >> 8);
-            p[2] = std::uint8_t(value >> 16);
-            break;
-        }
-        }
-    }
-
-private:
-    const TDib& dib_;
-    int bits_;
-};
-
 // Decodes an RLE4, RLE8 or RLE24 stream into bottom-up rows. Runs past the
 // right edge are clipped; decoding stops at the end of the bitmap, at the top
 // row or where the data ends.
@@ -243,7 +211,6 @@ void decodeRle(const std::vector<std::uint8_t>& data, Encoding encoding, const T
                std::int64_t width, std::int64_t height) {
     const int bits = encoding == Encoding::Rle4 ? 4 : encoding == Encoding::Rle8 ? 8 : 24;
     const std::size_t unit = encoding == Encoding::Rle24 ? 3 : 1; // bytes per stored pixel value
-    const PixelSink sink(dib, bits);
     const std::size_t n = data.size();
     std::size_t p = 0;
     std::int64_t x = 0, y = 0;
@@ -266,7 +233,7 @@ void decodeRle(const std::vector<std::uint8_t>& data, Encoding encoding, const T
             for (std::int64_t i = 0; i < visible; ++i) {
                 const std::uint32_t v =
                     bits == 4 ? ((i & 1) ? (value & 0x0Fu) : (value >> 4)) : value;
-                sink.put(x + i, y, v);
+                setpixel(dib, int(x + i), int(y), v);
             }
             x += count;
             continue;
@@ -297,7 +264,7 @@ void decodeRle(const std::vector<std::uint8_t>& data, Encoding encoding, const T
                                 : (data[p + std::size_t(i / 2)] >> 4);
                 else
                     v = pixelAt(p + std::size_t(i) * unit);
-                sink.put(x + i, y, v);
+                setpixel(dib, int(x + i), int(y), v);
             }
             x += code;
             p += bytes + (bytes & 1);
