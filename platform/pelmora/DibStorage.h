@@ -27,4 +27,9 @@ TDib allocateDib(std::int32_t width, std::int32_t height, int bitCount);
 // table; sets UsesPalette and Palette. Used for indexed images read from files.
 void attachPalette(TDib& dib, int colorCount);
 
+// Row y counted from the image's top; records store their rows bottom-up.
+inline std::uint8_t* rowFromTop(const TDib& dib, std::int32_t y) {
+    return dib.Bits + std::ptrdiff_t(dib.Info->bmiHeader.biHeight - 1 - y) * dib.LineBytes;
+}
+
 } // namespace pix::detail

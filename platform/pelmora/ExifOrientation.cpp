@@ -34,11 +34,6 @@ private:
     bool little_;
 };
 
-// Row y counted from the top of a bottom-up record of the given height.
-std::uint8_t* topRow(const TDib& dib, std::int32_t height, std::int32_t y) {
-    return dib.Bits + std::ptrdiff_t(height - 1 - y) * dib.LineBytes;
-}
-
 void mirrorEachRow(const TDib& dib, std::int32_t width, std::int32_t height) {
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* left = dib.Bits + std::ptrdiff_t(y) * dib.LineBytes;
@@ -77,10 +72,10 @@ TDib transposed(const TDib& in, std::int32_t width, std::int32_t height, int ori
             const std::int32_t xEnd = std::min(tx + kTile, outWidth);
             for (std::int32_t y = ty; y < yEnd; ++y) {
                 const std::int32_t sx = mirrorX ? width - 1 - y : y;
-                std::uint8_t* dst = topRow(out, outHeight, y) + 3 * std::ptrdiff_t(tx);
+                std::uint8_t* dst = rowFromTop(out, y) + 3 * std::ptrdiff_t(tx);
                 for (std::int32_t x = tx; x < xEnd; ++x, dst += 3) {
                     const std::int32_t sy = mirrorY ? height - 1 - x : x;
-                    std::memcpy(dst, topRow(in, height, sy) + 3 * std::ptrdiff_t(sx), 3);
+                    std::memcpy(dst, rowFromTop(in, sy) + 3 * std::ptrdiff_t(sx), 3);
                 }
             }
         }

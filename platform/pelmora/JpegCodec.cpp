@@ -245,27 +245,26 @@ private:
         }
 
         if (cmyk)
-            readCmykRows(width, height);
+            readCmykRows(width);
         else
-            readBgrRows(height);
+            readBgrRows();
         jpeg_finish_decompress(&cinfo_);
         return true;
     }
 
     // Straight into the record's rows, bottom-up: no second image buffer.
-    void readBgrRows(std::int32_t height) {
+    void readBgrRows() {
         JSAMPROW rows[kRowBatch];
         while (cinfo_.output_scanline < cinfo_.output_height) {
             const JDIMENSION first = cinfo_.output_scanline;
             const JDIMENSION count = std::min(kRowBatch, cinfo_.output_height - first);
             for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = dib_.Bits +
-                          std::ptrdiff_t(height - 1 - std::int32_t(first + i)) * dib_.LineBytes;
+                rows[i] = rowFromTop(dib_, std::int32_t(first + i));
             jpeg_read_scanlines(&cinfo_, rows, count);
         }
     }
 
-    void readCmykRows(std::int32_t width, std::int32_t height) {
+    void readCmykRows(std::int32_t width) {
         cmykRow_.reset(new (std::nothrow) JSAMPLE[4 * std::size_t(width)]);
         if (cmykRow_ == nullptr)
             failWith(reinterpret_cast<j_common_ptr>(&cinfo_), JERR_OUT_OF_MEMORY);
@@ -275,8 +274,7 @@ private:
             const auto y = static_cast<std::int32_t>(cinfo_.output_scanline);
             if (jpeg_read_scanlines(&cinfo_, &row, 1) != 1)
                 continue;
-            cmykToBgr(row, dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes,
-                      cinfo_.output_width, inverted);
+            cmykToBgr(row, rowFromTop(dib_, y), cinfo_.output_width, inverted);
         }
     }
 
@@ -433,8 +431,7 @@ private:
                 const JDIMENSION first = cinfo_.next_scanline;
                 const JDIMENSION count = std::min(kRowBatch, cinfo_.image_height - first);
                 for (JDIMENSION i = 0; i < count; ++i)
-                    rows[i] = dib_.Bits +
-                              std::ptrdiff_t(height - 1 - std::int32_t(first + i)) * dib_.LineBytes;
+                    rows[i] = rowFromTop(dib_, std::int32_t(first + i));
                 jpeg_write_scanlines(&cinfo_, rows, count);
             }
         } else {

@@ -27,8 +27,8 @@
 #include <memory>
 #include <new>
 #include <png.h>
-#include <zlib.h>
 #include <utility>
+#include <zlib.h>
 
 namespace pix::detail {
 
@@ -197,7 +197,7 @@ private:
         if (rows_ == nullptr)
             return false;
         for (png_uint_32 y = 0; y < height; ++y)
-            rows_[y] = dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes;
+            rows_[y] = rowFromTop(dib_, std::int32_t(y));
         png_read_image(png_, rows_.get());
         png_read_end(png_, nullptr);
         return true;
@@ -360,7 +360,7 @@ private:
         }
         // Rows are stored bottom-up; PNG wants them top to bottom.
         for (png_uint_32 y = 0; y < height; ++y)
-            png_write_row(png_, dib_.Bits + std::ptrdiff_t(height - 1 - y) * dib_.LineBytes);
+            png_write_row(png_, rowFromTop(dib_, std::int32_t(y)));
         png_write_end(png_, info_);
 
         // A full disk often shows only when the stream's buffer goes out.
