@@ -164,8 +164,9 @@ void TMainForm::RenderView() {
     const RenderedView view =
         RenderEditorView(nullptr, PaintBox1->width(), PaintBox1->height(), Picture());
     State.FrameWidthPx = view.FrameWidthPx;
-    // A deep copy: the bitmap is freed when view goes out of scope.
-    PaintBox1->setRaster(view.Bitmap ? BitmapImage(view.Bitmap.get()).copy() : QImage());
+    // The raster is implicitly shared: the widget keeps the pixels after the
+    // bitmap is freed, and nothing draws into it any more, so no copy is needed.
+    PaintBox1->setRaster(view.Bitmap ? BitmapImage(view.Bitmap.get()) : QImage());
 }
 
 void TMainForm::PaintBox1MouseDown(int X, int Y) {
