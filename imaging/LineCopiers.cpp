@@ -2,6 +2,7 @@
 // one SetDIBitsToDevice per destination row. Work is limited to the rows and
 // columns inside the device's clip box; what lies outside it would be clipped
 // away by the device anyway, so the picture is the same.
+#include "imaging/ByteGather.h"
 #include "imaging/Pelmora.h"
 #include "imaging/ScanlineMap.h"
 #include "platform/pelmora/DibOwner.h"
@@ -79,12 +80,24 @@ class LinePrefetch final {
 public:
     LinePrefetch() = default;
     LinePrefetch(const std::uint8_t* first, const std::uint8_t* last)
-        : at_(first), end_(last + 1) {}
+        : first_(first), at_(first), end_(last + 1) {}
     void step() {
         if (at_ < end_) {
             __builtin_prefetch(at_);
             at_ += 64;
         }
+    }
+    // How many lines to ask for per `chunk` of `total` columns so that all are
+    // asked for by the end.
+    int stepsPer(std::int64_t chunk, std::int64_t total) const {
+        const std::int64_t lines = (end_ - first_ + 63) / 64;
+        return static_cast<int>((lines * chunk + total - 1) / total);
+    }
+    // Asks for the lines up to the share done / total of the span.
+    void advance(std::int64_t done, std::int64_t total) {
+        const std::uint8_t* const to = first_ + (end_ - first_) * done / total;
+        while (at_ < to)
+            step();
     }
     void rest() {
         while (at_ < end_)
@@ -92,6 +105,7 @@ public:
     }
 
 private:
+    const std::uint8_t* first_ = nullptr;
     const std::uint8_t* at_ = nullptr;
     const std::uint8_t* end_ = nullptr;
 };
@@ -99,8 +113,8 @@ private:
 // Copies the range's source pixels of one row into the line buffer,
 // prefetching the next row's lines along the way.
 template <int BytesPerPixel>
-void copyColumns(const std::uint8_t* source, const std::int32_t* columns, std::uint8_t* line,
-                 const ColumnRange& c, LinePrefetch& next) {
+void copyColumns(const std::uint8_t* source, std::int64_t rowBytes, const std::int32_t* columns,
+                 std::uint8_t* line, const ColumnRange& c, LinePrefetch& next) {
     std::uint8_t* out = line + c.begin * BytesPerPixel;
     std::int64_t i = c.begin;
     if constexpr (BytesPerPixel == 3) {
@@ -112,15 +126,28 @@ void copyColumns(const std::uint8_t* source, const std::int32_t* columns, std::u
             out += 3;
         }
     } else {
-        // Four indices gathered into one word: a quarter of the stores.
-        for (; i + 4 <= c.end; i += 4) {
-            next.step();
-            const std::uint32_t four = std::uint32_t{source[columns[i]]} |
-                                       (std::uint32_t{source[columns[i + 1]]} << 8) |
-                                       (std::uint32_t{source[columns[i + 2]]} << 16) |
-                                       (std::uint32_t{source[columns[i + 3]]} << 24);
-            std::memcpy(out, &four, 4);
-            out += 4;
+        if (GatherBytesByWindows(columns + c.begin, c.end - c.begin)) {
+            // Columns close together: in chunks, the next row's lines asked
+            // for between them (there are few).
+            constexpr std::int64_t kChunk = 64;
+            const std::int64_t total = c.end - c.begin;
+            for (; i < c.end; i += kChunk) {
+                const std::int64_t n = std::min(kChunk, c.end - i);
+                GatherBytesWindowed(source, rowBytes, columns + i, n, out);
+                out += n;
+                next.advance(i + n - c.begin, total);
+            }
+        } else {
+            // One byte moved per column; the next row's lines asked for
+            // evenly along the way.
+            const int steps = next.stepsPer(8, c.end - c.begin);
+            for (; i + 8 <= c.end; i += 8) {
+                for (int s = 0; s < steps; ++s)
+                    next.step();
+                for (int k = 0; k < 8; ++k)
+                    out[k] = source[columns[i + k]];
+                out += 8;
+            }
         }
     }
     for (; i < c.end; ++i) {
@@ -175,7 +202,8 @@ void drawDibLines(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t D
             std::memset(lineBits + cols.begin * BytesPerPixel, 0,
                         static_cast<std::size_t>((cols.end - cols.begin) * BytesPerPixel));
         } else if (step.action == LineAction::Copy && copied.begin < copied.end) {
-            copyColumns<BytesPerPixel>(Dib.Bits + step.offset, columns, lineBits, copied, next);
+            copyColumns<BytesPerPixel>(Dib.Bits + step.offset, Dib.LineBytes, columns, lineBits,
+                                       copied, next);
         }
         next.rest();
         SetDIBitsToDevice(DC, XDest, static_cast<std::int32_t>(YDest + r),

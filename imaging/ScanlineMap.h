@@ -81,4 +81,38 @@ private:
     std::int64_t rowStepRest_ = 0;
 };
 
+// Inline: called for every destination row, twice.
+inline std::int64_t ScanlineMap::rowOffset(std::int32_t r) const {
+    if (r == cachedRow_)
+        return cachedOffset_;
+    // (SrcHeight * r) div DestHeight, stepped from the row before when that
+    // was the last one asked for.
+    if (cachedRow_ >= 0 && r == cachedRow_ + 1) {
+        rowQuotient_ += rowStep_;
+        rowRest_ += rowStepRest_;
+        if (rowRest_ >= g_.DestHeight) {
+            rowRest_ -= g_.DestHeight;
+            ++rowQuotient_;
+        }
+    } else {
+        rowQuotient_ = std::int64_t{g_.SrcHeight} * r / g_.DestHeight;
+        rowRest_ = std::int64_t{g_.SrcHeight} * r % g_.DestHeight;
+    }
+    const std::int64_t sourceRow = g_.SrcTop + rowQuotient_;
+    const std::int64_t offset = (std::int64_t{g_.imageHeight} - 1 - sourceRow) * g_.lineBytes;
+    cachedRow_ = r;
+    cachedOffset_ = offset < 0 || offset > highestOffset_ ? -1 : offset;
+    return cachedOffset_;
+}
+
+inline LineStep ScanlineMap::nextRow(std::int32_t r) {
+    const std::int64_t offset = rowOffset(r);
+    if (offset < 0)
+        return {LineAction::Zero, offset};
+    if (offset == previousOffset_)
+        return {LineAction::Reuse, offset};
+    previousOffset_ = offset;
+    return {LineAction::Copy, offset};
+}
+
 } // namespace pix

@@ -1,11 +1,11 @@
 #include "editor/core/RowTint.h"
 
 #include "editor/core/Tint.h"
+#include "platform/cpu/CpuFeatures.h"
 
 #include <algorithm>
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#define PIX_ROWTINT_X86 1
+#ifdef PIX_X86_64
 #include <immintrin.h>
 #endif
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int FixedShift = 15;
 
-#ifdef PIX_ROWTINT_X86
+#ifdef PIX_X86_64
 
 // The fixed-point form of one pixel of four channels: the channels paired
 // with 1 as (c, 1) 16-bit pairs, times (scale, bias) summed by madd, shifted
@@ -74,11 +74,6 @@ __attribute__((target("avx2"))) int MixFixedAvx2(std::uint32_t* pixels, int coun
     return done;
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
-
 #endif
 
 } // namespace
@@ -113,13 +108,13 @@ RowTint::RowTint(COLORREF colour) {
 
 void RowTint::Mix(std::uint32_t* pixels, int count) const {
     int done = 0;
-#ifdef PIX_ROWTINT_X86
+#ifdef PIX_X86_64
     if (useFixed_) {
         const __m128i scaleBias = _mm_setr_epi16(FixedScale, fixed_.bias[0], FixedScale,
                                                  fixed_.bias[1], FixedScale, fixed_.bias[2], 0, 0);
         const __m128i base = _mm_setr_epi32(fixed_.base[0], fixed_.base[1], fixed_.base[2], 255);
-        done = HasAvx2() ? MixFixedAvx2(pixels, count, scaleBias, base)
-                         : MixFixedSse2(pixels, count, scaleBias, base);
+        done = CpuHasAvx2() ? MixFixedAvx2(pixels, count, scaleBias, base)
+                            : MixFixedSse2(pixels, count, scaleBias, base);
         done += MixFixedSse2(pixels + done, count - done, scaleBias, base);
     }
 #endif

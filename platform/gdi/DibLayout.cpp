@@ -237,7 +237,7 @@ void convertSpan(const DibLayout& layout, const std::uint8_t* row, int x, int co
         return;
     }
     if (layout.format == DibFormat::Indexed8 && layout.quads != nullptr) {
-        // Four indices per load, each looked up in the header's colour quads.
+        // Eight indices per load, each looked up in the header's colour quads.
         const std::uint8_t* p = row + x;
         const std::uint8_t* quads = layout.quads;
         auto colour = [quads](std::uint32_t index) {
@@ -246,13 +246,11 @@ void convertSpan(const DibLayout& layout, const std::uint8_t* row, int x, int co
             return quad | kOpaque;
         };
         int i = 0;
-        for (; i + 4 <= count; i += 4, p += 4) {
-            std::uint32_t four;
-            std::memcpy(&four, p, 4);
-            out[i] = colour(four & 0xFFu);
-            out[i + 1] = colour((four >> 8) & 0xFFu);
-            out[i + 2] = colour((four >> 16) & 0xFFu);
-            out[i + 3] = colour(four >> 24);
+        for (; i + 8 <= count; i += 8, p += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p, 8);
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = colour(std::uint32_t(eight >> (8 * k)) & 0xFFu);
         }
         for (; i < count; ++i, ++p)
             out[i] = colour(*p);

@@ -292,14 +292,6 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
         detail::convertSpan(layout, band + layout.stride * stored, sx, span,
                             pixelAt(base, bpl, int(x0), int(y)));
     }
-    // Rows are often drawn one call each, top to bottom: have the same span
-    // two rows further down ready for writing (one row converts faster than
-    // its lines arrive).
-    if (y1 + 1 < box.bottom) {
-        const auto* next = reinterpret_cast<const char*>(pixelAt(base, bpl, int(x0), int(y1 + 1)));
-        for (std::ptrdiff_t b = 0; b < std::ptrdiff_t{span} * 4; b += 64)
-            __builtin_prefetch(next + b, 1);
-    }
     return result(int(lines));
 }
 

@@ -92,6 +92,34 @@ TEST_F(LineCopierTest, RowsAndColumnsOutsideTheImageAreZeros) {
     }
 }
 
+TEST_F(LineCopierTest, WideRowsMatchNearestNeighbourAtEveryScale) {
+    // Wide enough for the copier's vector forms: enlarged, mildly and strongly
+    // reduced, and starting inside the image so the row's end is reached.
+    const int w = 300;
+    const int h = 6;
+    const LineRect cases[] = {
+        {0, 0, 610, 12, 0, 0, w, h},    // enlarged about twice
+        {3, 1, 171, 6, 0, 0, w, h},     // 1.75 times smaller
+        {0, 0, 77, 3, 0, 0, w, h},      // 3.9 times smaller
+        {2, 2, 17, 6, 0, 0, w, h},      // 17.6 times smaller
+        {0, 0, 400, 6, 180, 0, 120, h}, // the right part, enlarged
+    };
+    for (int bits : {24, 8}) {
+        const DibOwner image = bits == 24 ? test::makeRgbImage(w, h) : test::makeIndexedImage(w, h);
+        for (const LineRect& r : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << r.DestWidth << " columns");
+            FakeDeviceOptions options;
+            options.width = 620;
+            options.height = 16;
+            FakeDevice device(options);
+            drawLines(bits, device.dc(), r, image.get());
+            EXPECT_TRUE(test::sameRaster(device.page(),
+                                         expectedPage(device.page().size(), r, bits, w, h,
+                                                      RECT{0, 0, options.width, options.height})));
+        }
+    }
+}
+
 TEST_F(LineCopierTest, DestinationWithoutColumnsDrawsNothing) {
     FakeDevice device;
     const DibOwner image = test::makeRgbImage(3, 4);

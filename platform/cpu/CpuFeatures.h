@@ -1,0 +1,32 @@
+// What the processor offers beyond the baseline the program is built for,
+// asked once. Code with wider vector paths checks it before taking them.
+#pragma once
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define PIX_X86_64 1
+#endif
+
+namespace pix {
+
+inline bool CpuHasAvx2() {
+#ifdef PIX_X86_64
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+#else
+    return false;
+#endif
+}
+
+// 512-bit registers with byte-wise operations and byte permutes.
+inline bool CpuHasAvx512BytePermutes() {
+#ifdef PIX_X86_64
+    static const bool has = __builtin_cpu_supports("avx512f") != 0 &&
+                            __builtin_cpu_supports("avx512bw") != 0 &&
+                            __builtin_cpu_supports("avx512vbmi") != 0;
+    return has;
+#else
+    return false;
+#endif
+}
+
+} // namespace pix
