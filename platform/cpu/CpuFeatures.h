@@ -17,6 +17,16 @@ inline bool CpuHasAvx2() {
 #endif
 }
 
+// 512-bit registers (the foundation set).
+inline bool CpuHasAvx512() {
+#ifdef PIX_X86_64
+    static const bool has = __builtin_cpu_supports("avx512f") != 0;
+    return has;
+#else
+    return false;
+#endif
+}
+
 // 512-bit registers with byte-wise operations and byte permutes.
 inline bool CpuHasAvx512BytePermutes() {
 #ifdef PIX_X86_64

@@ -1,12 +1,17 @@
 // Reading BITMAPINFO headers and converting DIB rows to RGB32.
 #include "platform/gdi/DibLayout.h"
 
+#include "platform/cpu/CpuFeatures.h"
 #include "platform/gdi/GdiObjects.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+
+#ifdef PIX_X86_64
+#include <immintrin.h>
+#endif
 
 namespace pix::detail {
 
@@ -99,6 +104,43 @@ bool describeTable(const BITMAPINFO* info, UINT usage, HDC dc, int bitCount, Dib
     }
     return false;
 }
+
+#ifdef PIX_X86_64
+// Sixteen indices at a time looked up in the 256 quads held in sixteen
+// registers: each two-table permute picks from 32 entries by the index's low
+// five bits, and its bits 5 to 7 choose among the eight results. Returns how
+// many pixels it converted (a multiple of 16).
+__attribute__((target("avx512f"))) int convertIndexed8Avx512(const std::uint8_t* indices,
+                                                             const std::uint8_t* quads, int count,
+                                                             QRgb* out) {
+    if (count < 16)
+        return 0;
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(kOpaque));
+    __m512i t[16];
+    for (int k = 0; k < 16; ++k)
+        t[k] = _mm512_or_si512(_mm512_loadu_si512(quads + 64 * k), opaque);
+    const __m512i bit5 = _mm512_set1_epi32(32);
+    const __m512i bit6 = _mm512_set1_epi32(64);
+    const __m512i bit7 = _mm512_set1_epi32(128);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i index = _mm512_maskz_cvtepu8_epi32(
+            0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)));
+        __m512i r[8];
+        for (int b = 0; b < 8; ++b)
+            r[b] = _mm512_permutex2var_epi32(t[2 * b], index, t[2 * b + 1]);
+        const __mmask16 m5 = _mm512_test_epi32_mask(index, bit5);
+        const __mmask16 m6 = _mm512_test_epi32_mask(index, bit6);
+        const __mmask16 m7 = _mm512_test_epi32_mask(index, bit7);
+        for (int b = 0; b < 8; b += 2)
+            r[b] = _mm512_mask_blend_epi32(m5, r[b], r[b + 1]);
+        r[0] = _mm512_mask_blend_epi32(m6, r[0], r[2]);
+        r[4] = _mm512_mask_blend_epi32(m6, r[4], r[6]);
+        _mm512_storeu_si512(out + i, _mm512_mask_blend_epi32(m7, r[0], r[4]));
+    }
+    return i;
+}
+#endif
 
 QRgb masked(const DibLayout& l, std::uint32_t v) {
     return kOpaque | (QRgb(l.red.expand[(v >> l.red.shift) & l.red.indexMask]) << 16) |
@@ -246,6 +288,12 @@ void convertSpan(const DibLayout& layout, const std::uint8_t* row, int x, int co
             return quad | kOpaque;
         };
         int i = 0;
+#ifdef PIX_X86_64
+        if (CpuHasAvx512()) {
+            i = convertIndexed8Avx512(p, quads, count, out);
+            p += i;
+        }
+#endif
         for (; i + 8 <= count; i += 8, p += 8) {
             std::uint64_t eight;
             std::memcpy(&eight, p, 8);
