@@ -142,6 +142,29 @@ __attribute__((target("avx512f"))) int convertIndexed8Avx512(const std::uint8_t*
 }
 #endif
 
+#ifdef PIX_X86_64
+// Sixteen pixels from 48 bytes at a time: one byte permute spreads them into
+// words whose fourth byte keeps the opaque alpha. Returns how many pixels it
+// converted (a multiple of 16); reads no byte past the last pixel's.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int
+convertBgr24Avx512(const std::uint8_t* bgr, int count, QRgb* out) {
+    alignas(64) std::uint8_t spread[64];
+    for (int k = 0; k < 64; ++k)
+        spread[k] = std::uint8_t(3 * (k / 4) + k % 4); // byte 3 of each word is not taken
+    const __m512i index = _mm512_load_si512(spread);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(kOpaque));
+    constexpr __mmask64 kColourBytes = 0x7777777777777777ull;
+    constexpr __mmask64 kSixteenPixels = 0x0000FFFFFFFFFFFFull; // 48 bytes
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i source = _mm512_maskz_loadu_epi8(kSixteenPixels, bgr + 3 * i);
+        _mm512_storeu_si512(out + i,
+                            _mm512_mask_permutexvar_epi8(opaque, kColourBytes, index, source));
+    }
+    return i;
+}
+#endif
+
 QRgb masked(const DibLayout& l, std::uint32_t v) {
     return kOpaque | (QRgb(l.red.expand[(v >> l.red.shift) & l.red.indexMask]) << 16) |
            (QRgb(l.green.expand[(v >> l.green.shift) & l.green.indexMask]) << 8) |
@@ -266,6 +289,12 @@ void convertSpan(const DibLayout& layout, const std::uint8_t* row, int x, int co
         // drawn one at a time.
         const std::uint8_t* p = row + 3 * std::ptrdiff_t(x);
         int i = 0;
+#ifdef PIX_X86_64
+        if (CpuHasAvx512BytePermutes()) {
+            i = convertBgr24Avx512(p, count, out);
+            p += 3 * std::ptrdiff_t(i);
+        }
+#endif
         for (; i + 4 <= count; i += 4, p += 12) {
             std::uint32_t w[3];
             std::memcpy(w, p, 12);

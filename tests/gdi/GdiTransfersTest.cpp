@@ -287,6 +287,29 @@ const ScanCase kScanCases[] = {
     {"rectangle overhanging to the right", 2, 0, 5, 6, 0, 6, 6},
 };
 
+// Draws spans of a one-row DIB of 300 pixels: every length around the
+// converters' runs of 4, 8 and 16, starting anywhere in the row, each onto a
+// fresh target; colour(column) is what each pixel must show.
+template <typename Colour>
+void expectSpansConvert(const BITMAPINFO& info, const std::vector<std::uint8_t>& row,
+                        Colour colour) {
+    for (int width : {1, 7, 15, 16, 17, 31, 33, 256, 300}) {
+        for (int xSrc : {0, 5, 300 - width}) {
+            if (xSrc + width > 300)
+                continue;
+            SCOPED_TRACE(testing::Message() << width << " pixels from column " << xSrc);
+            Target target(310, 1);
+            QImage want = target.image();
+            EXPECT_EQ(SetDIBitsToDevice(target.dc(), 3, 0, DWORD(width), 1, xSrc, 0, 0, 1,
+                                        row.data(), &info, DIB_RGB_COLORS),
+                      1);
+            for (int i = 0; i < width; ++i)
+                want.setPixel(3 + i, 0, colour(xSrc + i));
+            EXPECT_EQ(test::firstDifference(target.image(), want), "");
+        }
+    }
+}
+
 TEST(SetDIBitsToDevice, FollowsStartScanAndScanLines) {
     const Picture picture = pictureFor(Encoding::Bgr24, 4, 6);
     const TestDib dib = test::encode(picture, Encoding::Bgr24, false);
@@ -352,8 +375,7 @@ TEST(SetDIBitsToDevice, OneRowDibsOf8And24BitsObeyTheClip) {
 
 TEST(SetDIBitsToDevice, EightBitRowsShowEveryTableEntry) {
     // 256 different colours, and a row whose indices run through all of them
-    // in a scrambled order; spans of every length around the converter's
-    // runs of 8 and 16, starting anywhere in the row.
+    // in a scrambled order.
     std::mt19937 random(7);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -367,26 +389,28 @@ TEST(SetDIBitsToDevice, EightBitRowsShowEveryTableEntry) {
     std::vector<std::uint8_t> row(300);
     for (std::size_t k = 0; k < row.size(); ++k)
         row[k] = std::uint8_t(k * 97 + 13);
-    auto colour = [&](int column) {
+    expectSpansConvert(info, row, [&](int column) {
         const RGBQUAD& q = info.bmiColors[row[std::size_t(column)]];
         return qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
-    };
+    });
+}
 
-    for (int width : {1, 7, 15, 16, 17, 31, 33, 256, 300}) {
-        for (int xSrc : {0, 5, 300 - width}) {
-            if (xSrc + width > 300)
-                continue;
-            SCOPED_TRACE(testing::Message() << width << " pixels from column " << xSrc);
-            Target target(310, 1);
-            QImage want = target.image();
-            EXPECT_EQ(SetDIBitsToDevice(target.dc(), 3, 0, DWORD(width), 1, xSrc, 0, 0, 1,
-                                        row.data(), &info, DIB_RGB_COLORS),
-                      1);
-            for (int i = 0; i < width; ++i)
-                want.setPixel(3 + i, 0, colour(xSrc + i));
-            EXPECT_EQ(test::firstDifference(target.image(), want), "");
-        }
-    }
+TEST(SetDIBitsToDevice, TwentyFourBitRowsKeepEveryByte) {
+    std::mt19937 random(11);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 300;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint8_t> row(900);
+    for (std::uint8_t& b : row)
+        b = std::uint8_t(random());
+    expectSpansConvert(info, row, [&](int column) {
+        const std::uint8_t* p = row.data() + 3 * column;
+        return qRgb(p[2], p[1], p[0]);
+    });
 }
 
 TEST(SetDIBitsToDevice, FailsWithZeroOnBadInput) {
