@@ -287,6 +287,18 @@ const ScanCase kScanCases[] = {
     {"rectangle overhanging to the right", 2, 0, 5, 6, 0, 6, 6},
 };
 
+// The header of a bottom-up BI_RGB DIB of one row of 300 pixels.
+BITMAPINFO oneRowInfo(WORD bitCount) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 300;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bitCount;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // Draws spans of a one-row DIB of 300 pixels: every length around the
 // converters' runs of 4, 8 and 16, starting anywhere in the row, each onto a
 // fresh target; colour(column) is what each pixel must show.
@@ -377,13 +389,7 @@ TEST(SetDIBitsToDevice, EightBitRowsShowEveryTableEntry) {
     // 256 different colours, and a row whose indices run through all of them
     // in a scrambled order.
     std::mt19937 random(7);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 300;
-    info.bmiHeader.biHeight = 1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 8;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = oneRowInfo(8);
     for (RGBQUAD& quad : info.bmiColors)
         quad = RGBQUAD{BYTE(random()), BYTE(random()), BYTE(random()), BYTE(random())};
     std::vector<std::uint8_t> row(300);
@@ -397,13 +403,7 @@ TEST(SetDIBitsToDevice, EightBitRowsShowEveryTableEntry) {
 
 TEST(SetDIBitsToDevice, TwentyFourBitRowsKeepEveryByte) {
     std::mt19937 random(11);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 300;
-    info.bmiHeader.biHeight = 1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = oneRowInfo(24);
     std::vector<std::uint8_t> row(900);
     for (std::uint8_t& b : row)
         b = std::uint8_t(random());
