@@ -140,18 +140,21 @@ __attribute__((target("avx512f"))) int convertIndexed8Avx512(const std::uint8_t*
     }
     return i;
 }
-#endif
 
-#ifdef PIX_X86_64
 // Sixteen pixels from 48 bytes at a time: one byte permute spreads them into
 // words whose fourth byte keeps the opaque alpha. Returns how many pixels it
 // converted (a multiple of 16); reads no byte past the last pixel's.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int
 convertBgr24Avx512(const std::uint8_t* bgr, int count, QRgb* out) {
-    alignas(64) std::uint8_t spread[64];
-    for (int k = 0; k < 64; ++k)
-        spread[k] = std::uint8_t(3 * (k / 4) + k % 4); // byte 3 of each word is not taken
-    const __m512i index = _mm512_load_si512(spread);
+    // Byte k of the result takes source byte 3 (k / 4) + k % 4; byte 3 of each
+    // word is not taken.
+    alignas(64) static constexpr std::array<std::uint8_t, 64> kSpread = [] {
+        std::array<std::uint8_t, 64> spread{};
+        for (int k = 0; k < 64; ++k)
+            spread[std::size_t(k)] = std::uint8_t(3 * (k / 4) + k % 4);
+        return spread;
+    }();
+    const __m512i index = _mm512_load_si512(kSpread.data());
     const __m512i opaque = _mm512_set1_epi32(static_cast<int>(kOpaque));
     constexpr __mmask64 kColourBytes = 0x7777777777777777ull;
     constexpr __mmask64 kSixteenPixels = 0x0000FFFFFFFFFFFFull; // 48 bytes
