@@ -27,14 +27,12 @@ void DrawDibThroughBitmap(HDC dc, const DibDrawRect& r, const TDib& dib, DWORD r
         tell("Das Gerät unterstützt die Funtkion setdibits nicht!");
         return;
     }
-    const HBITMAP previous = SelectObject(memory.get(), bitmap.get());
+    const SelectedBitmap selected(memory.get(), bitmap.get());
     // The bitmap's rows count from the top.
     const std::int32_t top = h - r.YSrc - r.SrcHeight;
     if (StretchBlt(dc, r.XDest, r.YDest, r.DestWidth, r.DestHeight, memory.get(), r.XSrc, top,
                    r.SrcWidth, r.SrcHeight, rop) == 0)
         tell("Das Gerät unterstützt die Funktion StretchBlt nicht!");
-    if (previous != nullptr)
-        SelectObject(memory.get(), previous);
 }
 
 } // namespace pix

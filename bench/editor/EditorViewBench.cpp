@@ -216,11 +216,10 @@ void AllocFillBitmapBench(benchmark::State& state) {
     for (auto _ : state) {
         UniqueBitmap bitmap(CreateCompatibleBitmap(display.get(), width, height));
         const UniqueDC dc(CreateCompatibleDC(nullptr));
-        const HBITMAP initial = SelectObject(dc.get(), bitmap.get());
+        const SelectedBitmap selected(dc.get(), bitmap.get());
         Canvas canvas(dc.get());
         canvas.SetBrushColor(RGB(255, 255, 255));
         canvas.FillRect(RECT{0, 0, width, height});
-        SelectObject(dc.get(), initial);
         benchmark::DoNotOptimize(bitmap.get());
     }
 }

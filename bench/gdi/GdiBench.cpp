@@ -38,14 +38,13 @@ void BM_SetDIBitsToDeviceRows(benchmark::State& state) {
     const Row row = makeRow(width, int(state.range(0)));
     UniqueDC dc(CreateCompatibleDC(nullptr));
     UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), width, height));
-    HBITMAP old = SelectObject(dc.get(), bitmap.get());
+    const SelectedBitmap selected(dc.get(), bitmap.get());
     for (auto _ : state) {
         for (int y = 0; y < height; ++y)
             benchmark::DoNotOptimize(SetDIBitsToDevice(dc.get(), 0, y, width, 1, 0, 0, 0, 1,
                                                        row.bits.data(), &row.info, DIB_RGB_COLORS));
     }
     state.SetItemsProcessed(state.iterations() * width * height);
-    SelectObject(dc.get(), old);
 }
 BENCHMARK(BM_SetDIBitsToDeviceRows)->Arg(24)->Arg(8);
 
@@ -59,12 +58,11 @@ void BM_StretchDIBitsEnlarge(benchmark::State& state) {
     std::vector<std::uint8_t> bits(std::size_t(((500 * bitCount + 31) / 32) * 4 * 400), 0x5A);
     UniqueDC dc(CreateCompatibleDC(nullptr));
     UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), 1000, 800));
-    HBITMAP old = SelectObject(dc.get(), bitmap.get());
+    const SelectedBitmap selected(dc.get(), bitmap.get());
     for (auto _ : state)
         benchmark::DoNotOptimize(StretchDIBits(dc.get(), 0, 0, 1000, 800, 0, 0, 500, 400,
                                                bits.data(), &info, DIB_RGB_COLORS, SRCCOPY));
     state.SetItemsProcessed(state.iterations() * 1000 * 800);
-    SelectObject(dc.get(), old);
 }
 BENCHMARK(BM_StretchDIBitsEnlarge)->Arg(24)->Arg(8)->Arg(32);
 

@@ -60,15 +60,11 @@ public:
     explicit FramedBitmap(const Frame& frame)
         : bitmap_(CreateCompatibleBitmap(screen_.get(), frame.width + 2 * kMargin,
                                          frame.height + 2 * kMargin)),
-          dc_(CreateCompatibleDC(nullptr)) {
-        previous_ = SelectObject(dc_.get(), bitmap_.get());
+          dc_(CreateCompatibleDC(nullptr)), selected_(dc_.get(), bitmap_.get()) {
         const UniqueRegion clip(
             CreateRectRgn(kMargin, kMargin, kMargin + frame.width, kMargin + frame.height));
         SelectClipRgn(dc_.get(), clip.get());
     }
-    ~FramedBitmap() { SelectObject(dc_.get(), previous_); }
-    FramedBitmap(const FramedBitmap&) = delete;
-    FramedBitmap& operator=(const FramedBitmap&) = delete;
 
     HDC dc() const { return dc_.get(); }
     QImage image() const { return BitmapImage(bitmap_.get()); }
@@ -77,7 +73,7 @@ private:
     WindowDC screen_{GetDesktopWindow()};
     UniqueBitmap bitmap_;
     UniqueDC dc_;
-    HBITMAP previous_ = nullptr;
+    SelectedBitmap selected_;
 };
 
 struct Placement {

@@ -95,12 +95,11 @@ RenderedView RenderEditorView(HDC displayDc, int viewWidth, int viewHeight,
     const UniqueDC memory(CreateCompatibleDC(displayDc));
     if (!memory)
         return out;
-    const HBITMAP initial = SelectObject(memory.get(), bitmap.get());
     {
+        const SelectedBitmap selected(memory.get(), bitmap.get());
         Canvas canvas(memory.get());
         DrawView(canvas, frame, picture);
     }
-    SelectObject(memory.get(), initial);
     out.Bitmap = std::move(bitmap);
     return out;
 }

@@ -55,8 +55,8 @@ GlyphMask RenderGlyphs(const Canvas& canvas, const QString& Text) {
     const UniqueDC dc(CreateCompatibleDC(display.get()));
     if (!bitmap || !dc)
         return {};
-    const HBITMAP initial = SelectObject(dc.get(), bitmap.get());
     {
+        const SelectedBitmap selected(dc.get(), bitmap.get());
         Canvas scratch(dc.get());
         scratch.SetFont(canvas.Font().family(), canvas.Font().pixelSize());
         scratch.SetBrushColor(White);
@@ -65,7 +65,6 @@ GlyphMask RenderGlyphs(const Canvas& canvas, const QString& Text) {
         scratch.SetFontColor(Black);
         scratch.TextOut(mask.margin, mask.margin, Text);
     }
-    SelectObject(dc.get(), initial);
 
     // Read only: the shared raster is not detached.
     const QImage pixels = BitmapImage(bitmap.get());

@@ -43,8 +43,7 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
     const UniqueDC memory(CreateCompatibleDC(compatibleWith));
     if (!memory)
         ThrowNotMade(width, height, "kein Gerätekontext verfügbar.");
-    const HBITMAP initial = SelectObject(memory.get(), bitmap.get());
-
+    const SelectedBitmap selected(memory.get(), bitmap.get());
     const TDib& dib = picture.CurrentDib;
     if (dib.Bits != nullptr) {
         const int imageWidth = DibWidth(dib);
@@ -55,7 +54,6 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
             DrawDib(memory.get(), at.XDest, at.YDest, at.DestWidth, at.DestHeight, dib, 0, 0,
                     imageWidth, imageHeight, false, SRCCOPY, true, nullptr);
     }
-    SelectObject(memory.get(), initial);
     return bitmap;
 }
 

@@ -128,26 +128,28 @@ void Tint(Canvas& canvas, const std::array<POINT, 4>& outline, COLORREF colour) 
     UniqueDC memory(CreateCompatibleDC(dc));
     if (!memory)
         return;
-    const HBITMAP initial = SelectObject(memory.get(), copyBitmap.get());
-    if (!rectangle) {
-        // The mask: white, with the area (inside and outline) black.
-        SelectObject(memory.get(), maskBitmap.get());
-        Canvas maskCanvas(memory.get());
-        maskCanvas.SetBrushColor(RGB(255, 255, 255));
-        maskCanvas.FillRect(RECT{0, 0, bw, bh});
-        maskCanvas.SetBrushColor(RGB(0, 0, 0));
-        maskCanvas.SetPenColor(RGB(0, 0, 0));
-        std::array<POINT, 4> relative = outline;
-        for (POINT& p : relative) {
-            p.x -= x0;
-            p.y -= y0;
+    {
+        // The copy's bitmap is deselected again before its pixels are read.
+        const SelectedBitmap selected(memory.get(), copyBitmap.get());
+        if (!rectangle) {
+            // The mask: white, with the area (inside and outline) black.
+            SelectObject(memory.get(), maskBitmap.get());
+            Canvas maskCanvas(memory.get());
+            maskCanvas.SetBrushColor(RGB(255, 255, 255));
+            maskCanvas.FillRect(RECT{0, 0, bw, bh});
+            maskCanvas.SetBrushColor(RGB(0, 0, 0));
+            maskCanvas.SetPenColor(RGB(0, 0, 0));
+            std::array<POINT, 4> relative = outline;
+            for (POINT& p : relative) {
+                p.x -= x0;
+                p.y -= y0;
+            }
+            maskCanvas.Polygon(relative);
+            SelectObject(memory.get(), copyBitmap.get());
         }
-        maskCanvas.Polygon(relative);
-        SelectObject(memory.get(), copyBitmap.get());
+        // The canvas's pixels of the block; the source's clip plays no part.
+        BitBlt(memory.get(), 0, 0, bw, bh, dc, x0, y0, SRCCOPY);
     }
-    // The canvas's pixels of the block; the source's clip plays no part.
-    BitBlt(memory.get(), 0, 0, bw, bh, dc, x0, y0, SRCCOPY);
-    SelectObject(memory.get(), initial);
 
     const DibOwner copy(newdib(bw, bh, 24, nullptr, 0));
     if (!copy)

@@ -6,6 +6,7 @@
 //   UniqueRegion   CreateRectRgn                              -> DeleteObject
 //   UniquePalette  CreatePalette                              -> DeleteObject
 //   WindowDC       GetDC(window)                              -> ReleaseDC(window, dc)
+//   SelectedBitmap SelectObject(dc, bitmap)                   -> SelectObject(dc, previous)
 //
 // A bitmap must be deselected (its DC's previous bitmap selected back, or the
 // DC deleted) before its UniqueBitmap goes out of scope; declare the bitmap
@@ -69,6 +70,24 @@ private:
 
     HWND window_ = nullptr;
     HDC dc_ = nullptr;
+};
+
+// A bitmap selected into a memory DC for a scope: the DC's previous bitmap is
+// selected back at its end, when the selection took. Declare it after the
+// UniqueDC and UniqueBitmap it uses, so it ends first.
+class SelectedBitmap final {
+public:
+    SelectedBitmap(HDC dc, HBITMAP bitmap) : dc_(dc), previous_(SelectObject(dc, bitmap)) {}
+    ~SelectedBitmap() {
+        if (previous_ != nullptr)
+            SelectObject(dc_, previous_);
+    }
+    SelectedBitmap(const SelectedBitmap&) = delete;
+    SelectedBitmap& operator=(const SelectedBitmap&) = delete;
+
+private:
+    HDC dc_;
+    HBITMAP previous_;
 };
 
 } // namespace pix

@@ -26,14 +26,9 @@ DibOwner MakeDib24(int width, int height, const std::function<QRgb(int x, int y)
 
 MemoryCanvas::MemoryCanvas(int width, int height)
     : bitmap_(CreateCompatibleBitmap(WindowDC(GetDesktopWindow()).get(), width, height)),
-      dc_(CreateCompatibleDC(nullptr)) {
+      dc_(CreateCompatibleDC(nullptr)), selected_(dc_.get(), bitmap_.get()) {
     if (!bitmap_ || !dc_)
         throw std::runtime_error("memory canvas not made");
-    initial_ = SelectObject(dc_.get(), bitmap_.get());
-}
-
-MemoryCanvas::~MemoryCanvas() {
-    SelectObject(dc_.get(), initial_);
 }
 
 void MemoryCanvas::paint(const std::function<QRgb(int x, int y)>& colour) {

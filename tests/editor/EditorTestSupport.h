@@ -18,9 +18,6 @@ DibOwner MakeDib24(int width, int height, const std::function<QRgb(int x, int y)
 class MemoryCanvas final {
 public:
     MemoryCanvas(int width, int height);
-    ~MemoryCanvas();
-    MemoryCanvas(const MemoryCanvas&) = delete;
-    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
 
     HDC dc() const { return dc_.get(); }
     // Sets every pixel to colour(x, y).
@@ -31,7 +28,7 @@ public:
 private:
     UniqueBitmap bitmap_;
     UniqueDC dc_;
-    HBITMAP initial_ = nullptr;
+    SelectedBitmap selected_;
 };
 
 // A copy of a bitmap's pixels (RGB32).

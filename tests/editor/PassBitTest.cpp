@@ -125,9 +125,8 @@ TEST_F(PassBit, TwoCallsGiveIndependentBitmaps) {
     {
         // Drawing into the first and freeing it leaves the second alone.
         const UniqueDC dc(CreateCompatibleDC(nullptr));
-        const HBITMAP initial = SelectObject(dc.get(), first.get());
+        const SelectedBitmap selected(dc.get(), first.get());
         SetPixel(dc.get(), 0, 0, RGB(1, 2, 3));
-        SelectObject(dc.get(), initial);
     }
     first.reset();
     EXPECT_EQ(PixelsOf(second.get()), expected);

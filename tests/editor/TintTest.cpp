@@ -199,12 +199,7 @@ class FakeMemoryCanvas final {
 public:
     FakeMemoryCanvas(const FakeDevice& device, int width, int height)
         : bitmap_(CreateCompatibleBitmap(device.dc(), width, height)),
-          dc_(CreateCompatibleDC(device.dc())) {
-        initial_ = SelectObject(dc_.get(), bitmap_.get());
-    }
-    ~FakeMemoryCanvas() { SelectObject(dc_.get(), initial_); }
-    FakeMemoryCanvas(const FakeMemoryCanvas&) = delete;
-    FakeMemoryCanvas& operator=(const FakeMemoryCanvas&) = delete;
+          dc_(CreateCompatibleDC(device.dc())), selected_(dc_.get(), bitmap_.get()) {}
 
     HDC dc() const { return dc_.get(); }
     QImage pixels() const { return test::PixelsOf(bitmap_.get()); }
@@ -212,7 +207,7 @@ public:
 private:
     UniqueBitmap bitmap_;
     UniqueDC dc_;
-    HBITMAP initial_ = nullptr;
+    SelectedBitmap selected_;
 };
 
 // The mix of one pixel as the rule gives it, computed here on its own.

@@ -23,17 +23,14 @@ class CanvasTarget final {
 public:
     CanvasTarget(int width, int height)
         : dc_(CreateCompatibleDC(nullptr)),
-          bitmap_(CreateCompatibleBitmap(dc_.get(), width, height)), canvas_(dc_.get()) {
-        previous_ = SelectObject(dc_.get(), bitmap_.get());
+          bitmap_(CreateCompatibleBitmap(dc_.get(), width, height)),
+          selected_(dc_.get(), bitmap_.get()), canvas_(dc_.get()) {
         canvas_.SetPenColor(RGB(128, 128, 128));
         canvas_.SetBrushColor(RGB(128, 128, 128));
         canvas_.Rectangle(0, 0, width, height);
         canvas_.SetPenColor(RGB(255, 0, 0));
         canvas_.SetBrushColor(RGB(0, 255, 0));
     }
-    ~CanvasTarget() { SelectObject(dc_.get(), previous_); }
-    CanvasTarget(const CanvasTarget&) = delete;
-    CanvasTarget& operator=(const CanvasTarget&) = delete;
 
     Canvas& canvas() { return canvas_; }
     HDC dc() const { return dc_.get(); }
@@ -46,8 +43,8 @@ public:
 private:
     UniqueDC dc_;
     UniqueBitmap bitmap_;
+    SelectedBitmap selected_;
     Canvas canvas_;
-    HBITMAP previous_ = nullptr;
 };
 
 // Expected rectangle: outline on the inside edge, interior brush.

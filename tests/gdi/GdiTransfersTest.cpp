@@ -24,13 +24,10 @@ class Target final {
 public:
     Target(int width, int height, QRgb colour = kGrey)
         : dc_(CreateCompatibleDC(nullptr)),
-          bitmap_(CreateCompatibleBitmap(dc_.get(), width, height)) {
-        previous_ = SelectObject(dc_.get(), bitmap_.get());
+          bitmap_(CreateCompatibleBitmap(dc_.get(), width, height)),
+          selected_(dc_.get(), bitmap_.get()) {
         fill(colour);
     }
-    ~Target() { SelectObject(dc_.get(), previous_); }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
 
     HDC dc() const { return dc_.get(); }
     QImage image() const { return BitmapImage(bitmap_.get()).copy(); }
@@ -50,7 +47,7 @@ public:
 private:
     UniqueDC dc_;
     UniqueBitmap bitmap_;
-    HBITMAP previous_ = nullptr;
+    SelectedBitmap selected_;
 };
 
 const Encoding kAllEncodings[] = {Encoding::Indexed1, Encoding::Indexed4,     Encoding::Indexed8,
