@@ -63,12 +63,18 @@ bool GatherBytesByWindows(const std::int32_t* offsets, std::int64_t count) {
 
 void GatherBytesWindowed(const std::uint8_t* row, std::int64_t rowBytes,
                          const std::int32_t* offsets, std::int64_t count, std::uint8_t* out) {
+    // Checked here as well as by the caller's decision: without byte
+    // permutes (or with the plain loops forced) every byte moves singly.
+#ifdef PIX_X86_64
+    const bool permutes = CpuHasAvx512BytePermutes();
+#else
+    (void)rowBytes;
+#endif
     std::int64_t k = 0;
     while (k < count) {
 #ifdef PIX_X86_64
-        k += gatherWindowed(row, rowBytes, offsets + k, count - k, out + k);
-#else
-        (void)rowBytes;
+        if (permutes)
+            k += gatherWindowed(row, rowBytes, offsets + k, count - k, out + k);
 #endif
         // A run that doesn't fit (uneven steps, the row's last bytes).
         const std::int64_t scalarEnd = std::min(count, k + 8);

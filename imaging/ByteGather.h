@@ -11,8 +11,9 @@ namespace pix {
 // permutes and sixteen offsets span less than 64 bytes on average.
 bool GatherBytesByWindows(const std::int32_t* offsets, std::int64_t count);
 
-// out[k] = row[offsets[k]] for k in [0, count), only where
-// GatherBytesByWindows said so. Every offset lies in [0, rowBytes) and they
+// out[k] = row[offsets[k]] for k in [0, count); worth it only where
+// GatherBytesByWindows said so, correct on any processor (without byte
+// permutes every byte is moved singly). Every offset lies in [0, rowBytes) and they
 // never decrease. Runs of 16 or 8 offsets within a 64-byte window that ends
 // inside the row are loaded once and permuted; the others are moved byte by
 // byte.

@@ -14,6 +14,11 @@ scripts/check-layering.sh
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# The vector forms' comparison tests (byte gather, line copiers, DIB
+# transfers, tint) once more with the plain loops forced, so both sides are
+# checked whatever the processor offers.
+PIXAMUND_PLAIN_LOOPS=1 ctest --preset release -j "$jobs" \
+  -R '(ByteGather|CpuFeatures|LineCopier|VisibleArea|StretchDIBits|SetDIBits|GetDIBits|Blits|RowTint|TintMix|TintInPlace|TintCanvas)'
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

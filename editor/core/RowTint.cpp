@@ -109,7 +109,8 @@ RowTint::RowTint(COLORREF colour) {
 void RowTint::Mix(std::uint32_t* pixels, int count) const {
     int done = 0;
 #ifdef PIX_X86_64
-    if (useFixed_) {
+    // The plain loop alone when forced, though SSE2 is always there.
+    if (useFixed_ && !PlainLoopsForced()) {
         const __m128i scaleBias = _mm_setr_epi16(FixedScale, fixed_.bias[0], FixedScale,
                                                  fixed_.bias[1], FixedScale, fixed_.bias[2], 0, 0);
         const __m128i base = _mm_setr_epi32(fixed_.base[0], fixed_.base[1], fixed_.base[2], 255);

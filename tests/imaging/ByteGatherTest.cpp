@@ -1,9 +1,16 @@
 // Picking bytes by offset tables: the windowed form against a plain loop, for
 // the tables the line copier makes (enlargements, mild reductions, the row's
-// last bytes, lengths that aren't whole runs).
+// last bytes, lengths that aren't whole runs). The windowed form checks the
+// processor itself, so these run on any machine: with byte permutes they
+// compare the permutes, without them (or with PIXAMUND_PLAIN_LOOPS=1) the
+// plain fallback.
 #include "imaging/ByteGather.h"
 
+#include "platform/cpu/CpuFeatures.h"
+
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -73,6 +80,32 @@ TEST(ByteGatherDecision, WindowsOnlyForCloseOffsets) {
     // Too few columns for a run.
     const std::vector<std::int32_t> few = columnTable({100, 10, 10, 0});
     EXPECT_FALSE(GatherBytesByWindows(few.data(), std::int64_t(few.size())));
+    // Close columns take the windows only where the processor permutes bytes.
+    const std::vector<std::int32_t> close = columnTable({600, 600, 343, 0});
+    EXPECT_EQ(GatherBytesByWindows(close.data(), std::int64_t(close.size())),
+              CpuHasAvx512BytePermutes());
+}
+
+bool PlainLoopsRequested() {
+    const char* value = std::getenv("PIXAMUND_PLAIN_LOOPS");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+TEST(CpuFeatures, PlainLoopsSwitchTurnsEveryVectorFormOff) {
+    EXPECT_EQ(PlainLoopsForced(), PlainLoopsRequested());
+    if (PlainLoopsRequested()) {
+        EXPECT_FALSE(CpuHasAvx2());
+        EXPECT_FALSE(CpuHasAvx512());
+        EXPECT_FALSE(CpuHasAvx512BytePermutes());
+        return;
+    }
+#if defined(__GNUC__) && defined(__x86_64__)
+    EXPECT_EQ(CpuHasAvx2(), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(CpuHasAvx512(), __builtin_cpu_supports("avx512f") != 0);
+    EXPECT_EQ(CpuHasAvx512BytePermutes(), __builtin_cpu_supports("avx512vbmi") != 0 &&
+                                              __builtin_cpu_supports("avx512bw") != 0 &&
+                                              __builtin_cpu_supports("avx512f") != 0);
+#endif
 }
 
 } // namespace
