@@ -167,6 +167,10 @@ struct RasterAccess {
 RasterAccess MemoryRaster(HDC dc);
 // The palette currently selected into a DC.
 HPALETTE CurrentPalette(HDC dc);
+// How many device contexts, bitmaps, regions and palettes exist now (not
+// counting a memory DC's default bitmap or the stock palette), so tests can
+// prove a routine frees everything it makes.
+long LiveGdiObjectCount();
 // The page raster of a printer DC (or fake device), shared; null otherwise.
 QImage PrinterPage(HDC dc);
 

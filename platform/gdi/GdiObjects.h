@@ -12,17 +12,50 @@
 
 namespace pix {
 
+namespace detail {
+
+// Counted while it lives: a member of every object behind a handle (device
+// context, bitmap, region, palette), so LiveGdiObjectCount() sees each one
+// made and each one freed. Objects that are part of another one (a memory
+// DC's default bitmap) or live for the process (the stock palette) are made
+// Uncounted.
+class LiveGdiObject final {
+public:
+    enum class Counting { Counted, Uncounted };
+
+    LiveGdiObject() noexcept : LiveGdiObject(Counting::Counted) {}
+    explicit LiveGdiObject(Counting counting) noexcept;
+    LiveGdiObject(const LiveGdiObject& other) noexcept : LiveGdiObject(other.counting_) {}
+    // The object assigned to stays the one object it was.
+    LiveGdiObject& operator=(const LiveGdiObject&) noexcept { return *this; }
+    ~LiveGdiObject();
+
+private:
+    Counting counting_;
+};
+
+} // namespace detail
+
 struct GdiPalette {
+    GdiPalette() = default;
+    explicit GdiPalette(detail::LiveGdiObject::Counting counting) : live(counting) {}
+
+    detail::LiveGdiObject live;
     std::vector<PALETTEENTRY> entries;
     bool stock = false; // the default palette: never deleted
 };
 
 // Rectangles only; an empty rectangle is the empty region.
 struct GdiRegion {
+    detail::LiveGdiObject live;
     RECT rect;
 };
 
 struct GdiBitmap {
+    GdiBitmap() = default;
+    explicit GdiBitmap(detail::LiveGdiObject::Counting counting) : live(counting) {}
+
+    detail::LiveGdiObject live;
     QImage image;          // Format_RGB32
     int bitsPerPixel = 32; // the depth of the device it was made for
     DeviceContext* selectedInto = nullptr;
@@ -41,6 +74,7 @@ struct FakeDeviceState {
 };
 
 struct DeviceContext {
+    detail::LiveGdiObject live;
     DeviceKind kind = DeviceKind::Display;
     int technology = DT_RASDISPLAY;
     int dpiX = 96;
@@ -50,7 +84,8 @@ struct DeviceContext {
     int bitsPerPixel = 32; // 0 for display DCs: asked at query time
     int rasterCaps = RC_BITBLT | RC_STRETCHBLT | RC_DIBTODEV | RC_STRETCHDIB;
 
-    GdiBitmap defaultBitmap;  // memory DCs: selected at creation
+    // Memory DCs: selected at creation; counted with its DC.
+    GdiBitmap defaultBitmap{detail::LiveGdiObject::Counting::Uncounted};
     HBITMAP bitmap = nullptr; // memory DCs: the selected bitmap
     QImage page;              // page DCs
 

@@ -17,7 +17,8 @@ GdiPalette makeDefaultPalette() {
         {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
         {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
     };
-    GdiPalette palette;
+    // Lives for the process: left out of the live count.
+    GdiPalette palette(detail::LiveGdiObject::Counting::Uncounted);
     palette.stock = true;
     for (const auto& c : colours)
         palette.entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});

@@ -8,6 +8,7 @@
 #include "tests/gdi/GdiTestSupport.h"
 
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -147,19 +148,101 @@ TEST(FakeDevice, CountsRowTransfersWithTheirDestinationRows) {
     EXPECT_TRUE(display.calls().empty());
 }
 
-TEST(Handles, OwnersReleaseOnceAndMove) {
-    UniqueDC dc(CreateCompatibleDC(nullptr));
-    UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), 2, 2));
-    UniqueBitmap moved = std::move(bitmap);
-    EXPECT_FALSE(bitmap);
-    EXPECT_TRUE(moved);
-
-    WindowDC screen(GetDesktopWindow());
-    ASSERT_TRUE(screen);
-    WindowDC other = std::move(screen);
-    EXPECT_FALSE(screen);
-    EXPECT_EQ(GetDeviceCaps(other.get(), TECHNOLOGY), DT_RASDISPLAY);
+// Each owner frees its object exactly once: the live count rises by what was
+// made and falls back to where it was, a moved-from owner frees nothing.
+TEST(Handles, EachOwnerFreesItsObjectOnceAfterAMove) {
+    struct Case {
+        const char* name;
+        // Makes one object, moves its owner; alive: the count expected meanwhile.
+        std::function<void(long alive)> makeMoveAndDrop;
+        long made; // objects it makes
+    };
+    const auto palette = [] {
+        LOGPALETTE lp;
+        lp.palNumEntries = 2;
+        return UniquePalette(CreatePalette(&lp));
+    };
+    const Case cases[] = {
+        {"UniqueDC",
+         [](long alive) {
+             UniqueDC dc(CreateCompatibleDC(nullptr));
+             UniqueDC moved = std::move(dc);
+             EXPECT_FALSE(dc);
+             EXPECT_EQ(LiveGdiObjectCount(), alive);
+         },
+         1},
+        {"UniqueBitmap",
+         [](long alive) {
+             const WindowDC screen(GetDesktopWindow());
+             UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 2, 2));
+             UniqueBitmap moved = std::move(bitmap);
+             EXPECT_FALSE(bitmap);
+             EXPECT_TRUE(moved);
+             EXPECT_EQ(LiveGdiObjectCount(), alive);
+         },
+         2}, // and the screen's DC
+        {"UniqueRegion",
+         [](long alive) {
+             UniqueRegion region(CreateRectRgn(0, 0, 4, 4));
+             UniqueRegion moved = std::move(region);
+             EXPECT_TRUE(moved);
+             EXPECT_EQ(LiveGdiObjectCount(), alive);
+         },
+         1},
+        {"UniquePalette",
+         [&palette](long alive) {
+             UniquePalette made = palette();
+             UniquePalette moved = std::move(made);
+             EXPECT_TRUE(moved);
+             EXPECT_EQ(LiveGdiObjectCount(), alive);
+         },
+         1},
+        {"WindowDC",
+         [](long alive) {
+             WindowDC screen(GetDesktopWindow());
+             WindowDC other = std::move(screen);
+             EXPECT_FALSE(screen);
+             EXPECT_EQ(LiveGdiObjectCount(), alive);
+             EXPECT_EQ(GetDeviceCaps(other.get(), TECHNOLOGY), DT_RASDISPLAY);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long before = LiveGdiObjectCount();
+        c.makeMoveAndDrop(before + c.made);
+        EXPECT_EQ(LiveGdiObjectCount(), before);
+    }
     EXPECT_EQ(ReleaseDC(GetDesktopWindow(), nullptr), 0);
+}
+
+TEST(Handles, TheLiveCountSeesEachKindMadeAndFreed) {
+    const long start = LiveGdiObjectCount();
+    {
+        const UniqueDC dc(CreateCompatibleDC(nullptr));
+        EXPECT_EQ(LiveGdiObjectCount(), start + 1) << "a memory DC with its default bitmap";
+        const UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), 3, 3));
+        const UniqueRegion region(CreateRectRgn(0, 0, 1, 1));
+        const WindowDC screen(GetDesktopWindow());
+        EXPECT_EQ(LiveGdiObjectCount(), start + 4);
+        const SelectedBitmap selected(dc.get(), bitmap.get());
+        EXPECT_EQ(LiveGdiObjectCount(), start + 4) << "a selection makes nothing";
+    }
+    EXPECT_EQ(LiveGdiObjectCount(), start);
+    // Refused requests make nothing either.
+    {
+        const UniqueDC scratch(CreateCompatibleDC(nullptr));
+        EXPECT_EQ(CreateCompatibleBitmap(scratch.get(), 0, 5), nullptr);
+        EXPECT_EQ(CreateRasterPrinterDC(0, 0, 300), nullptr);
+        EXPECT_EQ(LiveGdiObjectCount(), start + 1);
+    }
+    EXPECT_EQ(LiveGdiObjectCount(), start);
+    // A bitmap released by hand while its DC lives.
+    const UniqueDC dc(CreateCompatibleDC(nullptr));
+    HBITMAP bitmap = CreateCompatibleBitmap(dc.get(), 2, 2);
+    EXPECT_EQ(LiveGdiObjectCount(), start + 2);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_EQ(LiveGdiObjectCount(), start + 1);
 }
 
 } // namespace
