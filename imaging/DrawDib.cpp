@@ -5,14 +5,31 @@
 #include "imaging/ForegroundPalette.h"
 #include "imaging/Pelmora.h"
 
+#include <limits>
 #include <optional>
 
 namespace pix {
 
-void DrawDib(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWidth,
-             std::int32_t DestHeight, const TDib& Dib, std::int32_t XSrc, std::int32_t YSrc,
-             std::int32_t SrcWidth, std::int32_t SrcHeight, bool Halftone, DWORD Rop,
-             bool UseOwnPalette, HPALETTE Pal) {
+namespace {
+
+std::int32_t saturate(std::int64_t v) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
+
+// The device's coordinates are 32-bit; what passes them is saturated.
+DibDrawRect narrowed(const WideDrawRect& r) {
+    return {saturate(r.XDest), saturate(r.YDest), saturate(r.DestWidth), saturate(r.DestHeight),
+            saturate(r.XSrc),  saturate(r.YSrc),  saturate(r.SrcWidth),  saturate(r.SrcHeight)};
+}
+
+} // namespace
+
+void DrawDibWide(HDC DC, std::int64_t XDest, std::int64_t YDest, std::int64_t DestWidth,
+                 std::int64_t DestHeight, const TDib& Dib, std::int32_t XSrc, std::int32_t YSrc,
+                 std::int32_t SrcWidth, std::int32_t SrcHeight, bool Halftone, DWORD Rop,
+                 bool UseOwnPalette, HPALETTE Pal) {
     if (Dib.Bits == nullptr || Dib.Info == nullptr || SrcWidth <= 0 || SrcHeight <= 0)
         return;
 
@@ -20,7 +37,7 @@ void DrawDib(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWi
     SetStretchBltMode(DC, COLORONCOLOR); // stays set for the caller
 
     const std::int32_t H = DibHeight(Dib);
-    const DibDrawRect r = ClipToImage(
+    const WideDrawRect r = ClipToImageWide(
         {XDest, YDest, DestWidth, DestHeight, XSrc, YSrc, SrcWidth, SrcHeight}, DibWidth(Dib), H);
     // A rectangle that misses the image, or shrinks to nothing on the device,
     // leaves nothing to draw.
@@ -37,20 +54,24 @@ void DrawDib(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWi
     const int screenBits = (bitCount == 24 && Halftone) ? ScreenBitsPerPixel() : 0;
     switch (ChooseDibDrawPath({bitCount, printer, Halftone, screenBits})) {
     case DibDrawPath::Halftone:
-        DrawDibHalftoned(DC, r, Dib, Rop, chosen);
+        DrawDibHalftoned(DC, narrowed(r), Dib, Rop, chosen);
         break;
     case DibDrawPath::Lines24:
-        DrawDibLines24(DC, r.XDest, r.YDest, r.DestWidth, r.DestHeight, Dib, r.XSrc,
-                       H - r.YSrc - r.SrcHeight, r.SrcWidth, r.SrcHeight);
-        break;
     case DibDrawPath::Lines8:
-        DrawDibLines8(DC, r.XDest, r.YDest, r.DestWidth, r.DestHeight, Dib, r.XSrc,
-                      H - r.YSrc - r.SrcHeight, r.SrcWidth, r.SrcHeight);
+        DrawDibLinesWide(DC, r, H - r.YSrc - r.SrcHeight, Dib);
         break;
     case DibDrawPath::Direct:
-        DrawDibDirect(DC, r, Dib, Rop);
+        DrawDibDirect(DC, narrowed(r), Dib, Rop);
         break;
     }
+}
+
+void DrawDib(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWidth,
+             std::int32_t DestHeight, const TDib& Dib, std::int32_t XSrc, std::int32_t YSrc,
+             std::int32_t SrcWidth, std::int32_t SrcHeight, bool Halftone, DWORD Rop,
+             bool UseOwnPalette, HPALETTE Pal) {
+    DrawDibWide(DC, XDest, YDest, DestWidth, DestHeight, Dib, XSrc, YSrc, SrcWidth, SrcHeight,
+                Halftone, Rop, UseOwnPalette, Pal);
 }
 
 } // namespace pix

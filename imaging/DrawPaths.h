@@ -15,6 +15,14 @@ namespace pix {
 // device stretches. palette is selected and realized around the transfer.
 void DrawDibHalftoned(HDC dc, const DibDrawRect& r, const TDib& dib, DWORD rop, HPALETTE palette);
 
+// The line copier for the image's depth (24 or 8 bits; others draw nothing)
+// in 64 bits: r's destination and XSrc, SrcWidth and SrcHeight, with srcTop
+// the source rectangle's top row counted from the image's top (r.YSrc is not
+// read). Only the destination's rows and columns inside the clip box are
+// worked on, so the cost follows what is visible however large the
+// destination is.
+void DrawDibLinesWide(HDC dc, const WideDrawRect& r, std::int64_t srcTop, const TDib& dib);
+
 // The device's StretchDIBits. When it fails, a device that takes DIBs gets the
 // rectangle resampled by hand; when that is not drawn either, or the device
 // takes no DIBs, the last resort runs.

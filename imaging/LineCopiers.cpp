@@ -3,6 +3,7 @@
 // columns inside the device's clip box; what lies outside it would be clipped
 // away by the device anyway, so the picture is the same.
 #include "imaging/ByteGather.h"
+#include "imaging/DrawPaths.h"
 #include "imaging/Pelmora.h"
 #include "imaging/ScanlineMap.h"
 #include "platform/pelmora/DibOwner.h"
@@ -25,8 +26,8 @@ struct Span {
 // The destination rows and columns (relative to XDest, YDest) inside the clip
 // box. A device that reports no clip box gets no limit beyond the 32-bit range
 // of device coordinates.
-void visibleArea(HDC dc, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWidth,
-                 std::int32_t DestHeight, Span& rows, Span& cols) {
+void visibleArea(HDC dc, std::int64_t XDest, std::int64_t YDest, std::int64_t DestWidth,
+                 std::int64_t DestHeight, Span& rows, Span& cols) {
     RECT box;
     std::int64_t left = std::numeric_limits<std::int32_t>::min();
     std::int64_t top = left;
@@ -44,7 +45,8 @@ void visibleArea(HDC dc, std::int32_t XDest, std::int32_t YDest, std::int32_t De
             std::min<std::int64_t>(DestWidth, right - XDest)};
 }
 
-// The destination columns copied in every row: [begin, end). For 24 bits the
+// The columns copied in every row: [begin, end), counted from the first
+// visible column (the line buffer's first pixel). For 24 bits the
 // columns before wideEnd are moved as 4-byte words, whose fourth byte the next
 // column overwrites; that stops short of the last column copied (nothing
 // beyond it is touched) and of the image's last column (whose fourth byte
@@ -58,8 +60,8 @@ struct ColumnRange {
 ColumnRange columnRange(const ScanlineMap& map, const Span& visible, std::int32_t imageWidth,
                         int bytesPerPixel) {
     ColumnRange c;
-    c.begin = std::max<std::int64_t>(map.firstVisibleColumn(), visible.begin);
-    c.end = std::min<std::int64_t>(map.lastVisibleColumn() + 1, visible.end);
+    c.begin = std::max<std::int64_t>(map.firstVisibleColumn(), visible.begin) - visible.begin;
+    c.end = std::min<std::int64_t>(map.lastVisibleColumn() + 1, visible.end) - visible.begin;
     c.wideEnd = c.begin;
     if (bytesPerPixel == 3 && c.begin < c.end) {
         const std::span<const std::int32_t> columns = map.columns();
@@ -158,12 +160,14 @@ void copyColumns(const std::uint8_t* source, std::int64_t rowBytes, const std::i
 }
 
 template <int BytesPerPixel>
-void drawDibLines(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWidth,
-                  std::int32_t DestHeight, const TDib& Dib, std::int32_t XSrc, std::int32_t SrcTop,
-                  std::int32_t SrcWidth, std::int32_t SrcHeight) {
+void drawDibLines(HDC DC, const WideDrawRect& dest, std::int64_t SrcTop, const TDib& Dib) {
+    const std::int64_t XDest = dest.XDest;
+    const std::int64_t YDest = dest.YDest;
+    const std::int64_t DestWidth = dest.DestWidth;
+    const std::int64_t DestHeight = dest.DestHeight;
     // A destination without columns or rows, or an empty source, draws nothing.
     if (Dib.Bits == nullptr || Dib.Info == nullptr || DestWidth <= 0 || DestHeight <= 0 ||
-        SrcWidth <= 0 || SrcHeight <= 0)
+        dest.SrcWidth <= 0 || dest.SrcHeight <= 0)
         return;
 
     Span rows;
@@ -172,13 +176,20 @@ void drawDibLines(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t D
     if (rows.empty() || cols.empty())
         return; // no destination pixel is visible
 
-    const DibOwner line(BytesPerPixel == 3 ? newdib(DestWidth, 1, 24, nullptr, 0)
-                                           : newdib(DestWidth, 1, 8, Dib.Info, 256));
+    // The line buffer holds the visible columns only: what lies outside the
+    // clip box would be cut away by the device, and a destination at a huge
+    // zoom is far wider than any device.
+    const std::int64_t visibleWidth = cols.end - cols.begin;
+    if (visibleWidth > std::numeric_limits<std::int32_t>::max())
+        return;
+    const auto bufferWidth = static_cast<std::int32_t>(visibleWidth);
+    const DibOwner line(BytesPerPixel == 3 ? newdib(bufferWidth, 1, 24, nullptr, 0)
+                                           : newdib(bufferWidth, 1, 8, Dib.Info, 256));
     if (!line)
         return;
 
-    ScanlineMap map({DestWidth, DestHeight, XSrc, SrcTop, SrcWidth, SrcHeight, DibWidth(Dib),
-                     DibHeight(Dib), Dib.LineBytes, BytesPerPixel},
+    ScanlineMap map({DestWidth, DestHeight, dest.XSrc, SrcTop, dest.SrcWidth, dest.SrcHeight,
+                     DibWidth(Dib), DibHeight(Dib), Dib.LineBytes, BytesPerPixel},
                     cols.begin, cols.end);
     // Columns copied: those whose source lies in the image and that the
     // device shows. The others keep whatever the buffer holds; outside the
@@ -186,46 +197,54 @@ void drawDibLines(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t D
     const ColumnRange copied = columnRange(map, cols, DibWidth(Dib), BytesPerPixel);
     const std::int32_t* const columns = map.columns().data();
 
+    // Every row drawn starts at the first visible column, inside the clip box.
+    const auto rowLeft = static_cast<std::int32_t>(XDest + cols.begin);
     std::uint8_t* const lineBits = line.get().Bits;
     for (std::int64_t r = rows.begin; r < rows.end; ++r) {
-        const LineStep step = map.nextRow(static_cast<std::int32_t>(r));
+        const LineStep step = map.nextRow(r);
         // The next row's source lines, when it will be copied.
         LinePrefetch next;
         if (copied.begin < copied.end && r + 1 < rows.end) {
-            const std::int64_t offset = map.rowOffset(static_cast<std::int32_t>(r + 1));
+            const std::int64_t offset = map.rowOffset(r + 1);
             if (offset >= 0 && offset != step.offset)
                 next =
                     LinePrefetch(Dib.Bits + offset + columns[copied.begin],
                                  Dib.Bits + offset + columns[copied.end - 1] + (BytesPerPixel - 1));
         }
         if (step.action == LineAction::Zero) {
-            std::memset(lineBits + cols.begin * BytesPerPixel, 0,
-                        static_cast<std::size_t>((cols.end - cols.begin) * BytesPerPixel));
+            std::memset(lineBits, 0, static_cast<std::size_t>(visibleWidth * BytesPerPixel));
         } else if (step.action == LineAction::Copy && copied.begin < copied.end) {
             copyColumns<BytesPerPixel>(Dib.Bits + step.offset, Dib.LineBytes, columns, lineBits,
                                        copied, next);
         }
         next.rest();
-        SetDIBitsToDevice(DC, XDest, static_cast<std::int32_t>(YDest + r),
-                          static_cast<DWORD>(DestWidth), 1, 0, 0, 0, 1, lineBits, line.get().Info,
+        SetDIBitsToDevice(DC, rowLeft, static_cast<std::int32_t>(YDest + r),
+                          static_cast<DWORD>(bufferWidth), 1, 0, 0, 0, 1, lineBits, line.get().Info,
                           DIB_RGB_COLORS);
     }
 }
 
 } // namespace
 
+void DrawDibLinesWide(HDC dc, const WideDrawRect& r, std::int64_t srcTop, const TDib& dib) {
+    if (DibBitCount(dib) == 24)
+        drawDibLines<3>(dc, r, srcTop, dib);
+    else if (DibBitCount(dib) == 8)
+        drawDibLines<1>(dc, r, srcTop, dib);
+}
+
 void DrawDibLines24(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWidth,
                     std::int32_t DestHeight, const TDib& Dib, std::int32_t XSrc,
                     std::int32_t SrcTop, std::int32_t SrcWidth, std::int32_t SrcHeight) {
-    drawDibLines<3>(DC, XDest, YDest, DestWidth, DestHeight, Dib, XSrc, SrcTop, SrcWidth,
-                    SrcHeight);
+    drawDibLines<3>(DC, {XDest, YDest, DestWidth, DestHeight, XSrc, 0, SrcWidth, SrcHeight}, SrcTop,
+                    Dib);
 }
 
 void DrawDibLines8(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWidth,
                    std::int32_t DestHeight, const TDib& Dib, std::int32_t XSrc, std::int32_t SrcTop,
                    std::int32_t SrcWidth, std::int32_t SrcHeight) {
-    drawDibLines<1>(DC, XDest, YDest, DestWidth, DestHeight, Dib, XSrc, SrcTop, SrcWidth,
-                    SrcHeight);
+    drawDibLines<1>(DC, {XDest, YDest, DestWidth, DestHeight, XSrc, 0, SrcWidth, SrcHeight}, SrcTop,
+                    Dib);
 }
 
 } // namespace pix

@@ -37,6 +37,17 @@ void DrawDib(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWi
              std::int32_t SrcWidth, std::int32_t SrcHeight, bool Halftone, DWORD Rop,
              bool UseOwnPalette, HPALETTE Pal);
 
+// DrawDib with the destination in 64 bits, for destinations that pass the
+// 32-bit range (an image at a huge zoom, billions of pixels wide and placed
+// billions of pixels left of the device's origin). The clipping is exact in
+// 64 bits; the line copiers work only inside DC's clip box, so the cost
+// follows the visible pixels. The other ways of drawing take the device's
+// 32-bit coordinates and get the destination saturated to them.
+void DrawDibWide(HDC DC, std::int64_t XDest, std::int64_t YDest, std::int64_t DestWidth,
+                 std::int64_t DestHeight, const TDib& Dib, std::int32_t XSrc, std::int32_t YSrc,
+                 std::int32_t SrcWidth, std::int32_t SrcHeight, bool Halftone, DWORD Rop,
+                 bool UseOwnPalette, HPALETTE Pal);
+
 // Nearest-neighbour line copiers for 24-bit and 8-bit images: each destination
 // row is one SetDIBitsToDevice of a one-row buffer. SrcTop is the source
 // rectangle's top row counted from the image's top row. Source rows outside the

@@ -2,6 +2,8 @@
 // one-row buffer must be rebuilt.
 #pragma once
 
+#include "imaging/WideArithmetic.h"
+
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -9,13 +11,15 @@
 
 namespace pix {
 
+// Destination sizes and the source rectangle in 64 bits: at a huge zoom the
+// destination is billions of pixels wide.
 struct ScanlineGeometry {
-    std::int32_t DestWidth = 0;
-    std::int32_t DestHeight = 0;
-    std::int32_t XSrc = 0;
-    std::int32_t SrcTop = 0; // the source rectangle's top row, from the image's top
-    std::int32_t SrcWidth = 0;
-    std::int32_t SrcHeight = 0;
+    std::int64_t DestWidth = 0;
+    std::int64_t DestHeight = 0;
+    std::int64_t XSrc = 0;
+    std::int64_t SrcTop = 0; // the source rectangle's top row, from the image's top
+    std::int64_t SrcWidth = 0;
+    std::int64_t SrcHeight = 0;
     std::int32_t imageWidth = 0;
     std::int32_t imageHeight = 0;
     std::int32_t lineBytes = 0; // bytes per stored image row
@@ -37,42 +41,50 @@ struct LineStep {
 // Nearest neighbour without rounding: destination column i takes source column
 // XSrc + (SrcWidth * i) div DestWidth, destination row r source row
 // SrcTop + (SrcHeight * r) div DestHeight (from the top; rows are stored
-// bottom-up). The products are formed in 64 bits: they pass 32 bits for large
-// images. Needs DestWidth, SrcWidth, DestHeight and SrcHeight positive.
+// bottom-up). The products are formed in 128 bits: they pass 64 bits for
+// destinations billions of pixels wide. Needs DestWidth, SrcWidth, DestHeight
+// and SrcHeight positive.
 class ScanlineMap final {
 public:
-    // Table entries are made for the visible columns in [tableFrom, tableTo)
-    // only (the copiers pass the columns inside the clip box).
+    // The table covers the destination columns [tableFrom, tableTo) within
+    // [0, DestWidth) only (the copiers pass the columns inside the clip box),
+    // so its size follows what is visible, not the destination's width.
     explicit ScanlineMap(const ScanlineGeometry& g, std::int64_t tableFrom = 0,
                          std::int64_t tableTo = std::numeric_limits<std::int64_t>::max());
 
-    // Byte offset of each destination column's source pixel within a source
-    // row; DestWidth entries, -1 where not made (outside the image or the
-    // range asked for).
+    // Byte offset of each table column's source pixel within a source row,
+    // from tableBegin() on; -1 where the source lies outside the image.
     std::span<const std::int32_t> columns() const { return columns_; }
+    std::int64_t tableBegin() const { return tableBegin_; }
+    // Destination column i's entry; -1 outside the image or the table.
+    std::int32_t column(std::int64_t i) const {
+        const std::int64_t k = i - tableBegin_;
+        return k >= 0 && k < std::int64_t(columns_.size()) ? columns_[std::size_t(k)] : -1;
+    }
     // The first and last columns whose source pixel lies in the image; when
     // none does, DestWidth and 0 (an empty range).
-    std::int32_t firstVisibleColumn() const { return firstVisible_; }
-    std::int32_t lastVisibleColumn() const { return lastVisible_; }
+    std::int64_t firstVisibleColumn() const { return firstVisible_; }
+    std::int64_t lastVisibleColumn() const { return lastVisible_; }
 
     // Start of destination row r's source row in storage; -1 when it lies
     // outside the image.
-    std::int64_t rowOffset(std::int32_t r) const;
+    std::int64_t rowOffset(std::int64_t r) const;
 
     // The step for destination row r. Rows must come in increasing order;
     // rows may be left out (the buffer then still holds the last row copied).
-    LineStep nextRow(std::int32_t r);
+    LineStep nextRow(std::int64_t r);
 
 private:
     ScanlineGeometry g_;
+    std::int64_t tableBegin_ = 0;
     std::vector<std::int32_t> columns_;
-    std::int32_t firstVisible_ = 0;
-    std::int32_t lastVisible_ = 0;
+    std::int64_t firstVisible_ = 0;
+    std::int64_t lastVisible_ = 0;
     std::int64_t highestOffset_ = 0;
     std::int64_t previousOffset_ = -1;
     // The last row asked for and its offset: the copiers ask for each row
     // twice, once ahead to prefetch it.
-    mutable std::int32_t cachedRow_ = -1;
+    mutable std::int64_t cachedRow_ = -1;
     mutable std::int64_t cachedOffset_ = -1;
     // (SrcHeight * cachedRow_) div and mod DestHeight, and their steps per row.
     mutable std::int64_t rowQuotient_ = 0;
@@ -82,7 +94,7 @@ private:
 };
 
 // Inline: called for every destination row, twice.
-inline std::int64_t ScanlineMap::rowOffset(std::int32_t r) const {
+inline std::int64_t ScanlineMap::rowOffset(std::int64_t r) const {
     if (r == cachedRow_)
         return cachedOffset_;
     // (SrcHeight * r) div DestHeight, stepped from the row before when that
@@ -95,17 +107,21 @@ inline std::int64_t ScanlineMap::rowOffset(std::int32_t r) const {
             ++rowQuotient_;
         }
     } else {
-        rowQuotient_ = std::int64_t{g_.SrcHeight} * r / g_.DestHeight;
-        rowRest_ = std::int64_t{g_.SrcHeight} * r % g_.DestHeight;
+        const Int128 product = Int128{g_.SrcHeight} * r;
+        rowQuotient_ = static_cast<std::int64_t>(product / g_.DestHeight);
+        rowRest_ = static_cast<std::int64_t>(product % g_.DestHeight);
     }
     const std::int64_t sourceRow = g_.SrcTop + rowQuotient_;
-    const std::int64_t offset = (std::int64_t{g_.imageHeight} - 1 - sourceRow) * g_.lineBytes;
+    // The row lies outside the image before its offset could overflow.
+    const std::int64_t storedRow = std::int64_t{g_.imageHeight} - 1 - sourceRow;
+    const std::int64_t offset =
+        storedRow < 0 || storedRow >= g_.imageHeight ? -1 : storedRow * g_.lineBytes;
     cachedRow_ = r;
     cachedOffset_ = offset < 0 || offset > highestOffset_ ? -1 : offset;
     return cachedOffset_;
 }
 
-inline LineStep ScanlineMap::nextRow(std::int32_t r) {
+inline LineStep ScanlineMap::nextRow(std::int64_t r) {
     const std::int64_t offset = rowOffset(r);
     if (offset < 0)
         return {LineAction::Zero, offset};

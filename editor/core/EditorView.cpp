@@ -25,13 +25,16 @@ void DrawPlacedImage(HDC dc, const FrameRect& frame, const EditorPicture& pictur
         return;
     const int width = DibWidth(dib);
     const int height = DibHeight(dib);
-    const ImagePlacement at =
-        PlaceImage(frame.Left, frame.Top, frame.FW, picture.BreitEd, picture.State, width, height);
+    // In 64 bits: a zoom or width typed beyond the edit's range (before it
+    // is clamped) places the image billions of pixels wide; DrawDibWide then
+    // works only on the part inside the frame.
+    const WideImagePlacement at = PlaceImageWide(frame.Left, frame.Top, frame.FW, picture.BreitEd,
+                                                 picture.State, width, height);
     // An empty destination draws nothing anyway; DrawDib is not asked to.
     if (at.DestWidth <= 0 || at.DestHeight <= 0)
         return;
-    DrawDib(dc, at.XDest, at.YDest, at.DestWidth, at.DestHeight, dib, 0, 0, width, height, false,
-            SRCCOPY, true, nullptr);
+    DrawDibWide(dc, at.XDest, at.YDest, at.DestWidth, at.DestHeight, dib, 0, 0, width, height,
+                false, SRCCOPY, true, nullptr);
 }
 
 void DrawTemplate(Canvas& canvas, const FrameRect& frame, int breitEd) {

@@ -2,6 +2,7 @@
 
 #include "editor/core/EditorState.h"
 #include "editor/core/Truncate.h"
+#include "imaging/WideArithmetic.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,17 @@ namespace {
 // trunc(FW * value / B): the product first, then the quotient, in double.
 double Scaled(int frameWidth, double value, int breitEd) {
     return std::trunc(double(frameWidth) * value / double(breitEd));
+}
+
+// trunc toward zero into +-2^62 (WideLimit), where sums of two never overflow.
+std::int64_t TruncToWide(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(WideLimit))
+        return WideLimit;
+    if (value <= -double(WideLimit))
+        return -WideLimit;
+    return static_cast<std::int64_t>(value); // truncates toward zero
 }
 
 } // namespace
@@ -35,6 +47,22 @@ ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
     // sum fits an int), and only the sum saturates.
     p.XDest = TruncToInt(double(frameX) + Scaled(frameWidth, state.ImageOffsetX, breitEd));
     p.YDest = TruncToInt(double(frameY) + Scaled(frameWidth, state.ImageOffsetY, breitEd));
+    return p;
+}
+
+WideImagePlacement PlaceImageWide(int frameX, int frameY, int frameWidth, int breitEd,
+                                  const EditorState& state, int imageWidth, int imageHeight) {
+    WideImagePlacement p;
+    p.XDest = frameX;
+    p.YDest = frameY;
+    if (breitEd <= 0 || imageWidth <= 0 || imageHeight <= 0)
+        return p;
+    p.DestWidth = TruncToWide(Scaled(frameWidth, state.ImageWidthMm, breitEd));
+    // DestWidth (up to 2^62) x image height needs more than 64 bits.
+    p.DestHeight = SaturateWide(MulDiv(p.DestWidth, imageHeight, imageWidth));
+    // Each offset is truncated on its own, then the frame's corner added.
+    p.XDest = frameX + TruncToWide(Scaled(frameWidth, state.ImageOffsetX, breitEd));
+    p.YDest = frameY + TruncToWide(Scaled(frameWidth, state.ImageOffsetY, breitEd));
     return p;
 }
 

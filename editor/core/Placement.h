@@ -3,6 +3,8 @@
 // per photo millimetre in both directions.
 #pragma once
 
+#include <cstdint>
+
 namespace pix {
 
 struct EditorState;
@@ -24,5 +26,20 @@ struct ImagePlacement {
 // breitEd <= 0 or an image without pixels gives an empty placement at (FX, FY).
 ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
                           const EditorState& state, int imageWidth, int imageHeight);
+
+// The same rule in 64 bits, for states whose placement passes the int range
+// (a zoom or width typed far beyond the edit's range, before it is clamped):
+// at 50,000,000 % the image is billions of view pixels wide and starts
+// billions of pixels left of the frame. DestHeight's product is formed in 128
+// bits. Exact while every value stays within +-2^62, saturated there.
+struct WideImagePlacement {
+    std::int64_t XDest = 0;
+    std::int64_t YDest = 0;
+    std::int64_t DestWidth = 0;
+    std::int64_t DestHeight = 0;
+};
+
+WideImagePlacement PlaceImageWide(int frameX, int frameY, int frameWidth, int breitEd,
+                                  const EditorState& state, int imageWidth, int imageHeight);
 
 } // namespace pix

@@ -89,7 +89,7 @@ TEST(ScanlineMap, AgreesWithTheFormulaForEveryColumn) {
                             last = i;
                         }
                         const int expected = visible && i >= 2 && i < destWidth - 1 ? sx * 3 : -1;
-                        ASSERT_EQ(map.columns()[std::size_t(i)], expected) << "column " << i;
+                        ASSERT_EQ(map.column(i), expected) << "column " << i;
                     }
                     ASSERT_EQ(map.firstVisibleColumn(), first);
                     ASSERT_EQ(map.lastVisibleColumn(), last);
