@@ -1,6 +1,7 @@
 #include "platform/rx/TRxSpinEdit.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,17 +15,91 @@ namespace pix {
 
 namespace {
 
-std::optional<double> parseNumber(const QString& text, TRxSpinEdit::ValueType type) {
+// What a number text may hold besides ASCII digits and surrounding blanks.
+struct NumberSyntax {
+    bool minus = false;      // a leading '-'
+    bool plus = false;       // a leading '+'
+    bool fractional = false; // a decimal separator and an exponent
+    QChar localeSeparator = QLatin1Char('.');
+};
+
+struct NumberScan {
+    bool prefix = false;   // the text can still become a number by typing on
+    bool complete = false; // the text is a number
+};
+
+NumberScan scanNumber(QStringView text, const NumberSyntax& syntax) {
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < size && text[i].isSpace())
+            ++i;
+    };
+    const auto skipDigits = [&] {
+        const qsizetype start = i;
+        while (i < size && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+            ++i;
+        return i > start;
+    };
+    const auto isSeparator = [&](QChar c) {
+        return c == QLatin1Char('.') || c == syntax.localeSeparator;
+    };
+
+    skipBlanks();
+    if (i < size && ((syntax.minus && text[i] == QLatin1Char('-')) ||
+                     (syntax.plus && text[i] == QLatin1Char('+'))))
+        ++i;
+    bool mantissaDigits = skipDigits();
+    bool exponentComplete = true;
+    if (syntax.fractional) {
+        if (i < size && isSeparator(text[i])) {
+            ++i;
+            mantissaDigits = skipDigits() || mantissaDigits;
+        }
+        if (mantissaDigits && i < size &&
+            (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+            ++i;
+            if (i < size && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+                ++i;
+            exponentComplete = skipDigits();
+        }
+    }
+    skipBlanks();
+    const bool prefix = i == size;
+    return {prefix, prefix && mantissaDigits && exponentComplete};
+}
+
+QChar localeSeparator(const QLocale& locale) {
+    const QString point = locale.decimalPoint();
+    return point.size() == 1 ? point.front() : QLatin1Char('.');
+}
+
+std::optional<double> parseNumber(const QString& text, TRxSpinEdit::ValueType type,
+                                  QChar separator) {
     const QString trimmed = text.trimmed();
     bool ok = false;
+    const NumberSyntax anyNumber{true, true, type == TRxSpinEdit::ValueType::Float, separator};
     if (type == TRxSpinEdit::ValueType::Integer) {
         const qlonglong whole = trimmed.toLongLong(&ok);
-        return ok ? std::optional<double>(double(whole)) : std::nullopt;
+        if (ok)
+            return double(whole);
+        if (!scanNumber(trimmed, anyNumber).complete)
+            return std::nullopt;
+        // Digits beyond the 64-bit range: the nearest limit.
+        return trimmed.startsWith(QLatin1Char('-')) ? double(std::numeric_limits<qlonglong>::min())
+                                                    : double(std::numeric_limits<qlonglong>::max());
     }
+    if (!scanNumber(trimmed, anyNumber).complete)
+        return std::nullopt;
     QString normalized = trimmed;
+    normalized.replace(separator, QLatin1Char('.'));
     normalized.replace(QLatin1Char(','), QLatin1Char('.'));
     const double number = QLocale::c().toDouble(normalized, &ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    if (ok && std::isfinite(number))
+        return number;
+    // An exponent beyond the double range: the nearest limit (or 0 when too small).
+    constexpr double largest = std::numeric_limits<double>::max();
+    return std::clamp(number, -largest, largest);
 }
 
 } // namespace
@@ -50,7 +125,7 @@ void TRxSpinEdit::setRange(double minValue, double maxValue) {
 }
 
 double TRxSpinEdit::value() const {
-    return parseNumber(text(), type_).value_or(min_);
+    return parseNumber(text(), type_, localeSeparator(locale())).value_or(min_);
 }
 
 int TRxSpinEdit::asInteger() const {
@@ -96,6 +171,16 @@ bool TRxSpinEdit::event(QEvent* event) {
         event->ignore();
         return false;
     }
+    if (event->type() == QEvent::InputMethod) {
+        // Text composed by an input method is typed text as well.
+        auto* composed = static_cast<QInputMethodEvent*>(event);
+        if (!composed->commitString().isEmpty() && !acceptsTyped(composed->commitString())) {
+            QInputMethodEvent withoutCommit(composed->preeditString(), composed->attributes());
+            QAbstractSpinBox::event(&withoutCommit);
+            event->accept();
+            return true;
+        }
+    }
     return QAbstractSpinBox::event(event);
 }
 
@@ -104,7 +189,36 @@ void TRxSpinEdit::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
+        // A modified key is a shortcut, never text: the edit sees it without
+        // its text, so copy, paste, undo and the like still work, and a key
+        // it does not use goes on to the window.
+        QKeyEvent withoutText(event->type(), event->key(), event->modifiers(),
+                              event->nativeScanCode(), event->nativeVirtualKey(),
+                              event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                              quint16(event->count()), event->device());
+        QAbstractSpinBox::keyPressEvent(&withoutText);
+        event->setAccepted(withoutText.isAccepted());
+        return;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.front().isPrint() && !acceptsTyped(typed)) {
+        event->accept(); // refused, as a number field refuses it
+        return;
+    }
     QAbstractSpinBox::keyPressEvent(event);
+}
+
+bool TRxSpinEdit::acceptsTyped(const QString& typed) const {
+    const QLineEdit* edit = lineEdit();
+    QString result = edit->text();
+    if (edit->hasSelectedText())
+        result.replace(edit->selectionStart(), edit->selectionLength(), typed);
+    else
+        result.insert(edit->cursorPosition(), typed);
+    const NumberSyntax typing{allowsNegative(), false, type_ == ValueType::Float,
+                              localeSeparator(locale())};
+    return scanNumber(result, typing).prefix;
 }
 
 void TRxSpinEdit::focusOutEvent(QFocusEvent* event) {

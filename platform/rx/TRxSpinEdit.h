@@ -3,9 +3,17 @@
 //
 //   - Every change of the text, typed or set by the program, raises
 //     changed() at once, before any range is applied.
+//   - Typing takes only what can be part of a number of the edit's kind:
+//     digits, a leading minus where negatives are allowed (no range, or a
+//     negative minimum), surrounding blanks, and in Float mode one decimal
+//     separator (the locale's, or '.') and an exponent ("1,5e3"). Keys held
+//     with Alt, Ctrl or Meta never insert text; their editing shortcuts
+//     (copy, paste, undo, ...) still work. Pasted or programmatically set
+//     text is taken as it is.
 //   - value() reads the text as a whole number (Integer) or a floating-point
 //     number (Float; ',' and '.' both accepted as the decimal separator); a
-//     text that is no such number reads as minValue().
+//     text that is no such number reads as minValue(), a number beyond what
+//     the value type holds as the nearest of its limits.
 //   - The range applies only when minValue() != maxValue(); equal bounds
 //     (0, 0 by default) mean no range at all. Within a range, setValue()
 //     clamps, and losing the focus brings the typed value into range.
@@ -54,6 +62,10 @@ protected:
 
 private:
     bool hasRange() const { return min_ != max_; }
+    bool allowsNegative() const { return !hasRange() || min_ < 0.0; }
+    // Whether the line edit's text, with typed put in place of the selection
+    // (or at the cursor), can still become a number of this edit's kind.
+    bool acceptsTyped(const QString& typed) const;
     double clamped(double value) const;
     QString format(double value) const;
 
