@@ -29,13 +29,19 @@ PixamundWindows::PixamundWindows()
 
 PixamundWindows::~PixamundWindows() = default;
 
+void ShowMainWindow(TMainForm& mainForm, const QStringList& arguments) {
+    mainForm.show();
+    if (arguments.size() > 1 && !arguments[1].isEmpty())
+        mainForm.OpenImageFile(arguments[1]);
+}
+
 int RunPixamund(Application& app) {
     StartApplication();
     PixamundWindows windows;
     // "Speichern einzeln..." writes files in the running program; the windows
     // made alone (tests) keep the main window's stub.
     windows.mainForm().SetSaveCommand(MakeSinglePhotoSaveCommand(*DPIForm));
-    windows.mainForm().show();
+    ShowMainWindow(windows.mainForm(), QCoreApplication::arguments());
     return app.exec();
 }
 

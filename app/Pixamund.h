@@ -2,6 +2,7 @@
 // run of the message loop.
 #pragma once
 
+#include <QStringList>
 #include <memory>
 
 namespace pix {
@@ -38,6 +39,11 @@ private:
     // print-margin dialog and the about box.
     std::unique_ptr<TAboutBox> aboutBox_;
 };
+
+// Shows the main window; an image file named on the command line (the first
+// argument after the program's, as the desktop passes it: "pixamund %f")
+// opens at once, as "Bild öffnen..." would open it.
+void ShowMainWindow(TMainForm& mainForm, const QStringList& arguments);
 
 // Starts the application, creates the windows, shows the main window and
 // runs until it has closed. Returns the exit code.

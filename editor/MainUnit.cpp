@@ -9,10 +9,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QUrl>
 #include <QWheelEvent>
 #include <cstring>
+#include <optional>
 
 namespace pix {
 
@@ -28,6 +33,16 @@ int WheelNotches(const QWheelEvent* event, int& remainder) {
     return notches;
 }
 
+// The first local file among dropped URLs; several files open only the first.
+std::optional<QString> FirstLocalFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls())
+        return std::nullopt;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return std::nullopt;
+}
+
 SaveResult SaveStub(TMainForm& /*form*/) {
     return SaveResult::Cancelled;
 }
@@ -35,6 +50,7 @@ SaveResult SaveStub(TMainForm& /*form*/) {
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), saveCommand_(&SaveStub) {
+    setAcceptDrops(true);
     CreateDesign();
     BindEvents();
     FormCreate();
@@ -196,15 +212,37 @@ void TMainForm::ScrollBox1MouseWheelUp() {
 void TMainForm::ffnen1Click() {
     if (!OpenDialog1.Execute(this))
         return;
-    const QByteArray fileName = OpenDialog1.FileName.toUtf8();
+    const QString fileName = OpenDialog1.FileName;
     OpenDialog1.FileName.clear(); // used once, kept nowhere
-    const TDib opened = OpenDib(fileName.constData(), 0, nullptr);
+    OpenImageFile(fileName);
+}
+
+bool TMainForm::OpenImageFile(const QString& fileName) {
+    const QByteArray name = fileName.toUtf8();
+    const TDib opened = OpenDib(name.constData(), 0, nullptr);
     if (opened.Bits == nullptr) {
         MessageBox(nullptr, "Das Bild konnte nicht geladen werden!", nullptr, MB_OK | MB_ICONERROR);
-        return;
+        return false;
     }
     CurrentDib.reset(opened); // the old image is released; offsets and width stay
     PaintBox1Paint();
+    return true;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (FirstLocalFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const std::optional<QString> fileName = FirstLocalFile(event->mimeData());
+    if (!fileName)
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the program the file came from is
+    // not kept waiting by a load error box.
+    QMetaObject::invokeMethod(
+        this, [this, name = *fileName] { OpenImageFile(name); }, Qt::QueuedConnection);
 }
 
 SaveResult TMainForm::Speichern1Click() {

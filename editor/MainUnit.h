@@ -113,6 +113,11 @@ public:
     void ScrollBox1MouseWheelUp();
 
     void ffnen1Click();
+    // Opens an image file as "Bild öffnen..." does once its dialog has given
+    // the name (also for a name from the command line or a dropped file): the
+    // image replaces the current one and shows at once, or the load error box
+    // comes and the current image stays. Returns whether it was replaced.
+    bool OpenImageFile(const QString& fileName);
     SaveResult Speichern1Click();
     void Beenden1Click();
     void ber1Click();
@@ -122,6 +127,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // An image file dropped on the window opens like "Bild öffnen...".
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // MainFormDesign.cpp: creates the controls, menu and tool bar and binds
