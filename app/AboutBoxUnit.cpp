@@ -3,6 +3,7 @@
 #include "app/AboutPicture.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ButtonsXP.h"
+#include "widgets/DesignFont.h"
 
 #include <QDate>
 #include <QDesktopServices>
@@ -29,11 +30,11 @@ QLabel* wrapped(QLabel* label, int width, int height) {
     return label;
 }
 
+// Bold; family and size stay the window's.
 QLabel* bold(QLabel* label) {
-    QFont font = label->font();
+    QFont font;
     font.setBold(true);
     label->setFont(font);
-    label->adjustSize();
     return label;
 }
 
@@ -69,6 +70,9 @@ TAboutBox::TAboutBox(QWidget* parent)
       BitBtnXP1(new TBitBtnXP(Panel1)), BitBtn1(new TBitBtnXP(TBitBtnXP::Kind::OK, this)),
       urlOpener_(&openInBrowser) {
     setObjectName(QStringLiteral("AboutBox"));
+    setFont(DesignFont());
+    for (QLabel* sizedToText : {Label1, Label2})
+        sizedToText->adjustSize(); // to their text in the window's font
     setWindowTitle(QStringLiteral("Info"));
     setFixedSize(664, 453);
 

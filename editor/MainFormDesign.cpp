@@ -5,8 +5,10 @@
 #include "editor/ToolBarGlyphs.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "widgets/ButtonsXP.h"
+#include "widgets/DesignFont.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,12 +62,25 @@ QLabel* addLabel(QWidget* panel, const char* name, const char* caption, int top)
     return label;
 }
 
+// The smallest size at which all of the panel's controls stay whole: their
+// bounding box and the same margin on the far sides as on the near ones.
+QSize ControlsExtent(const QWidget* panel) {
+    QRect controls;
+    for (const QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        controls |= control->geometry();
+    return QSize(controls.right() + 1 + controls.left(), controls.bottom() + 1 + controls.top());
+}
+
 } // namespace
 
 void TMainForm::CreateDesign() {
     setWindowTitle(QStringLiteral("Valdrune Pixamund 1.0"));
+    setFont(DesignFont());
 
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    QFont menuFont = QApplication::font(MainMenu1); // menus keep the desktop's font
+    menuFont.setResolveMask(QFont::AllPropertiesResolved);
+    MainMenu1->setFont(menuFont);
     setMenuBar(MainMenu1);
     Datei1 = named(MainMenu1->addMenu(QStringLiteral("Datei")), "Datei1");
     ffnen1 = addItem(Datei1, "ffnen1", "Öffnen");
@@ -102,6 +117,7 @@ void TMainForm::CreateDesign() {
     BitBtnXP4 = addToolButton(Panel1, "BitBtnXP4", "Beenden", 648, 97);
     BitBtnXP4->setKind(TBitBtnXP::Kind::Cancel);
     BitBtnXP4->setGlyph(style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
+    Panel1->setMinimumWidth(ControlsExtent(Panel1).width());
     rows->addWidget(Panel1);
 
     auto* columns = new QHBoxLayout;
@@ -121,6 +137,7 @@ void TMainForm::CreateDesign() {
         named(new QCheckBox(QStringLiteral("Schablone anzeigen"), Panel2), "SchabloneCheck");
     SchabloneCheck->setGeometry(8, 156, 169, 20);
     SchabloneCheck->setChecked(true);
+    Panel2->setMinimumHeight(ControlsExtent(Panel2).height());
     columns->addWidget(Panel2);
 
     ScrollBox1 = named(new QScrollArea(client), "ScrollBox1");

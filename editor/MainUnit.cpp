@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
+#include "widgets/OuterSize.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -107,10 +108,9 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placed_)
         return;
-    // First shown at (192, 122) with an outer size of 780 x 580.
+    // First shown at (192, 122) with an outer size of 780 x 580, frame included.
     placed_ = true;
-    const QSize frame = frameGeometry().size() - size();
-    resize(780 - frame.width(), 580 - frame.height());
+    ApplyOuterSize(*this, QSize(780, 580));
     move(192, 122);
 }
 

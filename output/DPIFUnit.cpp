@@ -2,6 +2,7 @@
 
 #include "platform/rx/TRxSpinEdit.h"
 #include "widgets/ButtonsXP.h"
+#include "widgets/DesignFont.h"
 #include "widgets/TopLineBevel.h"
 
 #include <QLabel>
@@ -14,6 +15,7 @@ TDPIForm::TDPIForm(QWidget* parent)
       BitBtn1(new TBitBtnXP(TBitBtnXP::Kind::OK, this)),
       BitBtn2(new TBitBtnXP(TBitBtnXP::Kind::Cancel, this)) {
     setObjectName(QStringLiteral("DPIForm"));
+    setFont(DesignFont());
     setWindowTitle(QStringLiteral("Auflösung wählen"));
     setFixedSize(233, 124);
 

@@ -2,6 +2,7 @@
 
 #include "platform/rx/TRxSpinEdit.h"
 #include "widgets/ButtonsXP.h"
+#include "widgets/DesignFont.h"
 #include "widgets/TopLineBevel.h"
 
 #include <QLabel>
@@ -37,6 +38,7 @@ TDruckForm::TDruckForm(QWidget* parent)
       BitBtn1(new TBitBtnXP(TBitBtnXP::Kind::OK, this)),
       BitBtn2(new TBitBtnXP(TBitBtnXP::Kind::Cancel, this)) {
     setObjectName(QStringLiteral("DruckForm"));
+    setFont(DesignFont());
     setWindowTitle(QStringLiteral("Passbild Drucken"));
     setFixedSize(241, 148);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
