@@ -89,11 +89,11 @@ std::optional<double> parseNumber(const QString& text, TRxSpinEdit::ValueType ty
         return trimmed.startsWith(QLatin1Char('-')) ? double(std::numeric_limits<qlonglong>::min())
                                                     : double(std::numeric_limits<qlonglong>::max());
     }
-    if (!scanNumber(trimmed, anyNumber).complete)
-        return std::nullopt;
     QString normalized = trimmed;
     normalized.replace(separator, QLatin1Char('.'));
     normalized.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!scanNumber(normalized, anyNumber).complete)
+        return std::nullopt;
     const double number = QLocale::c().toDouble(normalized, &ok);
     if (ok && std::isfinite(number))
         return number;

@@ -316,6 +316,19 @@ TEST(RxSpinEdit, FloatShowsTwoDecimalsWithTheLocaleSeparatorAndReadsBoth) {
     }
 }
 
+TEST(RxSpinEdit, CLocaleShowsThePointAndReadsBothSeparators) {
+    TRxSpinEdit edit;
+    edit.setLocale(QLocale::c());
+    edit.setValueType(Type::Float);
+    edit.setValue(15);
+    EXPECT_EQ(edit.text(), QStringLiteral("15.00"));
+    for (const char* text : {"7,5", "7.5", "75e-1"}) {
+        SCOPED_TRACE(text);
+        pasteText(edit, QString::fromLatin1(text));
+        EXPECT_DOUBLE_EQ(edit.value(), 7.5);
+    }
+}
+
 TEST(RxSpinEdit, SettingTheValueClampsAndSignalsOnlyOnChange) {
     TRxSpinEdit edit;
     edit.setRange(10, 1000);
