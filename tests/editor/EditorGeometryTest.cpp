@@ -7,6 +7,7 @@
 #include "editor/core/TemplateGeometry.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -30,10 +31,21 @@ struct MmCase {
 
 TEST(MmToPixels, TruncatesAtTwentyFivePointThreeNineNineNineFiveMillimetresPerInch) {
     const MmCase cases[] = {
-        {35, 300, 413}, {45, 300, 531},   {35, 600, 826},   {45, 600, 1062},  {35, 96, 132},
-        {45, 96, 170},  {35, 4800, 6614}, {45, 4800, 8503}, {35, 3003, 4138}, // 4137 with 25.4 mm
-                                                                              // per inch
-        {210, 1, 8},    {1, 1, 0},        {0, 300, 0},      {-35, 300, -413}, {35, 0, 0},
+        {35, 300, 413},
+        {45, 300, 531},
+        {35, 600, 826},
+        {45, 600, 1062},
+        {35, 96, 132},
+        {45, 96, 170},
+        {35, 4800, 6614},
+        {45, 4800, 8503},
+        {35, 3003, 4138}, // 4137 with 25.4 mm
+                          // per inch
+        {210, 1, 8},
+        {1, 1, 0},
+        {0, 300, 0},
+        {-35, 300, -413},
+        {35, 0, 0},
     };
     for (const MmCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mm << " mm at " << c.dpi << " dpi");
@@ -142,6 +154,44 @@ TEST(PlaceImage, FollowsTheTruncationOrder) {
         EXPECT_EQ(p.YDest, c.expected.YDest);
         EXPECT_EQ(p.DestWidth, c.expected.DestWidth);
         EXPECT_EQ(p.DestHeight, c.expected.DestHeight);
+    }
+}
+
+struct WidePlacementCase {
+    const char* name;
+    int fx, fy, fw, breitEd;
+    EditorState state;
+    int imageWidth, imageHeight;
+    std::int64_t XDest, YDest, DestWidth, DestHeight;
+};
+
+// States beyond the int range (zoom or width typed before the edit clamps
+// it) are placed exactly in 64 bits.
+TEST(PlaceImageWide, PlacesBeyondTheIntRangeExactly) {
+    const WidePlacementCase cases[] = {
+        {"the ordinary start state as PlaceImage has it", 116, 5, 342, 35, Placed(0, 0, 35), 35, 45,
+         116, 5, 342, 439},
+        // Zoom 100 -> INT_MAX % about the frame's centre (35 x 45 mm).
+        {"INT_MAX % of a 6000 x 4000 photo", 116, 5, 342, 35,
+         Placed(-375809620.725, -483183798.07500005, 751619276.45), 6000, 4000, -3672196749LL,
+         -4721395964LL, 7344394072LL, 4896262714LL},
+        {"an offset of 10^15 mm", 100, 100, 342, 35, Placed(-1e15, 1e15, 35), 35, 45,
+         100 - 9771428571428572LL, 100 + 9771428571428572LL, 342, 439},
+        // DestWidth x image height passes 64 bits.
+        {"the height product passes 64 bits", 0, 0, 6614, 35, Placed(0, 0, 1e13), 6000, 40000, 0, 0,
+         1889714285714285LL, 12598095238095233LL},
+        {"beyond 2^62 saturates", 0, 0, 342, 35, Placed(-1e300, 1e300, 1e300), 35, 45,
+         -(std::int64_t{1} << 62), std::int64_t{1} << 62, std::int64_t{1} << 62,
+         std::int64_t{1} << 62},
+    };
+    for (const WidePlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WideImagePlacement p =
+            PlaceImageWide(c.fx, c.fy, c.fw, c.breitEd, c.state, c.imageWidth, c.imageHeight);
+        EXPECT_EQ(p.XDest, c.XDest);
+        EXPECT_EQ(p.YDest, c.YDest);
+        EXPECT_EQ(p.DestWidth, c.DestWidth);
+        EXPECT_EQ(p.DestHeight, c.DestHeight);
     }
 }
 

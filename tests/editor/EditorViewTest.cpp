@@ -5,10 +5,15 @@
 
 #include "EditorTestSupport.h"
 #include "ViewReference.h"
+#include "editor/core/EditorState.h"
 #include "editor/core/FrameFit.h"
 #include "platform/gdi/FakeDevices.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace pix {
 namespace {
@@ -190,6 +195,137 @@ TEST_F(EditorView, NoImageLeavesTheFrameWhite) {
     EXPECT_EQ(RgbAt(view, 300, 200), (Rgb{255, 255, 255}));
     EXPECT_EQ(RgbAt(view, 115, 200), (Rgb{0, 0, 0}));
 }
+
+// --- Values typed beyond the edits' ranges -----------------------------------
+//
+// The edits clamp only when they lose focus, so the view gets every value
+// they can read, up to INT_MAX. The picture must still be the nearest-
+// neighbour image, placed by the rule without any 32-bit overflow.
+
+struct ExtremeCase {
+    const char* name;
+    int breitEd;
+    int hochEd;
+    std::vector<int> zooms;  // typed one after the other, from 100 %
+    bool showsImage = false; // some of the image is in the frame
+    bool setOffsets = false; // offsets set after the zooms
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+};
+
+void PrintTo(const ExtremeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Every pixel of a 200 x 150 image has its own colour.
+QRgb Unique(int x, int y) {
+    return qRgb(x, y, (x * 7 + y * 3) % 256);
+}
+
+// The expected colour of view pixel (x, y) inside the frame, computed on its
+// own: the placement's truncations in double as the rule has them, the
+// mapping of view pixel to image pixel in 64-bit integers.
+QRgb ReferencePixel(int x, int y, const FrameRect& f, const EditorPicture& p, int imageWidth,
+                    int imageHeight) {
+    const long double destWidth =
+        std::trunc(double(f.FW) * p.State.ImageWidthMm / double(p.BreitEd));
+    const long double left =
+        f.Left + std::trunc(double(f.FW) * p.State.ImageOffsetX / double(p.BreitEd));
+    const long double top =
+        f.Top + std::trunc(double(f.FW) * p.State.ImageOffsetY / double(p.BreitEd));
+    // Outside the 64-bit range the image cannot reach a view of a few hundred pixels.
+    if (std::fabs(left) > 4e18L || std::fabs(top) > 4e18L || destWidth > 4e18L || destWidth <= 0)
+        return qRgb(255, 255, 255);
+    const auto dw = static_cast<std::int64_t>(destWidth);
+    const auto xd = static_cast<std::int64_t>(left);
+    const auto yd = static_cast<std::int64_t>(top);
+    const std::int64_t dh = dw * imageHeight / imageWidth;
+    if (dh <= 0 || x < xd || x - xd >= dw || y < yd || y - yd >= dh)
+        return qRgb(255, 255, 255);
+    const std::int64_t sx = imageWidth * (x - xd) / dw;
+    const std::int64_t sy = imageHeight * (y - yd) / dh;
+    return Unique(int(sx), int(sy));
+}
+
+class ExtremeStates : public testing::TestWithParam<ExtremeCase> {};
+
+TEST_P(ExtremeStates, ShowTheNearestNeighbourImageCutAtTheFrame) {
+    const ExtremeCase& c = GetParam();
+    constexpr int W = 200, H = 150, VW = 575, VH = 450;
+    const DibOwner image = MakeDib24(W, H, Unique);
+    EditorPicture picture;
+    picture.CurrentDib = image.get();
+    picture.SchabloneCheck = false;
+    picture.BreitEd = c.breitEd;
+    picture.HochEd = c.hochEd;
+    ApplyWidthChange(picture.State, c.breitEd, 100);
+    for (int zoom : c.zooms)
+        ApplyZoomChange(picture.State, c.breitEd, c.hochEd, zoom);
+    if (c.setOffsets) {
+        picture.State.ImageOffsetX = c.offsetX;
+        picture.State.ImageOffsetY = c.offsetY;
+    }
+
+    const RenderedView rendered = RenderEditorView(nullptr, VW, VH, picture);
+    ASSERT_TRUE(rendered.Bitmap);
+    const QImage view = PixelsOf(rendered.Bitmap.get());
+    const FrameRect f = FitFrame(VW, VH, c.breitEd, c.hochEd);
+    EXPECT_EQ(rendered.FrameWidthPx, f.FW);
+
+    int imagePixels = 0;
+    for (int y = 0; y < VH; ++y)
+        for (int x = 0; x < VW; ++x) {
+            const bool inside =
+                !f.empty() && x >= f.Left && x < f.Right && y >= f.Top && y < f.Bottom;
+            const bool border = !f.empty() && !inside && x >= f.Left - 1 && x <= f.Right &&
+                                y >= f.Top - 1 && y <= f.Bottom;
+            const QRgb expected = inside   ? ReferencePixel(x, y, f, picture, W, H)
+                                  : border ? qRgb(0, 0, 0)
+                                           : qRgb(128, 128, 128);
+            imagePixels += inside && expected != qRgb(255, 255, 255);
+            ASSERT_EQ(view.pixel(x, y), expected) << "view pixel " << x << ", " << y;
+        }
+    EXPECT_EQ(imagePixels > 0, c.showsImage) << imagePixels << " image pixels";
+}
+
+// The frame is 342 x 440 at (116, 5) for 35 x 45 mm in a 575 x 450 view.
+INSTANTIATE_TEST_SUITE_P(
+    TypedValues, ExtremeStates,
+    testing::Values(
+        ExtremeCase{"zoom_5000000", 35, 45, {5'000'000}, true},
+        ExtremeCase{"zoom_50000000", 35, 45, {5'000'000, 50'000'000}, true},
+        ExtremeCase{"zoom_INT_MAX", 35, 45, {INT_MAX}, true},
+        ExtremeCase{"zoom_INT_MAX_width_INT_MAX", INT_MAX, 45, {INT_MAX}, false},
+        // 10^9 mm wide and high: a frame of the usual shape, the image at 100 %.
+        ExtremeCase{"width_and_height_1e9", 1'000'000'000, 1'000'000'000, {}, true},
+        // 10^9 mm wide, 45 high: a frame 0 rows high, nothing but grey.
+        ExtremeCase{"width_1e9", 1'000'000'000, 45, {}, false},
+        // The image's top-left corner inside the frame at INT_MAX %.
+        ExtremeCase{"corner_in_frame_at_INT_MAX", 35, 45, {INT_MAX}, true, true, 10.25, 7.5},
+        // Its bottom-right corner inside the frame at 50,000,000 %: the
+        // image is 17,500,000 mm wide and 13,125,000 mm high.
+        ExtremeCase{"far_corner_in_frame",
+                    35,
+                    45,
+                    {50'000'000},
+                    true,
+                    true,
+                    20.0 - 17'500'000.0,
+                    30.0 - 13'125'000.0},
+        // The same at INT_MAX %: 751,619,276.45 mm wide, three quarters of it high.
+        ExtremeCase{"far_corner_in_frame_at_INT_MAX",
+                    35,
+                    45,
+                    {INT_MAX},
+                    true,
+                    true,
+                    20.0 - 751619276.45,
+                    30.0 - 751619276.45 * 0.75},
+        ExtremeCase{"far_left_and_above", 35, 45, {50'000'000}, false, true, -1e15, -1e15},
+        ExtremeCase{"far_right_and_below", 35, 45, {50'000'000}, false, true, 1e15, 1e15},
+        ExtremeCase{"beyond_64_bits", 35, 45, {INT_MAX}, false, true, -1e300, 1e300},
+        ExtremeCase{"huge_image_far_left_at_1000", 35, 45, {1000}, false, true, -1e12, -1e12}),
+    [](const testing::TestParamInfo<ExtremeCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace pix
