@@ -6,6 +6,8 @@
 #include "editor/core/RowTint.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/FakeDevices.h"
+#include "platform/gdi/MessageBoxRecorder.h"
+#include "platform/pelmora/Pelmora2.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -49,11 +51,33 @@ TEST(TintMix, SixtyFiveOwnThirtyFiveGivenTruncated) {
     }
 }
 
-TEST(TintMix, NeverExceeds255AndMatchesFloatingPoint) {
+// One channel: 0.65 x own + 0.35 x tint in floating point, truncated. Where
+// the exact sum is a whole number the floating-point one may fall just short
+// of it, and truncation then gives one less.
+TEST(TintMix, OneChannelTruncatedInFloatingPoint) {
+    struct Case {
+        int own, tint, expected;
+    };
+    const Case cases[] = {
+        {255, 0, 165},   {0, 255, 89},  {128, 0, 83}, {128, 255, 172},
+        {165, 0, 107},   {37, 140, 73}, {0, 0, 0},    {255, 255, 255},
+        {100, 100, 100}, {20, 0, 13},   {0, 180, 62}, // exactly 63, just short of it in floating
+                                                      // point
+        {1, 61, 21},                                  // exactly 22, likewise
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TintChannel(BYTE(c.own), BYTE(c.tint)), c.expected)
+            << c.own << " under " << c.tint;
+}
+
+TEST(TintMix, EveryPairIsTheExactMixTruncatedOrJustBelowAWholeOne) {
     for (int own = 0; own < 256; ++own)
-        for (int tint = 0; tint < 256; tint += 5) {
+        for (int tint = 0; tint < 256; ++tint) {
+            const int hundredfold = own * 65 + tint * 35; // exact, in integers
             const int mixed = TintChannel(BYTE(own), BYTE(tint));
-            ASSERT_EQ(mixed, int(double(own) * 0.65 + double(tint) * 0.35)) << own << " " << tint;
+            const bool truncated = mixed == hundredfold / 100;
+            const bool justBelowWhole = hundredfold % 100 == 0 && mixed == hundredfold / 100 - 1;
+            ASSERT_TRUE(truncated || justBelowWhole) << own << " under " << tint << ": " << mixed;
             ASSERT_LE(mixed, std::max(own, tint));
         }
 }
@@ -210,13 +234,11 @@ private:
     SelectedBitmap selected_;
 };
 
-// The mix of one pixel as the rule gives it, computed here on its own.
+// The mix of one pixel by TintColor, whose channel values the tables above pin down.
 QRgb RuleMix(QRgb own, COLORREF tint) {
-    const auto mix = [](int c, int t) {
-        return int(double(c) * 0.65 + double(t) * 0.35);
-    };
-    return qRgb(mix(qRed(own), GetRValue(tint)), mix(qGreen(own), GetGValue(tint)),
-                mix(qBlue(own), GetBValue(tint)));
+    const COLORREF mixed =
+        TintColor(RGB(BYTE(qRed(own)), BYTE(qGreen(own)), BYTE(qBlue(own))), tint);
+    return qRgb(GetRValue(mixed), GetGValue(mixed), GetBValue(mixed));
 }
 
 TEST(TintInPlace, SamePixelsAsTheGeneralWayAndTheRule) {
@@ -298,13 +320,22 @@ TEST(TintInPlace, SamePixelsAsTheGeneralWayAndTheRule) {
     }
 }
 
+// The display has no pixels to read and a null canvas no device: the tint
+// gives up on them without a message and without leaving anything behind.
 TEST(Tint, CanvasWithoutPixelsIsLeftAloneQuietly) {
-    const WindowDC display(GetDesktopWindow());
-    Canvas canvas(display.get());
-    HighLightRectYellow2(canvas, InclusiveRect{0, 0, 9, 9}, Blue);
-    Canvas none(nullptr);
-    HighLightRectYellow2(none, InclusiveRect{0, 0, 9, 9}, Blue);
-    SUCCEED();
+    const MessageBoxRecorder boxes;
+    const long objects = LiveGdiObjectCount();
+    const long records = LiveDibCount();
+    {
+        const WindowDC display(GetDesktopWindow());
+        Canvas canvas(display.get());
+        HighLightRectYellow2(canvas, InclusiveRect{0, 0, 9, 9}, Blue);
+        Canvas none(nullptr);
+        HighLightRectYellow2(none, InclusiveRect{0, 0, 9, 9}, Blue);
+    }
+    EXPECT_TRUE(boxes.requests().empty());
+    EXPECT_EQ(LiveGdiObjectCount(), objects);
+    EXPECT_EQ(LiveDibCount(), records);
 }
 
 } // namespace
