@@ -8,12 +8,24 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace pix {
 
 namespace {
+
+// Products of two coordinate differences (each up to 2^32) need 66 bits.
+__extension__ using Int128 = __int128; // a GCC and Clang extension
+
+// ceil(num / den) exactly, den > 0.
+std::int64_t ceilDiv(Int128 num, std::int64_t den) {
+    Int128 q = num / den;
+    if (num % den > 0)
+        ++q;
+    return static_cast<std::int64_t>(q);
+}
 
 QRgb toRgb32(COLORREF c) {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -36,42 +48,55 @@ public:
     bool usable() const { return base_ != nullptr; }
 
     // [left, right) x [top, bottom)
-    void fill(int left, int top, int right, int bottom, QRgb value) const {
-        left = std::max(left, int(box_.left));
-        top = std::max(top, int(box_.top));
-        right = std::min(right, int(box_.right));
-        bottom = std::min(bottom, int(box_.bottom));
-        for (int y = top; y < bottom; ++y)
-            std::fill_n(line(y) + left, std::max(0, right - left), value);
+    void fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+              QRgb value) const {
+        left = std::max<std::int64_t>(left, box_.left);
+        top = std::max<std::int64_t>(top, box_.top);
+        right = std::min<std::int64_t>(right, box_.right);
+        bottom = std::min<std::int64_t>(bottom, box_.bottom);
+        for (std::int64_t y = top; y < bottom; ++y)
+            std::fill_n(line(int(y)) + left, std::max<std::int64_t>(0, right - left), value);
     }
 
-    void plot(int x, int y, QRgb value) const {
+    void plot(std::int64_t x, std::int64_t y, QRgb value) const {
         if (x >= box_.left && x < box_.right && y >= box_.top && y < box_.bottom)
-            line(y)[x] = value;
+            line(int(y))[x] = value;
     }
 
-    // Bresenham, both end points included.
+    // The rows of the clip box, [top, bottom).
+    std::int64_t top() const { return box_.top; }
+    std::int64_t bottom() const { return box_.bottom; }
+
+    // Bresenham's pixels from a to b, both ends included, visited only where
+    // the line runs through the clip box. Step i of n = max(|dx|, |dy|)
+    // along the longer axis moves the shorter one by
+    // (2 * shorter * i + n) div (2 * n), the error term's choice written out,
+    // so the walk can start at the clip box instead of at a.
     void segment(POINT a, POINT b, QRgb value) const {
-        int x = a.x;
-        int y = a.y;
-        const int dx = std::abs(b.x - a.x);
-        const int dy = -std::abs(b.y - a.y);
-        const int stepX = a.x < b.x ? 1 : -1;
-        const int stepY = a.y < b.y ? 1 : -1;
-        int error = dx + dy;
-        for (;;) {
-            plot(x, y, value);
-            if (x == b.x && y == b.y)
-                break;
-            const int twice = 2 * error;
-            if (twice >= dy) {
-                error += dy;
-                x += stepX;
-            }
-            if (twice <= dx) {
-                error += dx;
-                y += stepY;
-            }
+        const std::int64_t dx = std::abs(std::int64_t{b.x} - a.x);
+        const std::int64_t dy = std::abs(std::int64_t{b.y} - a.y);
+        const std::int64_t stepX = a.x < b.x ? 1 : -1;
+        const std::int64_t stepY = a.y < b.y ? 1 : -1;
+        const bool alongX = dx >= dy;
+        const std::int64_t n = std::max(dx, dy);
+        const std::int64_t shorter = alongX ? dy : dx;
+        const std::int64_t start = alongX ? a.x : a.y;
+        const std::int64_t step = alongX ? stepX : stepY;
+        // The steps whose longer-axis coordinate start + step * i lies in [lo, hi).
+        const std::int64_t lo = alongX ? box_.left : box_.top;
+        const std::int64_t hi = alongX ? box_.right : box_.bottom;
+        std::int64_t first = step > 0 ? lo - start : start - (hi - 1);
+        std::int64_t last = step > 0 ? hi - 1 - start : start - lo;
+        first = std::max<std::int64_t>(first, 0);
+        last = std::min(last, n);
+        for (std::int64_t i = first; i <= last; ++i) {
+            const std::int64_t along = start + step * i;
+            const auto across = static_cast<std::int64_t>(
+                n == 0 ? 0 : (Int128{2} * shorter * i + n) / (Int128{2} * n));
+            if (alongX)
+                plot(along, a.y + stepY * across, value);
+            else
+                plot(a.x + stepX * across, along, value);
         }
     }
 
@@ -130,25 +155,36 @@ void Canvas::Polygon(std::span<const POINT> points) {
         return;
     // Interior, alternate rule: vertices sit on pixel centres; a pixel is
     // filled when its centre lies between an odd and the next even crossing
-    // of its row (left crossing included, right one excluded).
+    // of its row (left crossing included, right one excluded). Only the rows
+    // of the clip box are visited, and the crossings are exact in integers
+    // whatever the coordinates (INT_MIN to INT_MAX).
     const auto [minY, maxY] = std::minmax_element(
         points.begin(), points.end(), [](const POINT& a, const POINT& b) { return a.y < b.y; });
     const QRgb brush = toRgb32(brushColour_);
-    std::vector<double> crossings;
-    for (int y = minY->y; y <= maxY->y; ++y) {
+    const std::int64_t firstRow = std::max<std::int64_t>(minY->y, raster.top());
+    const std::int64_t lastRow = std::min<std::int64_t>(maxY->y, raster.bottom() - 1);
+    // The first filled column of each crossing: the ceiling of its x.
+    std::vector<std::int64_t> crossings;
+    for (std::int64_t y = firstRow; y <= lastRow; ++y) {
         crossings.clear();
         for (std::size_t i = 0; i < points.size(); ++i) {
             const POINT& p = points[i];
             const POINT& q = points[(i + 1) % points.size()];
             if (p.y == q.y || y < std::min(p.y, q.y) || y >= std::max(p.y, q.y))
                 continue;
-            // Exact for integer results: both operands are exact doubles.
-            crossings.push_back(p.x + double(std::int64_t{y - p.y} * (q.x - p.x)) / (q.y - p.y));
+            // x = p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y), its ceiling
+            // taken with a positive divisor.
+            Int128 num = Int128{y - p.y} * (std::int64_t{q.x} - p.x);
+            std::int64_t den = std::int64_t{q.y} - p.y;
+            if (den < 0) {
+                num = -num;
+                den = -den;
+            }
+            crossings.push_back(p.x + ceilDiv(num, den));
         }
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
-            raster.fill(int(std::ceil(crossings[i])), y, int(std::ceil(crossings[i + 1])), y + 1,
-                        brush);
+            raster.fill(crossings[i], y, crossings[i + 1], y + 1, brush);
     }
     const QRgb pen = toRgb32(penColour_);
     for (std::size_t i = 0; i < points.size(); ++i)

@@ -6,9 +6,14 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace pix {
@@ -161,6 +166,122 @@ TEST(CanvasPolygon, RectangleFromTheTintBlackensTheWholeBlockAndObeysTheClip) {
         for (int x = 0; x < 9; ++x)
             EXPECT_EQ(got.pixel(x, y), (x >= 2 && y < 5) ? qRgb(0, 0, 0) : kGrey) << x << "," << y;
 }
+
+// --- Polygons of any size -----------------------------------------------------
+//
+// Vertices anywhere in the 32-bit range, drawn into a small bitmap: the fill
+// and outline inside must be exact and the call must finish at once.
+
+__extension__ using Int128 = __int128;
+
+// Independent reference of the polygon's pixels in a width x height raster.
+// Fill: the pixel centre (x, y) is inside when an odd number of edges,
+// counted half-open in y, cross its row at or left of x (by cross
+// multiplication, exact). Outline: along each edge's longer axis, the pixel
+// nearest to the exact line, a tie going toward the edge's end.
+QImage referencePolygon(int width, int height, std::span<const POINT> points, QRect clip) {
+    QImage out(width, height, QImage::Format_RGB32);
+    out.fill(kGrey);
+    const std::size_t n = points.size();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int crossings = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const POINT& p = points[i];
+                const POINT& q = points[(i + 1) % n];
+                if (p.y == q.y || y < std::min(p.y, q.y) || y >= std::max(p.y, q.y))
+                    continue;
+                // crossing x <= x  <=>  (y - p.y)(q.x - p.x) <= (x - p.x)(q.y - p.y) for q.y > p.y
+                const Int128 lhs = Int128{std::int64_t{y} - p.y} * (std::int64_t{q.x} - p.x);
+                const Int128 rhs = Int128{std::int64_t{x} - p.x} * (std::int64_t{q.y} - p.y);
+                crossings += q.y > p.y ? lhs <= rhs : lhs >= rhs;
+            }
+            if (crossings % 2 == 1 && clip.contains(x, y))
+                out.setPixel(x, y, kGreen);
+        }
+    for (std::size_t i = 0; i < n; ++i) {
+        const POINT& a = points[i];
+        const POINT& b = points[(i + 1) % n];
+        const long double dx = (long double)b.x - a.x;
+        const long double dy = (long double)b.y - a.y;
+        const bool alongX = std::fabs(dx) >= std::fabs(dy);
+        const int extent = alongX ? width : height;
+        for (int t = 0; t < extent; ++t) {
+            const long double from = alongX ? a.x : a.y;
+            const long double to = alongX ? b.x : b.y;
+            if (t < std::min(from, to) || t > std::max(from, to))
+                continue;
+            long double other = alongX ? a.y : a.x;
+            if (from != to)
+                other += (alongX ? dy : dx) * (t - from) / (to - from);
+            const long double end = alongX ? b.y : b.x;
+            long double nearest = std::floor(other + 0.5L);
+            if (other - std::floor(other) == 0.5L && end < other)
+                nearest -= 1; // a tie goes toward the end
+            const long double px = alongX ? t : nearest;
+            const long double py = alongX ? nearest : t;
+            if (px >= 0 && px < width && py >= 0 && py < height && clip.contains(int(px), int(py)))
+                out.setPixel(int(px), int(py), kRed);
+        }
+    }
+    return out;
+}
+
+struct PolygonCase {
+    const char* name;
+    std::vector<POINT> points;
+    QRect clip; // null: the whole bitmap
+};
+
+void PrintTo(const PolygonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CanvasPolygonExtremes : public testing::TestWithParam<PolygonCase> {};
+
+TEST_P(CanvasPolygonExtremes, FillAndOutlineInsideTheBitmapAreExact) {
+    const PolygonCase& c = GetParam();
+    constexpr int W = 16, H = 12;
+    CanvasTarget target(W, H);
+    const QRect clip = c.clip.isNull() ? QRect(0, 0, W, H) : c.clip;
+    if (!c.clip.isNull())
+        target.clip(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+    target.canvas().Polygon(c.points);
+    const QImage got = target.image();
+    const QImage want = referencePolygon(W, H, c.points, clip);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            EXPECT_EQ(got.pixel(x, y), want.pixel(x, y)) << "pixel " << x << ", " << y;
+}
+
+constexpr LONG kMin = INT_MIN;
+constexpr LONG kMax = INT_MAX;
+
+INSTANTIATE_TEST_SUITE_P(
+    Vertices, CanvasPolygonExtremes,
+    testing::Values(
+        // Concave, small: as it always was.
+        PolygonCase{"ordinary_concave", {{1, 1}, {14, 2}, {7, 5}, {13, 10}, {2, 9}}, {}},
+        PolygonCase{"ordinary_clipped", {{1, 1}, {14, 2}, {7, 5}, {13, 10}, {2, 9}}, {3, 2, 9, 7}},
+        // The whole 32-bit plane: the bitmap is all brush.
+        PolygonCase{"square_INT_MIN_to_INT_MAX",
+                    {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}},
+                    {}},
+        // A vertex on the last row: the row loop must end.
+        PolygonCase{"apex_at_y_INT_MAX", {{0, 0}, {10, 0}, {5, kMax}}, {}},
+        PolygonCase{"apex_at_y_INT_MIN", {{1, 11}, {12, 11}, {6, kMin}}, {}},
+        // Edges across the whole range whose pixels in the bitmap are known.
+        PolygonCase{"diagonal_edges", {{kMin + 1, kMin + 1}, {kMax, kMax}, {kMin + 1, kMax}}, {}},
+        PolygonCase{
+            "horizontal_and_vertical_edges", {{3, 4}, {kMax, 4}, {kMax, kMax}, {3, kMax}}, {}},
+        // A thin sliver from far left to far right through the bitmap.
+        PolygonCase{"sliver_through_the_bitmap", {{kMin, 2}, {kMax, 8}, {kMax, 9}, {kMin, 3}}, {}},
+        // Huge and entirely beside the bitmap: nothing drawn.
+        PolygonCase{"beside_the_bitmap", {{kMin, kMin}, {-1, kMin}, {-1, kMax}, {kMin, kMax}}, {}},
+        // Huge, clipped to a box inside the bitmap.
+        PolygonCase{
+            "huge_triangle_clipped", {{kMin, kMax}, {7, kMin}, {kMax, kMax}}, {4, 3, 8, 6}}),
+    [](const testing::TestParamInfo<PolygonCase>& param) { return std::string(param.param.name); });
 
 class CanvasText : public ::testing::Test {
 protected:
