@@ -5,6 +5,7 @@
 #include "editor/MainUnit.h"
 #include "output/DPIFUnit.h"
 #include "output/DruckFUnit.h"
+#include "platform/gdi/MessageBoxRecorder.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/widgets/CaptionFit.h"
 #include "widgets/ButtonsXP.h"
@@ -52,6 +53,37 @@ TEST_F(MainWindow, ControlsTakeTheWindowsFontMenusTheDesktops) {
     }
     EXPECT_TRUE(QFontInfo(windows.aboutBox().Label1->font()).bold());
     EXPECT_EQ(form.MainMenu1->font(), QApplication::font(form.MainMenu1));
+}
+
+// A desktop theme may give buttons, labels and check boxes fonts of their
+// own; the window's design font still wins.
+TEST(WindowDesign, DesktopFontsForControlKindsDoNotReplaceTheDesignFont) {
+    const char* const kinds[] = {"QPushButton", "QAbstractButton", "QCheckBox", "QLabel"};
+    QFont large(QStringLiteral("DejaVu Serif"));
+    large.setPixelSize(16);
+    for (const char* kind : kinds)
+        QApplication::setFont(large, kind);
+    {
+        MessageBoxRecorder boxes{IDCANCEL};
+        PixamundWindows windows;
+        for (QWidget* window : FixedGeometryWindows(windows)) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            for (const QWidget* control : window->findChildren<QAbstractButton*>()) {
+                if (!control->isVisibleTo(window))
+                    continue; // e.g. the menu bar's overflow button
+                const QFontInfo font(control->font());
+                EXPECT_EQ(font.family().toStdString(), "Liberation Sans")
+                    << control->objectName().toStdString();
+                EXPECT_EQ(font.pixelSize(), 11) << control->objectName().toStdString();
+            }
+            EXPECT_THAT(test::ClippedCaptions(*window), IsEmpty());
+            window->hide();
+        }
+    }
+    for (const char* kind : kinds)
+        QApplication::setFont(QApplication::font(), kind);
 }
 
 // Rectangles of the panel's controls in the coordinates of the window.
