@@ -9,6 +9,7 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/ExifOrientation.h"
 #include "platform/pelmora/JpegPngWriteError.h"
+#include "platform/pelmora/JpegScanLedger.h"
 #include "platform/pelmora/Pelmora2.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <jpeglib.h>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <utility>
 
 namespace pix::detail {
@@ -29,9 +31,6 @@ namespace pix::detail {
 namespace {
 
 constexpr std::size_t kStreamBufferBytes = 64 * 1024;
-// A progressive file may hold any number of scans; each costs a pass over the
-// whole coefficient buffer. Far more than any encoder writes.
-constexpr int kMaxScans = 500;
 constexpr JDIMENSION kRowBatch = 16;
 constexpr double kMetresPerInch = 0.0254;
 
@@ -74,19 +73,19 @@ struct StreamSource {
     jpeg_source_mgr mgr; // first: libjpeg hands &mgr back as cinfo->src
     std::FILE* file = nullptr;
     JOCTET* buffer = nullptr;
-    bool atEnd = false;
 };
 
 void initSource(j_decompress_ptr) {}
 void termSource(j_decompress_ptr) {}
 
 // At the end of the file an end marker is inserted, as libjpeg's own source
-// does, so that a file missing only its end marker still decodes.
+// does, so that a file missing only its end marker still decodes. Data cut
+// short meets that marker inside a scan, which libjpeg reports as a warning,
+// and a progressive file cut between scans is found incomplete.
 boolean fillInput(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
     std::size_t n = std::fread(src->buffer, 1, kStreamBufferBytes, src->file);
     if (n == 0) {
-        src->atEnd = true;
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
         n = 2;
@@ -96,17 +95,17 @@ boolean fillInput(j_decompress_ptr cinfo) {
     return TRUE;
 }
 
-// Warnings (recoverable data errors) are ignored, except once the file has run
-// out: the decoder then fills missing data with zeros, so the file was cut
-// short. It is rejected rather than shown with a grey lower part: a photo that
-// silently lost a piece must not go on to print.
-void rejectTruncation(j_common_ptr cinfo, int level) {
-    if (level >= 0 || !cinfo->is_decompressor)
+// libjpeg's warnings report corrupt data (cut or overwritten scans, stray
+// markers, inconsistent progressions), which it would fill with grey and go
+// on. A photo that silently lost a piece must not go on to print, so each is
+// a failure, except the two about unknown header versions.
+void failOnCorruptData(j_common_ptr cinfo, int level) {
+    if (level >= 0)
+        return; // trace messages
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM)
         return;
-    const auto* src =
-        reinterpret_cast<const StreamSource*>(reinterpret_cast<j_decompress_ptr>(cinfo)->src);
-    if (src != nullptr && src->atEnd)
-        cinfo->err->error_exit(cinfo);
+    cinfo->err->error_exit(cinfo);
 }
 
 void skipInput(j_decompress_ptr cinfo, long count) {
@@ -122,10 +121,23 @@ void skipInput(j_decompress_ptr cinfo, long count) {
     src->bytes_in_buffer -= remaining;
 }
 
-void countScans(j_common_ptr cinfo) {
+// Progress reports come before each step of input, so every scan is seen by
+// the ledger before its data is decoded.
+struct ScanWatch {
+    jpeg_progress_mgr mgr; // first: libjpeg hands &mgr back as cinfo->progress
+    JpegScanLedger* ledger = nullptr;
+};
+
+void watchScans(j_common_ptr cinfo) {
+    auto* watch = reinterpret_cast<ScanWatch*>(cinfo->progress);
     if (cinfo->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-        failWith(cinfo, JERR_NOTIMPL);
+        !watch->ledger->admitScan(*reinterpret_cast<j_decompress_ptr>(cinfo)))
+        failWith(cinfo, JERR_BAD_PROGRESSION);
+}
+
+std::uint64_t fileBytes(std::FILE* file) {
+    struct stat st {};
+    return ::fstat(fileno(file), &st) == 0 && st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
 }
 
 std::uint8_t clampByte(int v) {
@@ -159,10 +171,10 @@ std::int32_t pelsPerMetre(double dotsPerUnit, int unit) {
 
 class JpegReader final {
 public:
-    explicit JpegReader(std::FILE* file) {
+    explicit JpegReader(std::FILE* file) : ledger_(fileBytes(file)) {
         source_.file = file;
         installErrorHandler(error_);
-        error_.mgr.emit_message = rejectTruncation;
+        error_.mgr.emit_message = failOnCorruptData;
         cinfo_.err = &error_.mgr;
     }
     ~JpegReader() {
@@ -201,11 +213,12 @@ private:
         source_.mgr.resync_to_restart = jpeg_resync_to_restart;
         source_.mgr.term_source = termSource;
         cinfo_.src = &source_.mgr;
-        progress_.progress_monitor = countScans;
-        cinfo_.progress = &progress_;
+        watch_.mgr.progress_monitor = watchScans;
+        watch_.ledger = &ledger_;
+        cinfo_.progress = &watch_.mgr;
         jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
 
-        if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
+        if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK || !ledger_.frameFitsFile(cinfo_))
             return false;
         // Image bytes in 64 bits: width and height are each up to 65500.
         const std::int64_t lineBytes = dibLineBytes(cinfo_.image_width, 24);
@@ -230,7 +243,10 @@ private:
             return false;
         }
         cinfo_.dct_method = JDCT_ISLOW;
+        // With several scans this reads the whole file into coefficients.
         jpeg_start_decompress(&cinfo_);
+        if (jpeg_has_multiple_scans(&cinfo_) && !ledger_.complete(cinfo_))
+            return false;
 
         const auto width = static_cast<std::int32_t>(cinfo_.output_width);
         const auto height = static_cast<std::int32_t>(cinfo_.output_height);
@@ -292,7 +308,8 @@ private:
     jpeg_decompress_struct cinfo_{};
     JpegError error_{};
     StreamSource source_{};
-    jpeg_progress_mgr progress_{};
+    JpegScanLedger ledger_;
+    ScanWatch watch_{};
     std::unique_ptr<JOCTET[]> input_;
     std::unique_ptr<JSAMPLE[]> cmykRow_;
     TDib dib_{};

@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 #include <png.h>
+#include <sys/stat.h>
 #include <utility>
 #include <zlib.h>
 
@@ -36,6 +37,11 @@ namespace {
 
 constexpr double kMetresPerInch = 0.0254;
 constexpr png_uint_32 kPngDimensionMax = 0x7fffffff;
+// Deflate turns one byte into at most 1032; a file cannot hold more rows.
+constexpr std::uint64_t kMaxInflation = 1032;
+// Ancillary chunks: how many are kept, and how large one may grow unpacked.
+constexpr png_uint_32 kMaxAncillaryChunks = 128;
+constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1000 * 1000;
 
 struct PngJump {
     std::jmp_buf jump;
@@ -83,9 +89,23 @@ std::int32_t pelsPerMetre(png_uint_32 perUnit, int unit) {
     return unit == PNG_RESOLUTION_METER && perUnit <= 0x7fffffff ? std::int32_t(perUnit) : 0;
 }
 
+std::uint64_t fileBytes(std::FILE* file) {
+    struct stat st {};
+    return ::fstat(fileno(file), &st) == 0 && st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
+}
+
+// The fewest bytes the image data inflates to: the packed pixels, and one
+// filter byte per row when not interlaced.
+std::uint64_t leastInflatedBytes(png_uint_32 width, png_uint_32 height, int bitsPerPixel,
+                                 bool interlaced) {
+    const std::uint64_t rowBytes = (std::uint64_t{width} * unsigned(bitsPerPixel) + 7) / 8;
+    return interlaced ? std::uint64_t{width} * height * unsigned(bitsPerPixel) / 8
+                      : (rowBytes + 1) * height;
+}
+
 class PngReader final {
 public:
-    explicit PngReader(std::FILE* file) : file_(file) {}
+    explicit PngReader(std::FILE* file) : file_(file), fileBytes_(fileBytes(file)) {}
     ~PngReader() {
         if (png_ != nullptr)
             png_destroy_read_struct(&png_, &info_, nullptr);
@@ -113,18 +133,29 @@ public:
 private:
     bool decode() {
         png_init_io(png_, file_);
-        // A coarse bound before the exact byte count below: one byte holds at
-        // most eight pixels, and every row takes at least four bytes.
+        // Coarse bounds before the header is read: one byte holds at most
+        // eight pixels, every row takes at least four bytes of the record,
+        // and each row at least one byte of inflated data.
         const std::uint64_t maxBytes = MaxImageBytes();
+        const std::uint64_t maxInflatedBytes = fileBytes_ * kMaxInflation;
         png_set_user_limits(png_,
-                            png_uint_32(std::min<std::uint64_t>(kPngDimensionMax, maxBytes * 8)),
-                            png_uint_32(std::min<std::uint64_t>(kPngDimensionMax, maxBytes / 4)));
+                            png_uint_32(std::min<std::uint64_t>(
+                                {kPngDimensionMax, maxBytes * 8, maxInflatedBytes * 8})),
+                            png_uint_32(std::min<std::uint64_t>(
+                                {kPngDimensionMax, maxBytes / 4, maxInflatedBytes})));
+        png_set_chunk_cache_max(png_, kMaxAncillaryChunks);
+        png_set_chunk_malloc_max(png_, kMaxChunkBytes);
         png_read_info(png_, info_);
 
         png_uint_32 width = 0, height = 0;
         int depth = 0, colorType = 0, interlace = 0;
         png_get_IHDR(png_, info_, &width, &height, &depth, &colorType, &interlace, nullptr,
                      nullptr);
+        // A header that the file's data cannot fill is refused before any
+        // image memory is taken.
+        if (leastInflatedBytes(width, height, depth * png_get_channels(png_, info_),
+                               interlace != PNG_INTERLACE_NONE) > maxInflatedBytes)
+            return false;
         const bool hasTrns = png_get_valid(png_, info_, PNG_INFO_tRNS) != 0;
 
         int outBits = 8;
@@ -167,7 +198,7 @@ private:
             lineBytes * std::int64_t{height} > static_cast<std::int64_t>(MaxImageBytes()))
             return false;
 
-        png_set_interlace_handling(png_);
+        const int passes = png_set_interlace_handling(png_);
         if (outChannels != 0) {
             png_set_read_user_transform_fn(png_, compositeRowOnWhite);
             png_set_user_transform_info(png_, nullptr, 8, outChannels);
@@ -191,14 +222,12 @@ private:
             attachPalette(dib_, colours);
         }
 
-        // Row pointers into the record, bottom-up: libpng fills the image in
-        // place, all seven passes of interlaced files included.
-        rows_.reset(new (std::nothrow) png_bytep[height]);
-        if (rows_ == nullptr)
-            return false;
-        for (png_uint_32 y = 0; y < height; ++y)
-            rows_[y] = rowFromTop(dib_, std::int32_t(y));
-        png_read_image(png_, rows_.get());
+        // Straight into the record, row by row and bottom-up: no table of
+        // row pointers, whose size would follow the header and not the data.
+        // Interlaced passes add their pixels to the rows already read.
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y)
+                png_read_row(png_, rowFromTop(dib_, std::int32_t(y)), nullptr);
         png_read_end(png_, nullptr);
         return true;
     }
@@ -240,10 +269,10 @@ private:
     }
 
     std::FILE* file_;
+    std::uint64_t fileBytes_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     PngJump jump_{};
-    std::unique_ptr<png_bytep[]> rows_;
     TDib dib_{};
 };
 

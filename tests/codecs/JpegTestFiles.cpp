@@ -53,8 +53,24 @@ QByteArray jpegBytes(const QImage& source, const JpegFileRecipe& recipe) {
     if (recipe.kind == JpegKind::AdobeCmyk)
         jpeg_set_colorspace(&cinfo, JCS_CMYK); // writes the Adobe marker
     jpeg_set_quality(&cinfo, recipe.quality, TRUE);
-    if (recipe.progressive)
+    std::vector<jpeg_scan_info> script;
+    for (const JpegScan& scan : recipe.scans) {
+        jpeg_scan_info info{};
+        info.comps_in_scan = scan.component < 0 ? cinfo.num_components : 1;
+        for (int i = 0; i < info.comps_in_scan; ++i)
+            info.component_index[i] = scan.component < 0 ? i : scan.component;
+        info.Ss = scan.ss;
+        info.Se = scan.se;
+        info.Ah = scan.ah;
+        info.Al = scan.al;
+        script.push_back(info);
+    }
+    if (!script.empty()) {
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = int(script.size());
+    } else if (recipe.progressive) {
         jpeg_simple_progression(&cinfo);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     if (!recipe.app1.isEmpty())
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1,

@@ -5,16 +5,25 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <vector>
 
 namespace pix::test {
 
 enum class JpegKind { Colour, Grey, AdobeCmyk };
 
+// One entry of a progressive scan script: component (-1: all, interleaved),
+// spectral band Ss..Se and successive approximation bits Ah, Al.
+struct JpegScan {
+    int component = -1;
+    int ss = 0, se = 0, ah = 0, al = 0;
+};
+
 struct JpegFileRecipe {
     JpegKind kind = JpegKind::Colour;
     bool progressive = false;
     int quality = 95;
-    QByteArray app1; // written as an APP1 marker when not empty
+    QByteArray app1;             // written as an APP1 marker when not empty
+    std::vector<JpegScan> scans; // a progressive scan script of its own when not empty
 };
 
 // Colour files store the image's RGB; grey ones its red channel; CMYK ones

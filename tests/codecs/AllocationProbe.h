@@ -1,0 +1,27 @@
+// What a piece of code allocates: the largest single heap request made while
+// a probe lives (where the heap can be watched: not under sanitizers, which
+// own malloc), and the growth of the resident set's peak over its start.
+#pragma once
+
+#include <cstddef>
+
+namespace pix::test {
+
+class AllocationProbe final {
+public:
+    AllocationProbe();
+    ~AllocationProbe();
+    AllocationProbe(const AllocationProbe&) = delete;
+    AllocationProbe& operator=(const AllocationProbe&) = delete;
+
+    static bool watchesRequests();
+    // Bytes of the largest malloc, calloc or realloc request so far.
+    std::size_t largestRequest() const;
+    // Bytes the resident set's peak rose above the resident set at the start.
+    std::size_t peakResidentGrowth() const;
+
+private:
+    std::size_t residentAtStart_ = 0;
+};
+
+} // namespace pix::test
