@@ -6,6 +6,7 @@
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/ModalCheck.h"
 #include "widgets/ButtonsXP.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 namespace pix::test {
@@ -140,9 +140,9 @@ TEST_F(MainWindow, MehrereDruckenDoesNothing) {
 
 TEST_F(MainWindow, AboutShowsTheAboutBoxModally) {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        shown = QApplication::activeModalWidget() == &windows.aboutBox();
-        QTest::keyClick(&windows.aboutBox(), Qt::Key_Return); // its default button
+    const OnNextModal answer([&](QWidget& modal) {
+        shown = &modal == &windows.aboutBox();
+        QTest::keyClick(&modal, Qt::Key_Return); // its default button
     });
     form.ber1->trigger();
     EXPECT_TRUE(shown);

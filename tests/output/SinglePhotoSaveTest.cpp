@@ -10,6 +10,7 @@
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "tests/output/SavedFile.h"
+#include "tests/support/ModalCheck.h"
 #include "widgets/ButtonsXP.h"
 
 #include <QApplication>
@@ -24,7 +25,9 @@
 namespace pix {
 namespace {
 
-// Acts on a dialog once it is shown modally (from inside its own loop).
+// Acts on a dialog once it is shown modally (from inside its own loop). An
+// action that fails or leaves the dialog open gets it closed, so a failure
+// ends the modal loop instead of hanging the test.
 class WhenShown final : public QObject {
 public:
     WhenShown(QDialog& dialog, std::function<void(QDialog&)> action)
@@ -38,7 +41,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &dialog_ && event->type() == QEvent::Show) {
             ++shown_;
-            QTimer::singleShot(0, &dialog_, [this] { action_(dialog_); });
+            QTimer::singleShot(0, &dialog_, [this] {
+                action_(dialog_);
+                if (dialog_.isVisible()) {
+                    if (!testing::Test::HasFailure())
+                        ADD_FAILURE() << "the action left the dialog open";
+                    test::CloseModal(dialog_);
+                }
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -76,6 +86,7 @@ protected:
     // Types text into DPIED and presses Enter.
     static void TypeResolution(QDialog& dialog, const QString& text) {
         auto* edit = dialog.findChild<TRxSpinEdit*>(QStringLiteral("DPIED"));
+        ASSERT_NE(edit, nullptr);
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
@@ -127,15 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, CancelResolution,
     testing::Values(CancelWay{"Abbrechen",
                               [](QDialog& d) {
-                                  QTest::mouseClick(
-                                      d.findChild<TBitBtnXP*>(QStringLiteral("BitBtn2")),
-                                      Qt::LeftButton);
+                                  auto* cancel = d.findChild<TBitBtnXP*>(QStringLiteral("BitBtn2"));
+                                  ASSERT_NE(cancel, nullptr);
+                                  QTest::mouseClick(cancel, Qt::LeftButton);
                               }},
                     CancelWay{"Escape",
                               [](QDialog& d) {
-                                  QTest::keyClick(
-                                      d.findChild<TRxSpinEdit*>(QStringLiteral("DPIED")),
-                                      Qt::Key_Escape);
+                                  auto* edit = d.findChild<TRxSpinEdit*>(QStringLiteral("DPIED"));
+                                  ASSERT_NE(edit, nullptr);
+                                  QTest::keyClick(edit, Qt::Key_Escape);
                               }},
                     CancelWay{"CloseBox",
                               [](QDialog& d) {

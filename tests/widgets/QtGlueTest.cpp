@@ -5,6 +5,7 @@
 #include "platform/vcl/FileDialog.h"
 #include "platform/vcl/QtMessageBox.h"
 #include "platform/vcl/QtTranslations.h"
+#include "tests/support/ModalCheck.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,24 +15,11 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace pix {
 namespace {
-
-// Runs check on the modal widget that comes up next, once it is there.
-void whenModal(std::function<void(QWidget*)> check) {
-    QTimer::singleShot(0, [check = std::move(check)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr) {
-            ADD_FAILURE() << "no modal window came up";
-            return;
-        }
-        check(modal);
-    });
-}
 
 struct BoxCase {
     UINT type;
@@ -54,8 +42,8 @@ TEST(QtMessageBox, ShowsTheRequestedButtonsAndIconAndAnswersTheButtonsId) {
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " press " << c.press);
-        whenModal([&c](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
+        const test::OnNextModal answer([&c](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Beenden"));
             EXPECT_EQ(box->text(), QStringLiteral("Wirklich?"));
@@ -74,18 +62,22 @@ TEST(QtMessageBox, WithoutCaptionTheApplicationsTitleAndTheOwnerAsParent) {
     QWidget owner;
     WindowHandle handle{&owner};
     QCoreApplication::setApplicationName(QStringLiteral("Pixamund"));
-    whenModal([&owner](QWidget* modal) {
-        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Pixamund"));
-        EXPECT_EQ(modal->parentWidget(), &owner);
-        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    const test::OnNextModal answer([&owner](QWidget& modal) {
+        EXPECT_EQ(modal.windowTitle(), QStringLiteral("Pixamund"));
+        EXPECT_EQ(modal.parentWidget(), &owner);
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(ShowQtMessageBox({&handle, "Fehler", std::nullopt, MB_OK | MB_ICONERROR}), IDOK);
 }
 
 TEST(QtMessageBox, InstalledAsTheSeamsHandler) {
     const MessageBoxHandler previous = InstallQtMessageBox();
-    whenModal([](QWidget* modal) {
-        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
+    const test::OnNextModal answer([](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::No)->click();
     });
     EXPECT_EQ(MessageBox(nullptr, "Speichern?", "Beenden", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
     SetMessageBoxHandler(previous);
@@ -130,8 +122,8 @@ TEST(QtFileDialog, SaveDialogAsksBeforeOverwritingAndReportsTheChosenEntry) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString target = QDir(folder.path()).filePath(QStringLiteral("foto.png"));
-    whenModal([&target](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
+    const test::OnNextModal answer([&target](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
@@ -155,8 +147,8 @@ TEST(QtFileDialog, OpenDialogTakesANameOfAMissingFileAndCancelGivesNothing) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString missing = QDir(folder.path()).filePath(QStringLiteral("fehlt.bmp"));
-    whenModal([&missing](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
+    const test::OnNextModal answer([&missing](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         dialog->selectFile(missing);
@@ -168,7 +160,11 @@ TEST(QtFileDialog, OpenDialogTakesANameOfAMissingFileAndCancelGivesNothing) {
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->path, missing);
 
-    whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    const test::OnNextModal cancel([](QWidget& modal) {
+        auto* dialog = qobject_cast<QDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
     EXPECT_FALSE(ShowQtFileDialog(request).has_value());
 }
 
