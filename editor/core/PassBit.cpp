@@ -2,10 +2,12 @@
 
 #include "editor/core/EditorPicture.h"
 #include "editor/core/MmToPixels.h"
+#include "editor/core/PhotoResampler.h"
 #include "editor/core/Placement.h"
 #include "imaging/Pelmora.h"
 
 #include <QString>
+#include <new>
 
 namespace pix {
 
@@ -50,9 +52,21 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
         const int imageHeight = DibHeight(dib);
         const ImagePlacement at =
             PlaceImage(0, 0, width, picture.BreitEd, picture.State, imageWidth, imageHeight);
-        if (at.DestWidth > 0 && at.DestHeight > 0)
-            DrawDib(memory.get(), at.XDest, at.YDest, at.DestWidth, at.DestHeight, dib, 0, 0,
-                    imageWidth, imageHeight, false, SRCCOPY, true, nullptr);
+        // Resampled with a proper filter rather than drawn by nearest
+        // neighbour: the photo leaves the editor (file, sheet, printer), where
+        // a reduced portrait would alias and an enlarged one show blocks.
+        ResampledPart part;
+        try {
+            part = ResampleVisiblePart(dib, at, width, height);
+        } catch (const std::bad_alloc&) {
+            ThrowNotMade(width, height, "zu wenig Speicher.");
+        } catch (const ResampleError&) {
+            ThrowNotMade(width, height, "zu wenig Speicher.");
+        }
+        if (!part.empty() && SetDIBitsToDevice(memory.get(), part.Left, part.Top, DWORD(part.Width),
+                                               DWORD(part.Height), 0, 0, 0, UINT(part.Height),
+                                               part.Bits.get(), &part.Info, DIB_RGB_COLORS) == 0)
+            ThrowNotMade(width, height, "das Bild konnte nicht übertragen werden.");
     }
     return bitmap;
 }

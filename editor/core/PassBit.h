@@ -20,9 +20,11 @@ public:
 
 // W = MmToPixels(BreitEd, dpi) by H = MmToPixels(HochEd, dpi) pixels,
 // compatible with compatibleWith (nullptr: the display), white, with the image
-// drawn by the placement rule at W / BreitEd pixels per millimetre and cut at
-// the bitmap's edges. The caller owns the result; the bitmap is not selected
-// into any DC. Throws PassBitError when the bitmap cannot be made.
+// placed by the placement rule at W / BreitEd pixels per millimetre and cut at
+// the bitmap's edges. The image is resampled (area average when reduced,
+// bicubic when enlarged), not drawn by nearest neighbour as in the view. The
+// caller owns the result; the bitmap is not selected into any DC. Throws
+// PassBitError when the bitmap cannot be made.
 UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWith = nullptr);
 
 } // namespace pix

@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/Placement.h"
+#include "imaging/Pelmora.h"
 #include "platform/gdi/FakeDevices.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,9 @@ protected:
         picture_.CurrentDib = image_.get();
     }
 
-    // What the photo must show: white, with the image placed by the rule and
-    // scaled by nearest neighbour (column i of the destination takes source
-    // column width * i div DestWidth), cut at the bitmap's edges.
+    // The design's nearest-neighbour drawing: white, with the image placed by
+    // the rule and scaled by nearest neighbour (column i of the destination
+    // takes source column width * i div DestWidth), cut at the bitmap's edges.
     QImage Expected(int width, int height, int imageWidth, int imageHeight,
                     const std::function<QRgb(int, int)>& colour) const {
         QImage expected(width, height, QImage::Format_RGB32);
@@ -79,29 +80,120 @@ TEST_F(PassBit, StartImageGivesAnAllWhitePhoto) {
 
 TEST_F(PassBit, AtZoom100TheImageSpansTheWidthFromTheTop) {
     // A wide image covers the top of the photo only; below it stays white.
-    Use(MakeDib24(100, 50, Coded));
+    // One colour comes through the filter unchanged.
+    Use(MakeDib24(100, 50, [](int, int) { return qRgb(90, 160, 30); }));
     const QImage photo = PixelsOf(GetPassBit(picture_, 300).get());
-    EXPECT_EQ(photo, Expected(413, 531, 100, 50, Coded));
-    EXPECT_EQ(photo.pixel(0, 0), Coded(0, 0));
-    EXPECT_EQ(photo.pixel(412, 0), Coded(99, 0));
-    EXPECT_EQ(photo.pixel(0, 205), Coded(0, 49));
+    EXPECT_EQ(photo.pixel(0, 0), qRgb(90, 160, 30));
+    EXPECT_EQ(photo.pixel(412, 0), qRgb(90, 160, 30));
+    EXPECT_EQ(photo.pixel(0, 205), qRgb(90, 160, 30));
+    EXPECT_EQ(photo.pixel(412, 205), qRgb(90, 160, 30));
     EXPECT_EQ(photo.pixel(0, 206), qRgb(255, 255, 255));
 }
 
-TEST_F(PassBit, PlacedImageIsCutAtTheEdges) {
+// Blocks of two colours with sharp edges, 7 x 5 pixels each.
+constexpr QRgb BlockA = qRgb(200, 40, 30);
+constexpr QRgb BlockB = qRgb(30, 60, 210);
+QRgb Blocks(int x, int y) {
+    return (x / 7 + y / 5) % 2 == 0 ? BlockA : BlockB;
+}
+
+int DistanceSquared(QRgb a, QRgb b) {
+    const int r = qRed(a) - qRed(b), g = qGreen(a) - qGreen(b), bl = qBlue(a) - qBlue(b);
+    return r * r + g * g + bl * bl;
+}
+
+TEST_F(PassBit, PlacedImageIsCutAtTheEdgesWithItsEdgesWhereNearestNeighbourHasThem) {
     struct Case {
         const char* name;
         double offsetX, offsetY, widthMm;
     };
-    Use(MakeDib24(300, 200, Coded));
+    Use(MakeDib24(300, 200, Blocks));
     for (const Case c : {Case{"zoomed 400 % about the centre", -52.5, -67.5, 140.0},
                          Case{"shifted right and down", 12.3, 20.1, 35.0},
-                         Case{"shrunk, up and left", -3.7, -1.1, 10.0}}) {
+                         Case{"shrunk, up and left", -3.7, -1.1, 10.0},
+                         Case{"reduced, shifted left", -8.35, 2.9, 60.0}}) {
         SCOPED_TRACE(c.name);
         picture_.State.ImageOffsetX = c.offsetX;
         picture_.State.ImageOffsetY = c.offsetY;
         picture_.State.ImageWidthMm = c.widthMm;
-        EXPECT_EQ(PixelsOf(GetPassBit(picture_, 150).get()), Expected(206, 265, 300, 200, Coded));
+        const QImage photo = PixelsOf(GetPassBit(picture_, 150).get());
+        // The design's nearest-neighbour drawing: white outside the image,
+        // and where each block edge falls.
+        const QImage nearest = Expected(206, 265, 300, 200, Blocks);
+        const ImagePlacement at = PlaceImage(0, 0, 206, 35, picture_.State, 300, 200);
+        const QRect dest(at.XDest, at.YDest, at.DestWidth, at.DestHeight);
+        int edgePixels = 0;
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x) {
+                if (!dest.contains(x, y)) {
+                    ASSERT_EQ(photo.pixel(x, y), qRgb(255, 255, 255)) << x << ", " << y;
+                    continue;
+                }
+                const QRgb shown = nearest.pixel(x, y);
+                const QRgb other = shown == BlockA ? BlockB : BlockA;
+                const QRgb p = photo.pixel(x, y);
+                if (DistanceSquared(p, shown) <= DistanceSquared(p, other))
+                    continue;
+                // Nearer the other colour: only next to an edge of nearest neighbour.
+                bool nearEdge = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        nearEdge = nearEdge || (dest.contains(x + dx, y + dy) &&
+                                                QRect(0, 0, 206, 265).contains(x + dx, y + dy) &&
+                                                nearest.pixel(x + dx, y + dy) == other);
+                ASSERT_TRUE(nearEdge) << x << ", " << y;
+                ++edgePixels;
+            }
+        // Edges move by at most a pixel, and some do (the filter is no copy).
+        EXPECT_GT(edgePixels, 0);
+    }
+}
+
+TEST_F(PassBit, FinePatternIsAveragedNotPicked) {
+    // A one-pixel checkerboard of black and white reduced 4.5 times: nearest
+    // neighbour would show pure black or white; averaging gives mid grey.
+    Use(MakeDib24(594, 765, [](int x, int y) {
+        return (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    }));
+    const QImage photo = PixelsOf(GetPassBit(picture_, 96).get());
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 132; ++x)
+            ASSERT_NEAR(qGreen(photo.pixel(x, y)), 128, 12) << x << ", " << y;
+}
+
+TEST_F(PassBit, PaletteImagesRenderLikeTheSameColoursIn24Bits) {
+    struct Case {
+        int bitCount;
+        QRgb (*colour)(int index);
+    };
+    const auto grey = [](int i) {
+        return qRgb(i, i, i);
+    };
+    const auto pair = [](int i) {
+        return i == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    };
+    for (const Case c : {Case{8, grey}, Case{1, pair}}) {
+        SCOPED_TRACE(c.bitCount);
+        const int entries = 1 << c.bitCount;
+        const auto index = [&](int x, int y) {
+            return (x * 3 + y * 5 + x * y / 16) % entries;
+        };
+        BITMAPINFO colours;
+        for (int i = 0; i < entries; ++i) {
+            const QRgb rgb = c.colour(i);
+            colours.bmiColors[i] = {BYTE(qBlue(rgb)), BYTE(qGreen(rgb)), BYTE(qRed(rgb)), 0};
+        }
+        DibOwner indexed(newdib(70, 90, c.bitCount, &colours, entries));
+        ASSERT_TRUE(indexed);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 70; ++x)
+                setpixel(indexed.get(), x, 89 - y, std::uint32_t(index(x, y)));
+        picture_.State.ImageOffsetX = 2.5;
+        picture_.State.ImageWidthMm = 30.0;
+        Use(MakeDib24(70, 90, [&](int x, int y) { return c.colour(index(x, y)); }));
+        const QImage expected = PixelsOf(GetPassBit(picture_, 150).get());
+        Use(std::move(indexed));
+        EXPECT_EQ(PixelsOf(GetPassBit(picture_, 150).get()), expected);
     }
 }
 

@@ -1,0 +1,281 @@
+#include "editor/core/PhotoResampler.h"
+
+#include "imaging/Pelmora.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/hal/hal.hpp>
+
+namespace pix {
+
+namespace {
+
+// Bicubic reaches two source pixels either side of the sample point.
+constexpr int CubicReach = 2;
+constexpr int EnlargingFilter = cv::INTER_CUBIC;
+
+std::int32_t AlignedLineBytes(int width) {
+    return std::int32_t((std::int64_t(width) * 3 + 3) & ~std::int64_t(3));
+}
+
+// One axis of the mapping, counted bottom-up for rows so that source and
+// result keep the DIB's row order. The destination is destSize pixels long;
+// [destBegin, destEnd) of it is visible. Source point of destination pixel d
+// (pixel centres at +0.5): (d + 0.5) * imageSize / destSize.
+struct Axis {
+    int imageSize = 0;
+    int destSize = 0;
+    int destBegin = 0;
+    int destEnd = 0;
+
+    double Scale() const { return double(imageSize) / double(destSize); }
+    int DestCount() const { return destEnd - destBegin; }
+};
+
+// Source pixels [begin, end) read for one axis. For a reduction, the area of
+// the first visible destination pixel starts at origin + phase (0 <= phase
+// < 1) and the areas of the visible pixels span `cells` pixels from origin.
+struct SourceSpan {
+    int begin = 0;
+    int end = 0;
+    int origin = 0;
+    double phase = 0.0;
+    int cells = 0;
+    int Count() const { return end - begin; }
+};
+
+// Lanczos (a = 4) reaches 3 pixels left and 4 right of a shifted pixel.
+constexpr int ShiftReachLeft = 3;
+constexpr int ShiftReachRight = 4;
+
+// Reduction: destination pixel d averages source [d * s, (d + 1) * s).
+// A phase is undone by a shift first, which reads a little further.
+SourceSpan AreaSpan(const Axis& a) {
+    const std::int64_t first = std::int64_t(a.destBegin) * a.imageSize;
+    const std::int64_t last = std::int64_t(a.destEnd) * a.imageSize;
+    SourceSpan span;
+    span.origin = int(first / a.destSize);
+    span.phase = double(first % a.destSize) / double(a.destSize);
+    span.cells = int((last + a.destSize - 1) / a.destSize) - span.origin;
+    span.begin = span.origin;
+    span.end = span.origin + span.cells;
+    if (span.phase > 0.0) {
+        span.begin = std::max(0, span.origin - ShiftReachLeft);
+        span.end = std::min(a.imageSize, span.end + ShiftReachRight);
+    }
+    return span;
+}
+
+// Enlargement: destination pixel d interpolates around (d + 0.5) * s - 0.5
+// in pixel-index coordinates.
+SourceSpan InterpolationSpan(const Axis& a) {
+    const double s = a.Scale();
+    const double first = (a.destBegin + 0.5) * s - 0.5;
+    const double last = (a.destEnd - 0.5) * s - 0.5;
+    SourceSpan span;
+    span.begin = std::max(0, int(std::floor(first)) - CubicReach + 1);
+    span.end = std::min(a.imageSize, int(std::floor(last)) + CubicReach + 1);
+    return span;
+}
+
+// The colour table of an indexed image as B, G, R triples.
+std::array<std::array<std::uint8_t, 3>, 256> ColourTable(const TDib& image, int bitCount) {
+    std::array<std::array<std::uint8_t, 3>, 256> table{};
+    const int entries = 1 << bitCount;
+    for (int i = 0; i < entries; ++i) {
+        const RGBQUAD& q = image.Info->bmiColors[i];
+        table[std::size_t(i)] = {q.rgbBlue, q.rgbGreen, q.rgbRed};
+    }
+    return table;
+}
+
+// A 16-bit channel mask as a shift and a width, for widening to 8 bits.
+struct ChannelMask {
+    DWORD mask = 0;
+    int shift = 0;
+    int bits = 0;
+    std::uint8_t Widen(std::uint32_t word) const {
+        if (bits == 0)
+            return 0;
+        const std::uint32_t v = (word & mask) >> shift;
+        return std::uint8_t(v * 255 / ((1u << bits) - 1));
+    }
+};
+
+ChannelMask MaskOf(DWORD mask) {
+    return {mask, mask ? std::countr_zero(mask) : 0, std::popcount(mask)};
+}
+
+// Source rows [rows.begin, rows.end) counted from the bottom and columns
+// [cols.begin, cols.end), as 3-channel B, G, R rows bottom-up. A 24-bit
+// image is used in place; other depths are converted for this region only.
+cv::Mat SourceRegion(const TDib& image, const SourceSpan& cols, const SourceSpan& rows) {
+    const int bitCount = DibBitCount(image);
+    const int width = cols.Count(), height = rows.Count();
+    const auto row = [&](int r) {
+        return image.Bits + std::ptrdiff_t(image.LineBytes) * (rows.begin + r);
+    };
+    if (bitCount == 24)
+        return cv::Mat(height, width, CV_8UC3, row(0) + std::ptrdiff_t(3) * cols.begin,
+                       std::size_t(image.LineBytes));
+    if (bitCount == 32) {
+        const cv::Mat bgrx(height, width, CV_8UC4, row(0) + std::ptrdiff_t(4) * cols.begin,
+                           std::size_t(image.LineBytes));
+        cv::Mat bgr;
+        cv::cvtColor(bgrx, bgr, cv::COLOR_BGRA2BGR);
+        return bgr;
+    }
+    cv::Mat bgr(height, width, CV_8UC3);
+    if (bitCount <= 8) {
+        const auto table = ColourTable(image, bitCount);
+        const int perByte = 8 / bitCount;
+        const unsigned indexMask = (1u << bitCount) - 1;
+        for (int r = 0; r < height; ++r) {
+            const std::uint8_t* src = row(r);
+            std::uint8_t* out = bgr.ptr<std::uint8_t>(r);
+            for (int c = 0; c < width; ++c, out += 3) {
+                const int x = cols.begin + c;
+                const int shift = (perByte - 1 - x % perByte) * bitCount;
+                const unsigned index = (unsigned(src[x / perByte]) >> shift) & indexMask;
+                std::memcpy(out, table[index].data(), 3);
+            }
+        }
+        return bgr;
+    }
+    // 16 bits: 5-5-5 unless the header carries its own masks.
+    const bool ownMasks = image.Info->bmiHeader.biCompression == BI_BITFIELDS;
+    const auto* masks = reinterpret_cast<const DWORD*>(image.Info->bmiColors);
+    const ChannelMask red = MaskOf(ownMasks ? masks[0] : 0x7C00);
+    const ChannelMask green = MaskOf(ownMasks ? masks[1] : 0x03E0);
+    const ChannelMask blue = MaskOf(ownMasks ? masks[2] : 0x001F);
+    for (int r = 0; r < height; ++r) {
+        const std::uint8_t* src = row(r) + std::ptrdiff_t(2) * cols.begin;
+        std::uint8_t* out = bgr.ptr<std::uint8_t>(r);
+        for (int c = 0; c < width; ++c, src += 2, out += 3) {
+            const std::uint32_t word = std::uint32_t(src[0]) | std::uint32_t(src[1]) << 8;
+            out[0] = blue.Widen(word);
+            out[1] = green.Widen(word);
+            out[2] = red.Widen(word);
+        }
+    }
+    return bgr;
+}
+
+// The library makes round(source size * scale) pixels whatever size it is
+// given; when that is more than the part (the region read reaches a little
+// beyond it), the extra right columns or top rows are made in a scratch image
+// and left out.
+void ResizeInto(const cv::Mat& source, cv::Mat& result, double scaleX, double scaleY,
+                int interpolation) {
+    const cv::Size made(cv::saturate_cast<int>(source.cols * scaleX),
+                        cv::saturate_cast<int>(source.rows * scaleY));
+    if (made.width < result.cols || made.height < result.rows)
+        throw ResampleError("resampled region smaller than the part");
+    cv::Mat scratch;
+    cv::Mat& target = made == result.size() ? result : scratch;
+    target.create(made, CV_8UC3);
+    cv::hal::resize(CV_8UC3, source.data, source.step, source.cols, source.rows, target.data,
+                    target.step, target.cols, target.rows, scaleX, scaleY, interpolation);
+    if (&target == &scratch)
+        scratch(cv::Rect(0, 0, result.cols, result.rows)).copyTo(result);
+}
+
+void AreaResample(const cv::Mat& source, const Axis& x, const Axis& y, const SourceSpan& cols,
+                  const SourceSpan& rows, cv::Mat& result) {
+    const cv::Mat* cells = &source;
+    cv::Mat shifted;
+    if (cols.phase > 0.0 || rows.phase > 0.0) {
+        // The first destination pixel's area starts inside a source pixel:
+        // the region is moved by that fraction first (Lanczos, nearly
+        // lossless below the source's Nyquist limit), so that the averaging
+        // that follows starts on a pixel edge.
+        shifted.create(rows.cells, cols.cells, CV_8UC3);
+        const double shift[6] = {1.0, 0.0, cols.origin - cols.begin + cols.phase,
+                                 0.0, 1.0, rows.origin - rows.begin + rows.phase};
+        const double border[4] = {};
+        cv::hal::warpAffine(CV_8UC3, source.data, source.step, source.cols, source.rows,
+                            shifted.data, shifted.step, shifted.cols, shifted.rows, shift,
+                            cv::INTER_LANCZOS4, cv::BORDER_REPLICATE, border);
+        cells = &shifted;
+    }
+    ResizeInto(*cells, result, 1.0 / x.Scale(), 1.0 / y.Scale(), cv::INTER_AREA);
+}
+
+void CubicResample(const cv::Mat& source, const Axis& x, const Axis& y, const SourceSpan& cols,
+                   const SourceSpan& rows, cv::Mat& result) {
+    if (x.destBegin == 0 && y.destBegin == 0) {
+        // The region starts at the image's edge with the destination: the
+        // library's own mapping, (d + 0.5) * s - 0.5, is ours.
+        ResizeInto(source, result, 1.0 / x.Scale(), 1.0 / y.Scale(), EnlargingFilter);
+        return;
+    }
+    // Otherwise the same mapping with the offsets, as an affine warp.
+    const double map[6] = {
+        x.Scale(), 0.0,       (x.destBegin + 0.5) * x.Scale() - 0.5 - cols.begin,
+        0.0,       y.Scale(), (y.destBegin + 0.5) * y.Scale() - 0.5 - rows.begin};
+    const double border[4] = {};
+    cv::hal::warpAffine(CV_8UC3, source.data, source.step, source.cols, source.rows, result.data,
+                        result.step, result.cols, result.rows, map, EnlargingFilter,
+                        cv::BORDER_REPLICATE, border);
+}
+
+} // namespace
+
+ResampledPart ResampleVisiblePart(const TDib& image, const ImagePlacement& at, int targetWidth,
+                                  int targetHeight) {
+    ResampledPart part;
+    const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
+    if (image.Bits == nullptr || imageWidth <= 0 || imageHeight <= 0 || at.DestWidth <= 0 ||
+        at.DestHeight <= 0)
+        return part;
+    // Visible destination, relative to the rectangle's corner; 64 bits since
+    // the corner may lie far outside the target.
+    const auto visible = [](int dest, int size, int target) {
+        const std::int64_t begin = std::max<std::int64_t>(0, -std::int64_t(dest));
+        const std::int64_t end = std::min<std::int64_t>(size, std::int64_t(target) - dest);
+        return std::pair{int(begin), int(std::max(begin, end))};
+    };
+    const auto [left, right] = visible(at.XDest, at.DestWidth, targetWidth);
+    const auto [top, bottom] = visible(at.YDest, at.DestHeight, targetHeight);
+    if (left >= right || top >= bottom)
+        return part;
+
+    const Axis x{imageWidth, at.DestWidth, left, right};
+    // Rows from the bottom: destination row d from the top is row DestHeight - 1 - d.
+    const Axis y{imageHeight, at.DestHeight, at.DestHeight - bottom, at.DestHeight - top};
+    const bool reducing = at.DestWidth < imageWidth;
+    const SourceSpan cols = reducing ? AreaSpan(x) : InterpolationSpan(x);
+    const SourceSpan rows = reducing ? AreaSpan(y) : InterpolationSpan(y);
+
+    part.Left = at.XDest + left;
+    part.Top = at.YDest + top;
+    part.Width = x.DestCount();
+    part.Height = y.DestCount();
+    part.LineBytes = AlignedLineBytes(part.Width);
+    part.Info.bmiHeader.biWidth = part.Width;
+    part.Info.bmiHeader.biHeight = part.Height;
+    part.Info.bmiHeader.biBitCount = 24;
+    part.Info.bmiHeader.biCompression = BI_RGB;
+    part.Info.bmiHeader.biSizeImage = DWORD(std::int64_t(part.LineBytes) * part.Height);
+    part.Bits = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(part.LineBytes) *
+                                                               std::size_t(part.Height));
+    try {
+        cv::Mat result(part.Height, part.Width, CV_8UC3, part.Bits.get(),
+                       std::size_t(part.LineBytes));
+        const cv::Mat source = SourceRegion(image, cols, rows);
+        if (reducing)
+            AreaResample(source, x, y, cols, rows, result);
+        else
+            CubicResample(source, x, y, cols, rows, result);
+    } catch (const cv::Exception& e) {
+        throw ResampleError(e.what());
+    }
+    return part;
+}
+
+} // namespace pix
