@@ -57,6 +57,8 @@ std::string reasonFor(int error) {
         return "Unter diesem Namen gibt es bereits einen Ordner.";
     case ENAMETOOLONG:
         return "Der Dateiname ist zu lang.";
+    case ELOOP:
+        return "Die Verknüpfung führt im Kreis.";
     default: // the system's own text (thread-safe, unlike strerror)
         return std::generic_category().message(error) + ".";
     }
@@ -186,15 +188,40 @@ private:
     std::string path_;
 };
 
-// The file to replace: a symbolic link is followed so that the link stays.
-std::string resolveTarget(const std::string& fileName) {
-    struct stat st {};
-    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(fileName.c_str(), resolved) != nullptr)
-            return resolved;
+// Links followed before giving up, as the system does.
+constexpr int kMaxLinkHops = 40;
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file to replace: symbolic links are followed, each relative one from its
+// own folder, so that the links stay links and the file at the end of the
+// chain gets the image, also when it does not exist yet. errno or 0.
+int resolveTarget(const std::string& fileName, std::string& target) {
+    std::string path = fileName;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = path;
+            return 0;
+        }
+        std::string next(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), next.data(), next.size());
+        if (length < 0)
+            return errno;
+        if (length == 0 || std::size_t(length) == next.size())
+            return ENAMETOOLONG;
+        next.resize(std::size_t(length));
+        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
     }
-    return fileName;
+    return ELOOP;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void syncDirectory(const std::string& directory) {
@@ -252,11 +279,18 @@ bool save(const TDib& dib, const char* fileName, const SaveOptions& options, std
         return false;
     }
 
-    const std::string target = resolveTarget(name);
+    std::string target;
+    if (const int error = resolveTarget(name, target); error != 0) {
+        message = failureText(name, reasonFor(error));
+        return false;
+    }
+    const std::string directory = folderOf(target);
+    if (target != name && !isFolder(directory)) {
+        message = failureText(name, "Die Verknüpfung zeigt in den Ordner „" + directory +
+                                        "“, den es nicht gibt.");
+        return false;
+    }
     const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "."
-                                  : slash == 0               ? "/"
-                                                             : target.substr(0, slash);
     const std::string baseName = slash == std::string::npos ? target : target.substr(slash + 1);
     if (baseName.empty()) {
         message = failureText(name, reasonFor(EISDIR));
@@ -281,9 +315,13 @@ bool save(const TDib& dib, const char* fileName, const SaveOptions& options, std
         return false;
     }
     if (exists) {
-        // Keep the replaced file's owner (where allowed) and permissions.
-        if (::fchown(temp.fd(), existing.st_uid, existing.st_gid) != 0) {
-            // Not allowed for other users' files; the new file stays ours.
+        // Keep the replaced file's owner and group where allowed. Someone
+        // else's file in a shared group keeps at least its group, or its
+        // owner could no longer open it; the mode is set after the owner,
+        // whose change may clear set-id bits.
+        if (::fchown(temp.fd(), existing.st_uid, existing.st_gid) != 0 &&
+            ::fchown(temp.fd(), static_cast<uid_t>(-1), existing.st_gid) != 0) {
+            // Not a member of the file's group: the new file stays ours.
         }
         ::fchmod(temp.fd(), existing.st_mode & 07777);
     }
