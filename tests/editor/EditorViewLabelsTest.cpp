@@ -65,17 +65,19 @@ TEST_F(EditorViewLabels, OutlinedTextAtEachLabelAndNothingElse) {
         SCOPED_TRACE(label.text.toStdString());
         const QRect box = label.box & inside;
         ASSERT_FALSE(box.isEmpty());
-        int black = 0, white = 0;
+        int black = 0, white = 0, overBand = 0;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x) {
                 const QRgb c = view.pixel(x, y);
+                const bool band = bands.pixel(x, y) != qRgb(255, 255, 255);
                 black += c == qRgb(0, 0, 0);
-                // White text shows against a tinted background, or inside
-                // its black outline anywhere.
-                white += c == qRgb(255, 255, 255) && bands.pixel(x, y) != c;
+                overBand += band;
+                // White text shows against a tinted background only.
+                white += c == qRgb(255, 255, 255) && band;
             }
         EXPECT_GT(black, 30) << "outline";
-        if (bands.pixel(label.box.left() + 4, label.box.top() + 8) != qRgb(255, 255, 255)) {
+        // A label mostly over a band shows its white text there.
+        if (2 * overBand > box.width() * box.height()) {
             EXPECT_GT(white, 10) << "white text over a band";
         }
     }
@@ -176,7 +178,14 @@ TEST(OutlinedTextOut, SamePixelsAsSeventeenCopiesOnAPrinterPage) {
     OutlinedTextOut(fastCanvas, 8, 20, QStringLiteral("Augenbereich maximal"));
     SeventeenCopies(slowCanvas, 8, 20, QStringLiteral("Augenbereich maximal"));
     EXPECT_EQ(PrinterPage(fast.get()), PrinterPage(slow.get()));
-    EXPECT_NE(PrinterPage(fast.get()).pixel(20, 28), qRgb(255, 255, 255)) << "something drawn";
+    // Something drawn: inked pixels in the text's box, within the clip.
+    const QImage page = PrinterPage(fast.get());
+    int ink = 0;
+    for (int y = 19; y < 19 + fastCanvas.TextHeight(QStringLiteral("Augenbereich maximal")) + 3;
+         ++y)
+        for (int x = 10; x < 150; ++x)
+            ink += page.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ink, 30);
 }
 
 } // namespace

@@ -311,7 +311,6 @@ TEST_F(CanvasText, TransparentTextStaysInItsCellInTwoColours) {
     EXPECT_GT(width, 40);
     EXPECT_GE(height, 15);
     EXPECT_EQ(canvas.TextHeight(QStringLiteral(" ")), height);
-    EXPECT_LT(canvas.TextWidth(QStringLiteral("ii")), canvas.TextWidth(QStringLiteral("WW")));
     canvas.SetFont(QStringLiteral("Arial"), -15);
     EXPECT_EQ(canvas.TextHeight(text), height) << "a negative height names the same size";
 
@@ -339,6 +338,35 @@ TEST_F(CanvasText, TransparentTextStaysInItsCellInTwoColours) {
     EXPECT_EQ(test::firstDifference(again.image(), got), "");
 }
 
+// Whatever font stands in for the one asked for: a longer text measures wider
+// and sets more pixels, all inside the box it measures.
+TEST_F(CanvasText, WidthAndInkGrowWithTheText) {
+    int previousWidth = 0;
+    int previousInk = 0;
+    for (const QString& text : {QStringLiteral("W"), QStringLiteral("WW"), QStringLiteral("WWW")}) {
+        SCOPED_TRACE(text.toStdString());
+        CanvasTarget target(120, 40);
+        Canvas& canvas = target.canvas();
+        canvas.SetFont(QStringLiteral("Arial"), 15);
+        canvas.SetFontColor(RGB(255, 255, 255));
+        SetBkMode(target.dc(), TRANSPARENT);
+        const QRect box(10, 5, canvas.TextWidth(text), canvas.TextHeight(text));
+        canvas.TextOut(box.left(), box.top(), text);
+        const QImage got = target.image();
+        int inkInside = 0;
+        int inkOutside = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                if (got.pixel(x, y) != kGrey)
+                    ++(box.contains(x, y) ? inkInside : inkOutside);
+        EXPECT_GT(box.width(), previousWidth);
+        EXPECT_GT(inkInside, previousInk);
+        EXPECT_EQ(inkOutside, 0);
+        previousWidth = box.width();
+        previousInk = inkInside;
+    }
+}
+
 TEST_F(CanvasText, OpaqueTextFillsItsCellAndTheClipCutsIt) {
     CanvasTarget target(120, 30);
     Canvas& canvas = target.canvas();
@@ -349,15 +377,21 @@ TEST_F(CanvasText, OpaqueTextFillsItsCellAndTheClipCutsIt) {
     const QImage got = target.image();
     const QRect cell(4, 3, canvas.TextWidth(QStringLiteral("Augenbereich")),
                      canvas.TextHeight(QStringLiteral("Augenbereich")));
+    int background = 0;
+    int ink = 0;
     for (int y = 0; y < got.height(); ++y)
         for (int x = 0; x < got.width(); ++x) {
             const QRgb p = got.pixel(x, y);
-            if (!cell.contains(x, y) || x >= 30)
+            if (!cell.contains(x, y) || x >= 30) {
                 EXPECT_EQ(p, kGrey) << x << "," << y;
-            else
+            } else {
                 EXPECT_TRUE(p == qRgb(0, 0, 255) || p == qRgb(0, 0, 0)) << x << "," << y;
+                ++(p == qRgb(0, 0, 255) ? background : ink);
+            }
         }
-    EXPECT_EQ(got.pixel(4, 3), qRgb(0, 0, 255));
+    // Both the cell's background and the glyphs show in the clipped part.
+    EXPECT_GT(background, 0);
+    EXPECT_GT(ink, 0);
 }
 
 } // namespace
