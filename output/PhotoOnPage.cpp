@@ -1,0 +1,37 @@
+#include "output/PhotoOnPage.h"
+
+#include "editor/core/EditorPicture.h"
+#include "editor/core/PassBit.h"
+
+#include <QPainter>
+#include <new>
+
+namespace pix {
+
+std::string PhotoOnPage::Render(const EditorPicture& photo, int dpi) {
+    try {
+        bitmap_ = GetPassBit(photo, dpi);
+    } catch (const PassBitError& error) {
+        return error.what();
+    } catch (const std::bad_alloc&) {
+        return "Für das Passbild in der Auflösung des Druckers reicht der Speicher nicht, es "
+               "wurde nichts gedruckt.";
+    }
+    image_ = BitmapImage(bitmap_.get());
+    return {};
+}
+
+void PhotoOnPage::DrawAt(QPainter& painter, const PrintPage& page, std::int64_t x,
+                         std::int64_t y) const {
+    if (image_.isNull())
+        return;
+    const std::int64_t right = x + image_.width();
+    const std::int64_t bottom = y + image_.height();
+    if (right <= page.Paper.left() || bottom <= page.Paper.top() || x > page.Paper.right() ||
+        y > page.Paper.bottom())
+        return;
+    // Here x and y lie within one photo's size of the paper: they fit an int.
+    painter.drawImage(QPoint(int(x), int(y)), image_);
+}
+
+} // namespace pix

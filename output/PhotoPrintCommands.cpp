@@ -1,0 +1,34 @@
+#include "output/PhotoPrintCommands.h"
+
+#include "editor/MainUnit.h"
+#include "output/CurrentPrinter.h"
+#include "output/DruckFUnit.h"
+#include "output/PhotoPrinting.h"
+#include "platform/rx/TRxSpinEdit.h"
+
+#include <QPrintDialog>
+
+namespace pix {
+
+std::optional<PrintMarginsMm> RunPrintMarginDialog(TDruckForm& form) {
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PrintMarginsMm{form.RandXEd->value(), form.RandYED->value()};
+}
+
+PrintCommands MakePrintCommands(TDruckForm& druckForm) {
+    PrintCommands commands;
+    commands.PrintSinglePhoto = [&druckForm](TMainForm& form) {
+        const std::optional<PrintMarginsMm> margins = RunPrintMarginDialog(druckForm);
+        if (margins)
+            PrintPhoto(CurrentPrinter(), form.Picture(), margins->Left, margins->Top,
+                       form.Handle());
+    };
+    commands.SetUpPrinter = [](TMainForm& form) {
+        QPrintDialog dialog(&CurrentPrinter(), &form);
+        dialog.exec();
+    };
+    return commands;
+}
+
+} // namespace pix
