@@ -5,6 +5,7 @@
 #include "platform/gdi/GdiHandles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -209,6 +210,93 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VisibleAreaTest::ParamType>& param) {
         return std::to_string(std::get<0>(param.param)) + "bit_" + std::to_string(param.index) +
                "_" + std::get<2>(param.param).name;
+    });
+
+// --- Destinations beyond the 32-bit range ----------------------------------
+//
+// DrawDibWide at zooms of millions of percent: the destination is billions of
+// pixels wide and starts billions of pixels away. The page shows the
+// nearest-neighbour pixels of the exact destination, and every row sent to
+// the device is no wider than the clip box.
+
+struct WideCase {
+    const char* name;
+    std::int64_t XDest, YDest, DestWidth, DestHeight;
+    RECT clip;
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WideDestinationTest : public testing::TestWithParam<std::tuple<int, WideCase>> {};
+
+TEST_P(WideDestinationTest, PageShowsTheExactMappingAndRowsStayInTheClipBox) {
+    const auto& [bits, c] = GetParam();
+    constexpr int w = 37, h = 23;
+    const long live = LiveDibCount();
+    {
+        const DibOwner image = bits == 24 ? test::makeRgbImage(w, h) : test::makeIndexedImage(w, h);
+        FakeDeviceOptions options;
+        options.width = 64;
+        options.height = 48;
+        FakeDevice device(options);
+        const UniqueRegion region(
+            CreateRectRgn(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom));
+        SelectClipRgn(device.dc(), region.get());
+        DrawDibWide(device.dc(), c.XDest, c.YDest, c.DestWidth, c.DestHeight, image.get(), 0, 0, w,
+                    h, false, SRCCOPY, false, nullptr);
+
+        // The source pixel of page pixel (px, py), in 128-bit integers.
+        __extension__ using Int128 = __int128;
+        QImage expected(64, 48, QImage::Format_RGB32);
+        expected.fill(0xFFFFFFFFu);
+        for (int py = c.clip.top; py < c.clip.bottom; ++py)
+            for (int px = c.clip.left; px < c.clip.right; ++px) {
+                const std::int64_t i = px - c.XDest;
+                const std::int64_t row = py - c.YDest;
+                if (i < 0 || i >= c.DestWidth || row < 0 || row >= c.DestHeight)
+                    continue;
+                const int sx = int(Int128{w} * i / c.DestWidth);
+                const int sy = int(Int128{h} * row / c.DestHeight);
+                expected.setPixel(px, py,
+                                  bits == 24 ? test::rgbPatternColour(sx, sy)
+                                             : test::tableColour(test::indexPattern(sx, sy)));
+            }
+        EXPECT_TRUE(test::sameRaster(device.page(), expected));
+
+        for (const DeviceCall& call : device.callsOf(DeviceCallKind::SetDIBitsToDevice)) {
+            EXPECT_GE(call.xDest, c.clip.left);
+            EXPECT_LE(call.xDest + call.destWidth, c.clip.right);
+            EXPECT_GE(call.yDest, c.clip.top);
+            EXPECT_LT(call.yDest, c.clip.bottom);
+        }
+    }
+    EXPECT_EQ(LiveDibCount(), live);
+}
+
+// 37 x 23 source pixels; the clip box (10, 5) - (50, 40) unless said otherwise.
+INSTANTIATE_TEST_SUITE_P(
+    HugeZooms, WideDestinationTest,
+    testing::Combine(testing::Values(24, 8),
+                     testing::Values(
+                         // Centred: the view sees a piece of the image's middle.
+                         WideCase{"centre_of_5e9", -2'500'000'000, -1'554'054'054, 5'000'000'000,
+                                  3'108'108'108, RECT{10, 5, 50, 40}},
+                         // The top-left corner in view, far larger than the 32-bit range.
+                         WideCase{"top_left_corner", 20, 12, 7'344'394'072, 4'565'163'072,
+                                  RECT{10, 5, 50, 40}},
+                         // The bottom-right corner in view.
+                         WideCase{"bottom_right_corner", 30 - 7'344'394'072, 25 - 4'565'163'072,
+                                  7'344'394'072, 4'565'163'072, RECT{10, 5, 50, 40}},
+                         // The boundary between source columns 17 and 18 falls at page column 30.
+                         WideCase{"column_boundary", -(1'000'000'000'000LL * 18 / 37) + 30, -17,
+                                  1'000'000'000'000LL, 1'000'000'000, RECT{10, 5, 50, 40}},
+                         // Far beyond the page: nothing at all.
+                         WideCase{"far_away", 4'000'000'000'000LL, -4'000'000'000'000LL,
+                                  9'000'000'000, 9'000'000'000, RECT{0, 0, 64, 48}})),
+    [](const testing::TestParamInfo<WideDestinationTest::ParamType>& param) {
+        return std::to_string(std::get<0>(param.param)) + "bit_" + std::get<1>(param.param).name;
     });
 
 } // namespace

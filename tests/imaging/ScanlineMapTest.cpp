@@ -136,5 +136,25 @@ TEST(ScanlineMap, LargeSizesDoNotOverflow) {
     EXPECT_EQ(map.lastVisibleColumn(), 99999);
 }
 
+TEST(ScanlineMap, TableCoversOnlyTheColumnsAskedFor) {
+    // 6000 source columns onto 7,344,394,072 destination columns (a zoom of
+    // INT_MAX %); the table holds the 342 columns of the frame only.
+    const std::int64_t destWidth = 7'344'394'072;
+    const std::int64_t from = 3'672'196'749;
+    const ScanlineMap map({destWidth, 1, 0, 0, 6000, 1, 6000, 1, 18000, 3}, from, from + 342);
+    EXPECT_EQ(map.columns().size(), 342u);
+    EXPECT_EQ(map.tableBegin(), from);
+    EXPECT_EQ(map.firstVisibleColumn(), 0);
+    EXPECT_EQ(map.lastVisibleColumn(), destWidth - 1);
+    // Column 3,672,196,749 shows source column 2999 (3000 starts at
+    // 3,672,197,036 = ceil(3000 x destWidth / 6000)).
+    EXPECT_EQ(map.column(from), 2999 * 3);
+    EXPECT_EQ(map.column(3'672'197'035), 2999 * 3);
+    EXPECT_EQ(map.column(3'672'197'036), 3000 * 3);
+    EXPECT_EQ(map.column(from + 341), 3000 * 3);
+    EXPECT_EQ(map.column(from - 1), -1) << "outside the table";
+    EXPECT_EQ(map.column(from + 342), -1) << "outside the table";
+}
+
 } // namespace
 } // namespace pix
