@@ -250,6 +250,40 @@ void wheel(QWidget* target, int angle) {
     QCoreApplication::instance()->notify(target, &event); // sendEvent would unset it
 }
 
+// The windows' end releases what the main window held: its image record and
+// every device object of its repaints.
+TEST(MainWindowEnd, ReleasesTheImageAndEveryDeviceObject) {
+    const MessageBoxRecorder boxes{IDCANCEL};
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(60, 80, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(200, 100, 50)});
+    picture.fill(1);
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("indiziert.bmp"));
+    ASSERT_TRUE(picture.save(path, "BMP"));
+
+    const long records = LiveDibCount();
+    const long objects = LiveGdiObjectCount();
+    {
+        PixamundWindows windows;
+        TMainForm& form = windows.mainForm();
+        EXPECT_EQ(LiveDibCount(), records + 1) << "the start-up image";
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.OpenDialog1.SetHandler([&path](const FileDialogRequest&) {
+            return std::optional<FileDialogChoice>(FileDialogChoice{path, 1});
+        });
+        form.ffnen1->trigger(); // replaces the image and repaints
+        ASSERT_NE(form.CurrentDib.get().Bits, nullptr);
+        EXPECT_LE(form.CurrentDib.get().Info->bmiHeader.biBitCount, 8) << "indexed";
+        EXPECT_EQ(LiveDibCount(), records + 1) << "the start-up image was released";
+        form.ZoomEd->setValue(150); // one more repaint
+    }
+    EXPECT_EQ(LiveDibCount(), records);
+    EXPECT_EQ(LiveGdiObjectCount(), objects);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
 struct WheelCase {
     const char* name;
     bool overView; // else over the editor panel
