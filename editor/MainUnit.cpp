@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
+#include "platform/vcl/BusyProgress.h"
 #include "widgets/OuterSize.h"
 
 #include <QCheckBox>
@@ -219,7 +220,18 @@ void TMainForm::ffnen1Click() {
 
 bool TMainForm::OpenImageFile(const QString& fileName) {
     const QByteArray name = fileName.toUtf8();
-    const TDib opened = OpenDib(name.constData(), 0, nullptr);
+    // Read on a worker thread behind the busy dialog (shown after half a
+    // second), so that the window never looks frozen while a large file
+    // loads; the image replaces the current one here, on this thread.
+    TDib opened{};
+    {
+        BusyProgress busy(this, QStringLiteral("OpenProgress"),
+                          QStringLiteral("Das Bild wird geladen …"));
+        busy.RunInBackground([this, &name, &opened] {
+            opened = imageReader_ ? imageReader_(name.constData())
+                                  : OpenDib(name.constData(), 0, nullptr);
+        });
+    }
     if (opened.Bits == nullptr) {
         MessageBox(nullptr, "Das Bild konnte nicht geladen werden!", nullptr, MB_OK | MB_ICONERROR);
         return false;

@@ -93,6 +93,10 @@ public:
     void SetSaveCommand(SaveCommand command) { saveCommand_ = std::move(command); }
     // The about box, shown modally by "Über..."; not owned.
     void SetAboutBox(QDialog* aboutBox) { aboutBox_ = aboutBox; }
+    // How OpenImageFile reads a file, on a worker thread: OpenDib, unless a
+    // test puts a fake in its place (a slow one, to see the busy dialog).
+    using ImageReader = std::function<TDib(const char* fileName)>;
+    void SetImageReader(ImageReader reader) { imageReader_ = std::move(reader); }
 
     // --- Handlers ---------------------------------------------------------
     void FormCreate();
@@ -117,6 +121,7 @@ public:
     // the name (also for a name from the command line or a dropped file): the
     // image replaces the current one and shows at once, or the load error box
     // comes and the current image stays. Returns whether it was replaced.
+    // A file that takes long to read shows the busy dialog meanwhile.
     bool OpenImageFile(const QString& fileName);
     SaveResult Speichern1Click();
     void Beenden1Click();
@@ -141,6 +146,7 @@ private:
 
     WindowHandle handle_{this};
     SaveCommand saveCommand_;
+    ImageReader imageReader_;
     QDialog* aboutBox_ = nullptr;
     bool placed_ = false;
     int formWheel_ = 0;      // wheel angle not yet a whole notch, window
