@@ -4,6 +4,7 @@
 #include "editor/MainUnit.h"
 #include "output/DPIFUnit.h"
 #include "output/DruckFUnit.h"
+#include "output/PhotoPrintCommands.h"
 #include "output/SinglePhotoSave.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/QtMessageBox.h"
@@ -41,6 +42,7 @@ int RunPixamund(Application& app) {
     // "Speichern einzeln..." writes files in the running program; the windows
     // made alone (tests) keep the main window's stub.
     windows.mainForm().SetSaveCommand(MakeSinglePhotoSaveCommand(*DPIForm));
+    windows.mainForm().SetPrintCommands(MakePrintCommands(*DruckForm));
     ShowMainWindow(windows.mainForm(), QCoreApplication::arguments());
     return app.exec();
 }

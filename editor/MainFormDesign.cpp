@@ -157,11 +157,9 @@ void TMainForm::CreateDesign() {
     setStatusBar(StatusBar1);
 
     // Commands that arrive with later work stand with their captions, disabled.
-    for (QAction* later :
-         {SpeichernalsBlatt1, Drucken1, Druckereinrichten1, Fotoscannen1, Scannerauswhlen1})
+    for (QAction* later : {SpeichernalsBlatt1, Fotoscannen1, Scannerauswhlen1})
         later->setEnabled(false);
     BitBtnXP2->setEnabled(false);
-    BitBtnXP3->setEnabled(false);
 }
 
 void TMainForm::BindEvents() {
@@ -169,7 +167,10 @@ void TMainForm::BindEvents() {
     connect(BitBtnXP1, &QPushButton::clicked, this, &TMainForm::ffnen1Click);
     connect(Speichern1, &QAction::triggered, this, &TMainForm::Speichern1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TMainForm::Speichern1Click);
+    connect(Drucken1, &QAction::triggered, this, &TMainForm::Drucken1Click);
     // Mehreredrucken1 has no command.
+    connect(Druckereinrichten1, &QAction::triggered, this, &TMainForm::Druckereinrichten1Click);
+    connect(BitBtnXP3, &QPushButton::clicked, this, &TMainForm::Druckereinrichten1Click);
     connect(Beenden1, &QAction::triggered, this, &TMainForm::Beenden1Click);
     connect(BitBtnXP4, &QPushButton::clicked, this, &TMainForm::Beenden1Click);
     connect(ber1, &QAction::triggered, this, &TMainForm::ber1Click);

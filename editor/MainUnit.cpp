@@ -261,6 +261,16 @@ SaveResult TMainForm::Speichern1Click() {
     return saveCommand_(*this);
 }
 
+void TMainForm::Drucken1Click() {
+    if (printCommands_.PrintSinglePhoto)
+        printCommands_.PrintSinglePhoto(*this);
+}
+
+void TMainForm::Druckereinrichten1Click() {
+    if (printCommands_.SetUpPrinter)
+        printCommands_.SetUpPrinter(*this);
+}
+
 void TMainForm::Beenden1Click() {
     close();
 }

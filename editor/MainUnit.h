@@ -3,6 +3,7 @@
 // objectName); the handlers are thin and leave the work to editor/core.
 #pragma once
 
+#include "editor/PrintCommand.h"
 #include "editor/SaveCommand.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorState.h"
@@ -91,6 +92,8 @@ public:
     // --- Hooks the program wires --------------------------------------------
     // The single-photo save command; the stub answers SaveResult::Cancelled.
     void SetSaveCommand(SaveCommand command) { saveCommand_ = std::move(command); }
+    // "Drucken einzeln" and "Drucker einrichten..."; empty ones do nothing.
+    void SetPrintCommands(PrintCommands commands) { printCommands_ = std::move(commands); }
     // The about box, shown modally by "Über..."; not owned.
     void SetAboutBox(QDialog* aboutBox) { aboutBox_ = aboutBox; }
     // How OpenImageFile reads a file, on a worker thread: OpenDib, unless a
@@ -124,6 +127,8 @@ public:
     // A file that takes long to read shows the busy dialog meanwhile.
     bool OpenImageFile(const QString& fileName);
     SaveResult Speichern1Click();
+    void Drucken1Click();
+    void Druckereinrichten1Click();
     void Beenden1Click();
     void ber1Click();
 
@@ -146,6 +151,7 @@ private:
 
     WindowHandle handle_{this};
     SaveCommand saveCommand_;
+    PrintCommands printCommands_;
     ImageReader imageReader_;
     QDialog* aboutBox_ = nullptr;
     bool placed_ = false;

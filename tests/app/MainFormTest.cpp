@@ -94,7 +94,7 @@ TEST_F(MainWindow, ToolBarButtons) {
         {form.BitBtnXP1, "Bild öffnen...", 8, 145, true},
         {form.BitBtn2, "Einzeln speichern...", 160, 145, true},
         {form.BitBtnXP2, "Blatt speichern/drucken...", 312, 177, false},
-        {form.BitBtnXP3, "Drucker einrichten...", 496, 145, false},
+        {form.BitBtnXP3, "Drucker einrichten...", 496, 145, true},
         {form.BitBtnXP4, "Beenden", 648, 97, true},
     };
     for (const Button& b : buttons) {
@@ -124,9 +124,9 @@ TEST_F(MainWindow, MenuBarAsDesigned) {
         {"Speichern1", "Speichern einzeln...", true},
         {"SpeichernalsBlatt1", "Mehrere speichern als Blatt...", false},
         {"N1", nullptr, true},
-        {"Drucken1", "Drucken einzeln", false},
+        {"Drucken1", "Drucken einzeln", true},
         {"Mehreredrucken1", "Mehrere drucken...", true},
-        {"Druckereinrichten1", "Drucker einrichten...", false},
+        {"Druckereinrichten1", "Drucker einrichten...", true},
         {"N3", nullptr, true},
         {"Fotoscannen1", "Foto scannen...", false},
         {"Scannerauswhlen1", "Scanner auswählen...", false},

@@ -1,0 +1,202 @@
+// Printing at true size, proved on paper: the single photo and the sheet go
+// through QPrinter's PDF output at the printer's resolution (1200 dpi), and
+// poppler's tools measure the file: the embedded photo's pixels and
+// resolution, and where the dark photo lies on the page, to 0.1 mm.
+#include "editor/MainUnit.h"
+#include "output/CurrentPrinter.h"
+#include "output/DruckFUnit.h"
+#include "output/PhotoPrintCommands.h"
+#include "output/PhotoPrinting.h"
+#include "output/SheetPrinting.h"
+#include "platform/gdi/MessageBoxRecorder.h"
+#include "platform/rx/TRxSpinEdit.h"
+#include "tests/output/PrintMeasure.h"
+#include "tests/output/PrintTestPhoto.h"
+#include "widgets/ButtonsXP.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace pix {
+namespace {
+
+using test::MmSpan;
+
+constexpr double ToleranceMm = 0.1;
+
+void ExpectSpan(const MmSpan& measured, double from, double to, const char* what) {
+    EXPECT_NEAR(measured.From, from, ToleranceMm) << what << " starts";
+    EXPECT_NEAR(measured.To, to, ToleranceMm) << what << " ends";
+}
+
+class PdfPrint : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString missing = test::PopplerMissing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << "; the printed page cannot be measured";
+        ASSERT_TRUE(dir_.isValid());
+    }
+    // A PDF printer on A4 at the printer's own resolution.
+    std::unique_ptr<QPrinter> PdfPrinter(const QString& name) const {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(dir_.filePath(name));
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        return printer;
+    }
+
+    QTemporaryDir dir_;
+    test::DarkPhoto photo_;
+    MessageBoxRecorder boxes_;
+};
+
+struct MarginCase {
+    double Left, Top;      // asked, mm
+    double X0, X1, Y0, Y1; // the dark area on the paper, mm
+};
+
+class PdfPhotoMargins : public PdfPrint, public testing::WithParamInterface<MarginCase> {};
+
+TEST_P(PdfPhotoMargins, PhotoLiesAtTheMarginsAtTrueSize) {
+    const MarginCase c = GetParam();
+    const auto printer = PdfPrinter(QStringLiteral("photo.pdf"));
+    ASSERT_EQ(printer->resolution(), 1200);
+    ASSERT_TRUE(PrintPhoto(*printer, photo_.picture(), c.Left, c.Top));
+    EXPECT_TRUE(boxes_.texts().empty());
+
+    const auto images = test::ListPdfImages(printer->outputFileName());
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].Width, 1653); // 35 mm at 1200 dpi, one pixel per printer dot
+    EXPECT_EQ(images[0].Height, 2125);
+    EXPECT_EQ(images[0].XPpi, 1200);
+    EXPECT_EQ(images[0].YPpi, 1200);
+
+    const auto page = test::MeasureDarkAreas(printer->outputFileName(), 80.0, 80.0);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->Columns.size(), 1u);
+    ASSERT_EQ(page->Rows.size(), 1u);
+    ExpectSpan(page->Columns[0], c.X0, c.X1, "photo across");
+    ExpectSpan(page->Rows[0], c.Y0, c.Y1, "photo down");
+}
+
+INSTANTIATE_TEST_SUITE_P(Margins, PdfPhotoMargins,
+                         testing::Values(MarginCase{15, 15, 15, 50, 15, 60},
+                                         MarginCase{0, 0, 0, 35, 0, 45},
+                                         // The paper's edge cuts what lies beyond it.
+                                         MarginCase{-5, 10, 0, 30, 10, 55},
+                                         MarginCase{20, -12.5, 20, 55, 0, 32.5}));
+
+TEST_F(PdfPrint, DefaultSheetPlacesEightCopiesOfOneEmbeddedPhoto) {
+    const auto printer = PdfPrinter(QStringLiteral("sheet.pdf"));
+    ASSERT_TRUE(PrintSheet(*printer, photo_.picture(), SheetMm{}));
+    EXPECT_TRUE(boxes_.texts().empty());
+
+    const auto images = test::ListPdfImages(printer->outputFileName());
+    ASSERT_EQ(images.size(), 8u);
+    for (const auto& image : images) {
+        EXPECT_EQ(image.ObjectId, images[0].ObjectId) << "the photo is embedded once";
+        EXPECT_EQ(image.Width, 1653);
+        EXPECT_EQ(image.Height, 2125);
+        EXPECT_EQ(image.XPpi, 1200);
+    }
+
+    const auto page = test::MeasureDarkAreas(printer->outputFileName(), 160.0, 110.0);
+    ASSERT_TRUE(page.has_value());
+    // At 1200 dpi: margin and gap 94 pixels, copies at x 94, 1841, 3588, 5335
+    // and y 94, 2313 (in mm below), each 35 x 45 mm.
+    const double xs[] = {1.990, 38.968, 75.946, 112.924};
+    const double ys[] = {1.990, 48.959};
+    ASSERT_EQ(page->Columns.size(), 4u);
+    ASSERT_EQ(page->Rows.size(), 2u);
+    for (int i = 0; i < 4; ++i)
+        ExpectSpan(page->Columns[std::size_t(i)], xs[i], xs[i] + 35.0, "column");
+    for (int i = 0; i < 2; ++i)
+        ExpectSpan(page->Rows[std::size_t(i)], ys[i], ys[i] + 45.0, "row");
+    for (double x : xs)
+        for (double y : ys)
+            EXPECT_TRUE(page->DarkAt(x + 17.5, y + 22.5)) << "a copy at " << x << ", " << y;
+    EXPECT_NEAR(xs[3] + 35.0, 147.9, ToleranceMm) << "the sheet's right margin stays free";
+}
+
+TEST_F(PdfPrint, UnwritableOutputIsReportedAndLeavesNoFile) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir_.filePath(QStringLiteral("missing/photo.pdf"));
+    printer.setOutputFileName(path);
+    EXPECT_FALSE(PrintPhoto(printer, photo_.picture(), 15, 15));
+    ASSERT_EQ(boxes_.requests().size(), 1u);
+    EXPECT_NE(boxes_.requests()[0].text.find("konnte nicht angelegt werden"), std::string::npos)
+        << boxes_.requests()[0].text;
+    EXPECT_EQ(boxes_.requests()[0].caption, std::optional<std::string>("Pixamund"));
+    EXPECT_EQ(boxes_.requests()[0].type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// "Drucken einzeln" on the real main window and print-margin dialog, the
+// current printer pointed at a PDF file.
+class PrintSingleCommand : public PdfPrint {
+protected:
+    PrintSingleCommand() { form_.SetPrintCommands(MakePrintCommands(druckForm_)); }
+    void SetUp() override {
+        PdfPrint::SetUp();
+        CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+        CurrentPrinter().setOutputFileName(dir_.filePath(QStringLiteral("command.pdf")));
+        form_.CurrentDib.reset(newdib(35, 46, 24, nullptr, 0));
+        for (int y = 0; y < 46; ++y)
+            for (int x = 0; x < 35; ++x)
+                setpixel(form_.CurrentDib.get(), x, y, 0x202020u);
+    }
+    // Answers the next modal dialog with keys typed into the margins, then key.
+    void AnswerMargins(const QString& left, const QString& top, Qt::Key key) {
+        QTimer::singleShot(0, &druckForm_, [this, left, top, key] {
+            EXPECT_TRUE(druckForm_.isVisible()) << "the print-margin dialog is shown";
+            for (auto [edit, text] :
+                 {std::pair{druckForm_.RandXEd, left}, {druckForm_.RandYED, top}}) {
+                edit->selectAll();
+                QTest::keyClicks(edit, text);
+            }
+            QTest::keyClick(druckForm_.RandYED, key);
+            if (druckForm_.isVisible())
+                druckForm_.done(QDialog::Rejected);
+        });
+    }
+
+    TMainForm form_;
+    TDruckForm druckForm_;
+};
+
+TEST_F(PrintSingleCommand, OkPrintsAtTheTypedMargins) {
+    AnswerMargins(QStringLiteral("0"), QStringLiteral("-7"), Qt::Key_Return);
+    form_.Drucken1->trigger();
+    const QString pdf = CurrentPrinter().outputFileName();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(boxes_.texts().empty());
+    const auto page = test::MeasureDarkAreas(pdf, 60.0, 60.0);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->Columns.size(), 1u);
+    ASSERT_EQ(page->Rows.size(), 1u);
+    ExpectSpan(page->Columns[0], 0.0, 35.0, "photo across");
+    ExpectSpan(page->Rows[0], 0.0, 38.0, "photo down");
+}
+
+TEST_F(PrintSingleCommand, CancelPrintsNothing) {
+    AnswerMargins(QStringLiteral("10"), QStringLiteral("10"), Qt::Key_Escape);
+    form_.Drucken1->trigger();
+    EXPECT_FALSE(QFile::exists(CurrentPrinter().outputFileName()));
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST(PrintMenu, PrintItemsAndPrinterButtonAreEnabled) {
+    TMainForm form;
+    EXPECT_TRUE(form.Drucken1->isEnabled());
+    EXPECT_TRUE(form.Druckereinrichten1->isEnabled());
+    EXPECT_TRUE(form.BitBtnXP3->isEnabled());
+}
+
+} // namespace
+} // namespace pix
