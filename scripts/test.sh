@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Pixamund and runs every test: the whole suite in release, then the
-# non-GUI tests under AddressSanitizer/UBSan. Headless (offscreen Qt platform).
+# Builds Pixamund and runs every test: the whole suite in release, then again
+# under AddressSanitizer/UBSan, the GUI tests included (third-party leaks named
+# in tests/lsan-suppressions.txt). Headless (offscreen Qt platform).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
