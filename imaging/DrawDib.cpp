@@ -61,7 +61,7 @@ void DrawDibWide(HDC DC, std::int64_t XDest, std::int64_t YDest, std::int64_t De
         DrawDibLinesWide(DC, r, H - r.YSrc - r.SrcHeight, Dib);
         break;
     case DibDrawPath::Direct:
-        DrawDibDirect(DC, narrowed(r), Dib, Rop);
+        DrawDibDirectWide(DC, r, Dib, Rop);
         break;
     }
 }

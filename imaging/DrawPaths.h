@@ -36,6 +36,19 @@ void DrawDibDirect(HDC dc, const DibDrawRect& r, const TDib& dib, DWORD rop);
 // when it cannot be made.
 DibOwner ResampleByHand(const TDib& dib, const DibDrawRect& r);
 
+// The direct path for a destination in 64 bits. One that fits the device's
+// 32-bit coordinates goes to DrawDibDirect. A larger one (a huge zoom) with
+// SRCCOPY has the part inside the clip box resampled by the device's own rule
+// (destination column i takes source column XSrc + (SrcWidth * i) div
+// DestWidth, rows alike from the rectangle's top) and drawn one to one, so the
+// pixels are those the device would draw and the cost is what is visible;
+// other raster operations draw nothing then.
+void DrawDibDirectWide(HDC dc, const WideDrawRect& r, const TDib& dib, DWORD rop);
+
+// The window (device coordinates, inside r's destination) of r resampled as
+// above, at the image's depth with its colour table; no image when empty.
+DibOwner ResampleWindow(const TDib& dib, const WideDrawRect& r, const RECT& window);
+
 // ResampleByHand drawn with one SetDIBitsToDevice; true when that returned
 // non-zero.
 bool DrawResampledByHand(HDC dc, const DibDrawRect& r, const TDib& dib);

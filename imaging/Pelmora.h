@@ -41,8 +41,9 @@ void DrawDib(HDC DC, std::int32_t XDest, std::int32_t YDest, std::int32_t DestWi
 // 32-bit range (an image at a huge zoom, billions of pixels wide and placed
 // billions of pixels left of the device's origin). The clipping is exact in
 // 64 bits; the line copiers work only inside DC's clip box, so the cost
-// follows the visible pixels. The other ways of drawing take the device's
-// 32-bit coordinates and get the destination saturated to them.
+// follows the visible pixels; so does the direct path, which resamples the
+// visible part itself when the device's 32-bit coordinates cannot hold the
+// destination. Halftoning gets the destination saturated to them.
 void DrawDibWide(HDC DC, std::int64_t XDest, std::int64_t YDest, std::int64_t DestWidth,
                  std::int64_t DestHeight, const TDib& Dib, std::int32_t XSrc, std::int32_t YSrc,
                  std::int32_t SrcWidth, std::int32_t SrcHeight, bool Halftone, DWORD Rop,

@@ -4,6 +4,7 @@
 #include "platform/gdi/FakeDevices.h"
 #include "platform/gdi/GdiHandles.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace pix {
@@ -115,6 +116,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DeviceStateCase>& param) { return param.param.name; });
 
 // --- Calls that draw nothing ------------------------------------------------
+
+// Depths without a line copier go to the device's StretchDIBits, which takes
+// 32-bit coordinates. A destination billions of pixels wide must still show
+// the device's nearest-neighbour pixels where it is visible.
+std::uint32_t valuePattern(int x, int yTop) {
+    return std::uint32_t(x * 5 + yTop * 3);
+}
+
+TEST_F(DrawDibTest, DirectPathAtHugeZoomShowsTheVisiblePartExactly) {
+    constexpr int w = 37, h = 23;
+    struct Case {
+        const char* name;
+        std::int64_t XDest, YDest, DestWidth, DestHeight;
+    };
+    const Case cases[] = {
+        {"centre", -2'500'000'000, -1'554'054'054, 5'000'000'000, 3'108'108'108},
+        {"top left corner", 20, 12, 7'344'394'072, 4'565'163'072},
+        {"bottom right corner", 30 - 7'344'394'072, 25 - 4'565'163'072, 7'344'394'072,
+         4'565'163'072},
+        {"column boundary", -(1'000'000'000'000LL * 18 / 37) + 30, -17, 1'000'000'000'000LL,
+         1'000'000'000},
+    };
+    const RECT clip{10, 5, 50, 40};
+    for (int bits : {1, 4, 32}) {
+        const DibOwner image = test::makeValueImage(w, h, bits, valuePattern);
+        // The colour the device shows for each source pixel, from a one-to-one draw.
+        FakeDevice oneToOne;
+        DrawDib(oneToOne.dc(), 0, 0, w, h, image.get(), 0, 0, w, h, false, SRCCOPY, true, nullptr);
+        const QImage source = oneToOne.page().copy(0, 0, w, h);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << c.name);
+            FakeDevice device;
+            const UniqueRegion region(CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom));
+            SelectClipRgn(device.dc(), region.get());
+            DrawDibWide(device.dc(), c.XDest, c.YDest, c.DestWidth, c.DestHeight, image.get(), 0, 0,
+                        w, h, false, SRCCOPY, true, nullptr);
+
+            __extension__ using Int128 = __int128;
+            QImage expected = device.page().copy();
+            expected.fill(0xFFFFFFFFu);
+            for (int py = clip.top; py < clip.bottom; ++py)
+                for (int px = clip.left; px < clip.right; ++px) {
+                    const std::int64_t i = px - c.XDest;
+                    const std::int64_t row = py - c.YDest;
+                    if (i < 0 || i >= c.DestWidth || row < 0 || row >= c.DestHeight)
+                        continue;
+                    expected.setPixel(px, py,
+                                      source.pixel(int(Int128{w} * i / c.DestWidth),
+                                                   int(Int128{h} * row / c.DestHeight)));
+                }
+            EXPECT_TRUE(test::sameRaster(device.page(), expected));
+            for (const DeviceCall& call : device.calls())
+                EXPECT_LE(std::int64_t{call.destWidth} * call.destHeight, 40 * 35)
+                    << "no call larger than the clip box";
+        }
+    }
+}
 
 TEST_F(DrawDibTest, NothingToDrawLeavesTheDeviceAlone) {
     FakeDevice device;
