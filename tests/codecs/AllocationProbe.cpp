@@ -23,14 +23,6 @@ namespace {
 std::atomic<bool> recording{false};
 std::atomic<std::size_t> largest{0};
 
-void note(std::size_t bytes) {
-    if (!recording.load(std::memory_order_relaxed))
-        return;
-    std::size_t seen = largest.load(std::memory_order_relaxed);
-    while (bytes > seen && !largest.compare_exchange_weak(seen, bytes))
-        ;
-}
-
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when unknown.
 std::size_t statusBytes(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -45,6 +37,18 @@ std::size_t statusBytes(const char* field) {
 } // namespace
 
 #if PIX_HEAP_WATCHED
+namespace {
+
+void note(std::size_t bytes) {
+    if (!recording.load(std::memory_order_relaxed))
+        return;
+    std::size_t seen = largest.load(std::memory_order_relaxed);
+    while (bytes > seen && !largest.compare_exchange_weak(seen, bytes))
+        ;
+}
+
+} // namespace
+
 // The whole program's heap requests pass here on their way to the C library.
 extern "C" {
 void* __libc_malloc(std::size_t);
