@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cups/cups.h>
+#include <memory>
 
 namespace pix {
 namespace {
@@ -37,6 +39,38 @@ QString RefusedByPrintService() {
     return QString::fromUtf8(reason != nullptr ? reason : "");
 }
 
+struct DestDeleter {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct DestInfoDeleter {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+
+// The queue's default resolution in dots per inch as the print service gives
+// it (for the finer axis where the two differ), or 0 when it gives none.
+int QueueResolution(const QString& queue) {
+    const QByteArray name = queue.toUtf8();
+    const std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+    if (!dest)
+        return 0;
+    const std::unique_ptr<cups_dinfo_t, DestInfoDeleter> info(
+        cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    if (!info)
+        return 0;
+    ipp_attribute_t* attribute =
+        cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
+    if (attribute == nullptr || ippGetValueTag(attribute) != IPP_TAG_RESOLUTION)
+        return 0;
+    int y = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    int x = ippGetResolution(attribute, 0, &y, &units);
+    x = std::max(x, y);
+    if (units == IPP_RES_PER_CM)
+        x = int(x * 2.54 + 0.5);
+    return x > 0 && x <= 9600 ? x : 0;
+}
+
 } // namespace
 
 std::string PrinterUnavailableReason(QPrinter& printer) {
@@ -68,7 +102,11 @@ bool PrintOnePage(QPrinter& printer, const PageDrawing& drawing, HWND messageOwn
         return false;
     }
 
-    // Device pixels from the paper's own corner, not from the printable area.
+    // Device pixels are the printer's own dots, from the paper's own corner,
+    // not from the printable area.
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        if (const int dpi = QueueResolution(printer.printerName()); dpi > 0)
+            printer.setResolution(dpi);
     printer.setFullPage(true);
     PrintPage page;
     page.Dpi = printer.resolution();

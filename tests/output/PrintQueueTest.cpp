@@ -1,0 +1,152 @@
+// Printing through a real print queue: a private print scheduler with a queue
+// whose device is a file (600 dpi, A4, the job passed on unchanged). The queue
+// is chosen by the printer's name, as the printer dialog sets it; the job's
+// file is measured as the PDF output is (tolerance 0.1 mm). Failures come
+// from the real queue too: none at all, one that refuses jobs, one deleted.
+#include "output/PhotoPrinting.h"
+#include "output/SheetPrinting.h"
+#include "platform/gdi/MessageBoxRecorder.h"
+#include "tests/output/PrintMeasure.h"
+#include "tests/output/PrintTestPhoto.h"
+#include "tests/output/PrivateCupsd.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <gtest/gtest.h>
+
+namespace pix {
+namespace {
+
+const QString Queue = QStringLiteral("PixamundTest");
+constexpr double ToleranceMm = 0.1;
+
+void ExpectSpan(const test::MmSpan& measured, double from, double to, const char* what) {
+    EXPECT_NEAR(measured.From, from, ToleranceMm) << what << " starts";
+    EXPECT_NEAR(measured.To, to, ToleranceMm) << what << " ends";
+}
+
+bool Contains(const std::vector<std::string>& texts, const char* part) {
+    return texts.size() == 1 && texts[0].find(part) != std::string::npos;
+}
+
+class PrintQueue : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!cupsd_.failure().isEmpty())
+            GTEST_SKIP() << "no private print scheduler: " << cupsd_.failure().toStdString();
+        if (const QString missing = test::PopplerMissing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << "; the printed page cannot be measured";
+    }
+    void AddQueue() {
+        ASSERT_TRUE(cupsd_.AddFileQueue(Queue, QStringLiteral(PIXAMUND_TEST_PPD)))
+            << cupsd_.Log().toStdString();
+    }
+    // The queue chosen by name, as the printer dialog does.
+    std::unique_ptr<QPrinter> ChosenQueue() const {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setPrinterName(Queue);
+        return printer;
+    }
+    QString Output() const { return cupsd_.QueueOutput(Queue); }
+
+    test::PrivateCupsd cupsd_;
+    test::DarkPhoto photo_;
+    MessageBoxRecorder boxes_;
+};
+
+TEST_F(PrintQueue, PhotoAtTheMarginsAtTrueSize) {
+    AddQueue();
+    const auto printer = ChosenQueue();
+    ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
+    ASSERT_EQ(printer->printerName(), Queue);
+    ASSERT_TRUE(PrintPhoto(*printer, photo_.picture(), 15.0, 15.0)) << boxes_.texts()[0];
+    EXPECT_EQ(printer->resolution(), 600) << "the queue's own resolution";
+    ASSERT_TRUE(cupsd_.WaitForOutput(Queue)) << cupsd_.Log().toStdString();
+    EXPECT_TRUE(boxes_.texts().empty());
+
+    const auto images = test::ListPdfImages(Output());
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].Width, 826); // 35 x 45 mm at 600 dpi
+    EXPECT_EQ(images[0].Height, 1062);
+    EXPECT_EQ(images[0].XPpi, 600);
+    EXPECT_EQ(images[0].YPpi, 600);
+    const auto page = test::MeasureDarkAreas(Output(), 80.0, 80.0);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->Columns.size(), 1u);
+    ASSERT_EQ(page->Rows.size(), 1u);
+    ExpectSpan(page->Columns[0], 15.0, 50.0, "photo across");
+    ExpectSpan(page->Rows[0], 15.0, 60.0, "photo down");
+}
+
+TEST_F(PrintQueue, DefaultSheetAtTrueSize) {
+    AddQueue();
+    const auto printer = ChosenQueue();
+    ASSERT_TRUE(PrintSheet(*printer, photo_.picture(), SheetMm{})) << boxes_.texts()[0];
+    ASSERT_TRUE(cupsd_.WaitForOutput(Queue)) << cupsd_.Log().toStdString();
+    EXPECT_TRUE(boxes_.texts().empty());
+
+    const auto images = test::ListPdfImages(Output());
+    ASSERT_EQ(images.size(), 8u);
+    for (const auto& image : images) {
+        EXPECT_EQ(image.ObjectId, images[0].ObjectId) << "the photo is embedded once";
+        EXPECT_EQ(image.Width, 826);
+        EXPECT_EQ(image.XPpi, 600);
+    }
+    const auto page = test::MeasureDarkAreas(Output(), 160.0, 110.0);
+    ASSERT_TRUE(page.has_value());
+    // At 600 dpi: copies at x 47, 920, 1793, 2666 and y 47, 1156 pixels.
+    const double xs[] = {1.990, 38.947, 75.904, 112.861};
+    const double ys[] = {1.990, 48.937};
+    ASSERT_EQ(page->Columns.size(), 4u);
+    ASSERT_EQ(page->Rows.size(), 2u);
+    for (int i = 0; i < 4; ++i)
+        ExpectSpan(page->Columns[std::size_t(i)], xs[i], xs[i] + 35.0, "column");
+    for (int i = 0; i < 2; ++i)
+        ExpectSpan(page->Rows[std::size_t(i)], ys[i], ys[i] + 45.0, "row");
+    for (double x : xs)
+        for (double y : ys)
+            EXPECT_TRUE(page->DarkAt(x + 17.5, y + 22.5)) << "a copy at " << x << ", " << y;
+}
+
+TEST_F(PrintQueue, SystemDefaultQueueIsUsedUntilAnotherIsChosen) {
+    AddQueue();
+    ASSERT_TRUE(cupsd_.Tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), Queue}));
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(printer.printerName(), Queue);
+    ASSERT_TRUE(PrintPhoto(printer, photo_.picture(), 0.0, 0.0));
+    EXPECT_TRUE(cupsd_.WaitForOutput(Queue)) << cupsd_.Log().toStdString();
+}
+
+TEST_F(PrintQueue, NoQueueAtAllIsReported) {
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_FALSE(PrintPhoto(printer, photo_.picture(), 15.0, 15.0));
+    EXPECT_TRUE(Contains(boxes_.texts(), "Es ist kein Drucker eingerichtet"))
+        << ::testing::PrintToString(boxes_.texts());
+    ASSERT_EQ(boxes_.requests().size(), 1u);
+    EXPECT_EQ(boxes_.requests()[0].type, UINT(MB_OK | MB_ICONERROR));
+}
+
+TEST_F(PrintQueue, QueueRefusingJobsIsReported) {
+    AddQueue();
+    ASSERT_TRUE(cupsd_.Tool(QStringLiteral("cupsreject"), {Queue}));
+    const auto printer = ChosenQueue();
+    EXPECT_FALSE(PrintSheet(*printer, photo_.picture(), SheetMm{}));
+    EXPECT_TRUE(Contains(boxes_.texts(), "hat den Druckauftrag abgelehnt"))
+        << ::testing::PrintToString(boxes_.texts());
+    EXPECT_FALSE(QFile::exists(Output()));
+}
+
+TEST_F(PrintQueue, DeletedQueueIsReported) {
+    AddQueue();
+    const auto printer = ChosenQueue();
+    ASSERT_TRUE(cupsd_.Tool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue}));
+    EXPECT_FALSE(PrintPhoto(*printer, photo_.picture(), 15.0, 15.0));
+    EXPECT_TRUE(Contains(boxes_.texts(), "ist nicht mehr vorhanden"))
+        << ::testing::PrintToString(boxes_.texts());
+    EXPECT_FALSE(QFile::exists(Output()));
+}
+
+} // namespace
+} // namespace pix
