@@ -1,0 +1,185 @@
+// Printing the default sheet (150 x 100 mm, eight 35 x 45 mm copies) to PDF
+// at 1200 dpi, against QPdfWriter drawing the same photo image (rendered
+// beforehand) at the same eight positions: the rest of the time is the
+// photo's rendering and the print path's own work.
+//
+// Peak memory, one measurement per process (the peak is reset first):
+//   print_bench --peak=sheet    the whole print of the sheet (render + PDF)
+//   print_bench --peak=writer   QPdfWriter with the photo image made beforehand
+//   print_bench --peak=render   GetPassBit alone (its own working memory)
+// Each prints the rise of VmHWM and the size of one photo bitmap.
+#include "editor/core/EditorPicture.h"
+#include "editor/core/PassBit.h"
+#include "output/SheetPrinting.h"
+#include "platform/pelmora/DibOwner.h"
+#include "platform/pelmora/Pelmora2.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace pix {
+namespace {
+
+constexpr int Dpi = 1200;
+
+// A 1200 x 1600 photo-like record: smooth colour fields with a little noise.
+DibOwner Portrait() {
+    DibOwner dib(newdib(1200, 1600, 24, nullptr, 0));
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < 1600; ++y) {
+        std::uint8_t* row = dib.get().Bits + std::ptrdiff_t(dib.get().LineBytes) * y;
+        for (int x = 0; x < 1200; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const int n = int(noise >> 28) - 8;
+            row[3 * x] = std::uint8_t(std::clamp(int(120 + 60 * std::sin(x / 150.0)) + n, 0, 255));
+            row[3 * x + 1] =
+                std::uint8_t(std::clamp(int(140 + 50 * std::cos(y / 170.0)) + n, 0, 255));
+            row[3 * x + 2] = std::uint8_t(std::clamp(80 + x * y / 16000 + n, 0, 255));
+        }
+    }
+    return dib;
+}
+
+struct Scene {
+    DibOwner portrait = Portrait();
+    EditorPicture picture;
+    QTemporaryDir dir;
+    Scene() {
+        picture.CurrentDib = portrait.get();
+        picture.State.ImageWidthMm = 35.0;
+    }
+};
+
+// The copies of the default sheet at 1200 dpi (margin and gap 94 pixels).
+const QPoint Positions[] = {{94, 94},   {1841, 94},   {3588, 94},   {5335, 94},
+                            {94, 2313}, {1841, 2313}, {3588, 2313}, {5335, 2313}};
+
+// The run's printer, made once as the program makes it, pointed at a PDF file.
+std::unique_ptr<QPrinter> PdfPrinter(const QString& file) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    return printer;
+}
+
+void WriterEightImages(const QImage& photo, const QString& file) {
+    QPdfWriter writer(file);
+    writer.setResolution(Dpi);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (const QPoint& at : Positions)
+        painter.drawImage(at, photo);
+}
+
+QImage PhotoImage(const Scene& scene) {
+    const UniqueBitmap bitmap = GetPassBit(scene.picture, Dpi);
+    return BitmapImage(bitmap.get()).copy();
+}
+
+void BM_PrintDefaultSheetToPdf(benchmark::State& state) {
+    const Scene scene;
+    const QString file = scene.dir.filePath(QStringLiteral("sheet.pdf"));
+    const auto printer = PdfPrinter(file);
+    for (auto _ : state)
+        if (!PrintSheet(*printer, scene.picture, SheetMm{}))
+            state.SkipWithError("the sheet was not printed");
+    state.counters["pdf_MB"] = double(QFile(file).size()) / 1e6;
+}
+BENCHMARK(BM_PrintDefaultSheetToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PdfWriterEightImages(benchmark::State& state) {
+    const Scene scene;
+    const QImage photo = PhotoImage(scene);
+    const QString file = scene.dir.filePath(QStringLiteral("writer.pdf"));
+    for (auto _ : state)
+        WriterEightImages(photo, file);
+    state.counters["pdf_MB"] = double(QFile(file).size()) / 1e6;
+}
+BENCHMARK(BM_PdfWriterEightImages)->Unit(benchmark::kMillisecond);
+
+// The same with the photo rendered by GetPassBit in each round, as the print
+// does: the like-for-like baseline.
+void BM_RenderAndPdfWriterEightImages(benchmark::State& state) {
+    const Scene scene;
+    const QString file = scene.dir.filePath(QStringLiteral("writer.pdf"));
+    for (auto _ : state) {
+        const UniqueBitmap bitmap = GetPassBit(scene.picture, Dpi);
+        WriterEightImages(BitmapImage(bitmap.get()), file);
+    }
+}
+BENCHMARK(BM_RenderAndPdfWriterEightImages)->Unit(benchmark::kMillisecond);
+
+// The photo's rendering alone, the part of the print the writer is spared.
+void BM_RenderPhoto(benchmark::State& state) {
+    const Scene scene;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetPassBit(scene.picture, Dpi));
+}
+BENCHMARK(BM_RenderPhoto)->Unit(benchmark::kMillisecond);
+
+long PeakKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+bool ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear);
+}
+
+int MeasurePeak(const std::string& what) {
+    const Scene scene;
+    const QString file = scene.dir.filePath(QStringLiteral("peak.pdf"));
+    QImage photo;
+    if (what == "writer")
+        photo = PhotoImage(scene); // made before the measurement: the writer only
+    const auto printer = PdfPrinter(file);
+    if (!ResetPeak())
+        std::fprintf(stderr, "cannot reset the peak (clear_refs); the figure includes set-up\n");
+    const long before = PeakKiB();
+    if (what == "sheet")
+        PrintSheet(*printer, scene.picture, SheetMm{});
+    else if (what == "render")
+        benchmark::DoNotOptimize(GetPassBit(scene.picture, Dpi));
+    else
+        WriterEightImages(photo, file);
+    const long after = PeakKiB();
+    const double photoMiB = 1653.0 * 2125.0 * 4.0 / (1024.0 * 1024.0);
+    std::printf("%s: peak rise %.1f MiB (VmHWM %.1f -> %.1f MiB); one photo bitmap %.1f MiB\n",
+                what.c_str(), (after - before) / 1024.0, before / 1024.0, after / 1024.0, photoMiB);
+    return 0;
+}
+
+} // namespace
+} // namespace pix
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--peak=", 7) == 0)
+            return pix::MeasurePeak(argv[i] + 7);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
