@@ -4,8 +4,10 @@
 //                      grey, border, nearest-neighbour image, band blends
 //   QPainterView       the same picture with QPainter (FastTransformation,
 //                      clip, fillRect blends, outlined labels)
-//   GetPassBit         the photo at 4800 dpi
-//   AllocFillBitmap    only allocating and filling a bitmap of that size
+//   GetPassBit         the photo at 4800 dpi (start image, 6000 x 4000 photo)
+//                      and at 600 dpi (photo), resampled
+//   LibraryResize      only OpenCV's area resize of the photo to its 600-dpi size
+//   AllocFillBitmap    only allocating and filling a bitmap of the 4800-dpi size
 // Arguments: view index (0: 575 x 450, 1: 1920 x 1080) and zoom in percent.
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorView.h"
@@ -26,6 +28,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
 namespace pix {
@@ -197,7 +200,8 @@ BENCHMARK(RenderEditorViewBench)->Apply(ViewArguments);
 BENCHMARK(HandLoopViewBench)->Apply(ViewArguments);
 BENCHMARK(QPainterViewBench)->Apply(ViewArguments);
 
-// Argument: 0 the start image (white 35 x 45, fills the photo), 1 the photo at 100 %.
+// Arguments: image (0 the start image, white 35 x 45, fills the photo; 1 the
+// photo at 100 %) and resolution in dpi.
 void GetPassBitBench(benchmark::State& state) {
     const DibOwner start(newdib(35, 45, 24, nullptr, 0));
     std::fill_n(start.get().Bits, std::size_t(start.get().LineBytes) * 45, std::uint8_t(255));
@@ -205,8 +209,23 @@ void GetPassBitBench(benchmark::State& state) {
     if (state.range(0) == 0)
         picture.CurrentDib = start.get();
     for (auto _ : state) {
-        UniqueBitmap photo = GetPassBit(picture, 4800);
+        UniqueBitmap photo = GetPassBit(picture, int(state.range(1)));
         benchmark::DoNotOptimize(photo.get());
+    }
+}
+
+// The resampling library alone: the photo (as it lies in memory, rows
+// bottom-up) reduced to the size GetPassBit gives it at 600 dpi at 100 %.
+void LibraryResizeBench(benchmark::State& state) {
+    const TDib& dib = TestPhoto().dib.get();
+    const EditorPicture picture = PictureAtZoom(100);
+    const ImagePlacement at = PlaceImage(0, 0, MmToPixels(picture.BreitEd, 600), picture.BreitEd,
+                                         picture.State, PhotoWidth, PhotoHeight);
+    const cv::Mat source(PhotoHeight, PhotoWidth, CV_8UC3, dib.Bits, std::size_t(dib.LineBytes));
+    for (auto _ : state) {
+        cv::Mat reduced;
+        cv::resize(source, reduced, cv::Size(at.DestWidth, at.DestHeight), 0, 0, cv::INTER_AREA);
+        benchmark::DoNotOptimize(reduced.data);
     }
 }
 
@@ -225,10 +244,13 @@ void AllocFillBitmapBench(benchmark::State& state) {
 }
 
 BENCHMARK(GetPassBitBench)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 4800})
+    ->Args({1, 4800})
+    ->Args({1, 600})
+    ->ArgNames({"image", "dpi"})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
+BENCHMARK(LibraryResizeBench)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 BENCHMARK(AllocFillBitmapBench)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
 } // namespace

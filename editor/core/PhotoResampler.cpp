@@ -1,12 +1,22 @@
 #include "editor/core/PhotoResampler.h"
 
 #include "imaging/Pelmora.h"
+#include "platform/cpu/CpuFeatures.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#ifdef PIX_X86_64
+#include <immintrin.h>
+#endif
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/hal/hal.hpp>
@@ -18,6 +28,23 @@ namespace {
 // Bicubic reaches two source pixels either side of the sample point.
 constexpr int CubicReach = 2;
 constexpr int EnlargingFilter = cv::INTER_CUBIC;
+
+constexpr std::size_t HugePageBytes = std::size_t(2) << 20;
+
+// Uninitialised; on huge pages where the system grants them on request.
+PartMemory AllocatePartMemory(std::size_t bytes) {
+    const std::size_t rounded = bytes < HugePageBytes
+                                    ? std::max<std::size_t>(bytes, 1)
+                                    : (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    PartMemory memory(
+        static_cast<std::uint8_t*>(::operator new[](rounded, std::align_val_t(HugePageBytes))));
+#ifdef __linux__
+    // Only advice: without it the memory is the same, only slower to touch.
+    if (rounded >= HugePageBytes)
+        (void)madvise(memory.get(), rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
 
 std::int32_t AlignedLineBytes(int width) {
     return std::int32_t((std::int64_t(width) * 3 + 3) & ~std::int64_t(3));
@@ -166,6 +193,24 @@ cv::Mat SourceRegion(const TDib& image, const SourceSpan& cols, const SourceSpan
     return bgr;
 }
 
+#ifdef PIX_X86_64
+__attribute__((target("avx"))) void ZeroUpperHalves() {
+    _mm256_zeroupper();
+}
+#endif
+
+// Code that leaves the upper halves of the vector registers in use (Qt's
+// fill of a new image does) makes every later SSE instruction of this thread
+// pay for the mixed state, which slows the library's loops about threefold;
+// clearing them first costs nothing.
+void LeaveWideVectorState() {
+#ifdef PIX_X86_64
+    static const bool hasAvx = __builtin_cpu_supports("avx") != 0;
+    if (hasAvx)
+        ZeroUpperHalves();
+#endif
+}
+
 // The library makes round(source size * scale) pixels whatever size it is
 // given; when that is more than the part (the region read reaches a little
 // beyond it), the extra right columns or top rows are made in a scratch image
@@ -226,6 +271,10 @@ void CubicResample(const cv::Mat& source, const Axis& x, const Axis& y, const So
 
 } // namespace
 
+void PartMemoryRelease::operator()(std::uint8_t* bits) const {
+    ::operator delete[](bits, std::align_val_t(HugePageBytes));
+}
+
 ResampledPart ResampleVisiblePart(const TDib& image, const ImagePlacement& at, int targetWidth,
                                   int targetHeight) {
     ResampledPart part;
@@ -262,11 +311,11 @@ ResampledPart ResampleVisiblePart(const TDib& image, const ImagePlacement& at, i
     part.Info.bmiHeader.biBitCount = 24;
     part.Info.bmiHeader.biCompression = BI_RGB;
     part.Info.bmiHeader.biSizeImage = DWORD(std::int64_t(part.LineBytes) * part.Height);
-    part.Bits = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(part.LineBytes) *
-                                                               std::size_t(part.Height));
+    part.Bits = AllocatePartMemory(std::size_t(part.LineBytes) * std::size_t(part.Height));
     try {
         cv::Mat result(part.Height, part.Width, CV_8UC3, part.Bits.get(),
                        std::size_t(part.LineBytes));
+        LeaveWideVectorState();
         const cv::Mat source = SourceRegion(image, cols, rows);
         if (reducing)
             AreaResample(source, x, y, cols, rows, result);

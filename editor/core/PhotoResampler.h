@@ -21,6 +21,14 @@ public:
     explicit ResampleError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Pixel memory for a resampled part, allocated on 2 MiB boundaries so that
+// large parts can live on huge pages (a 4800-dpi photo's part is some 90 MB,
+// and touching it page by page would cost more than the resampling).
+struct PartMemoryRelease {
+    void operator()(std::uint8_t* bits) const;
+};
+using PartMemory = std::unique_ptr<std::uint8_t[], PartMemoryRelease>;
+
 // The part of the destination rectangle that lies inside the target, as a
 // 24-bit bottom-up DIB ready for SetDIBitsToDevice at (Left, Top).
 struct ResampledPart {
@@ -29,7 +37,7 @@ struct ResampledPart {
     int Width = 0; // 0 when the rectangle misses the target
     int Height = 0;
     std::int32_t LineBytes = 0; // 4-byte aligned
-    std::unique_ptr<std::uint8_t[]> Bits;
+    PartMemory Bits;
     BITMAPINFO Info; // 24 bits, Width x Height, BI_RGB
 
     bool empty() const { return Width <= 0 || Height <= 0; }
