@@ -16,11 +16,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace pix {
 namespace {
@@ -59,6 +62,10 @@ struct MarginCase {
     double Left, Top;      // asked, mm
     double X0, X1, Y0, Y1; // the dark area on the paper, mm
 };
+
+void PrintTo(const MarginCase& c, std::ostream* os) {
+    *os << "margins " << c.Left << " / " << c.Top << " mm";
+}
 
 class PdfPhotoMargins : public PdfPrint, public testing::WithParamInterface<MarginCase> {};
 
@@ -188,6 +195,26 @@ TEST_F(PrintSingleCommand, CancelPrintsNothing) {
     AnswerMargins(QStringLiteral("10"), QStringLiteral("10"), Qt::Key_Escape);
     form_.Drucken1->trigger();
     EXPECT_FALSE(QFile::exists(CurrentPrinter().outputFileName()));
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(PrintSingleCommand, PrinterSetUpRunsThePrintDialogOnTheCurrentPrinter) {
+    for (const auto& start :
+         std::vector<std::function<void()>>{[this] { form_.Druckereinrichten1->trigger(); },
+                                            [this] {
+                                                form_.BitBtnXP3->click();
+                                            }}) {
+        const QPrinter* shownFor = nullptr;
+        QTimer::singleShot(0, &form_, [&shownFor] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr) {
+                shownFor = dialog->printer();
+                dialog->reject();
+            }
+        });
+        start();
+        EXPECT_EQ(shownFor, &CurrentPrinter());
+    }
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
