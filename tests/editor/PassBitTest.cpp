@@ -8,7 +8,11 @@
 #include "imaging/Pelmora.h"
 #include "platform/gdi/FakeDevices.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
 
 namespace pix {
 namespace {
@@ -251,6 +255,58 @@ TEST_F(PassBit, LargestPhotoAtLargestResolutionIsRefusedWithAGermanMessage) {
             e.what(),
             "Das Passbild (39685 × 56126 Pixel) konnte nicht erzeugt werden: zu wenig Speicher.");
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// Bytes of address space the process uses now.
+std::size_t AddressSpaceInUse() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return std::size_t(pages) * 4096;
+}
+
+// Limits the address space to what is in use plus room for the 1653 x 2125
+// bitmap (14 MB), renders the photo at 1200 dpi and exits 0 when it fails
+// with the German out-of-memory message.
+[[noreturn]] void RenderWithRoomForTheBitmapOnly(const EditorPicture& picture) {
+    const std::size_t bitmapBytes = std::size_t(1653) * 2125 * 4;
+    const rlim_t limit = AddressSpaceInUse() + bitmapBytes + (std::size_t(6) << 20);
+    const rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0)
+        std::_Exit(3);
+    // The bitmap alone fits, so what fails below is the resampling.
+    if (UniqueBitmap(CreateCompatibleBitmap(WindowDC(GetDesktopWindow()).get(), 1653, 2125)) ==
+        nullptr)
+        std::_Exit(4);
+    try {
+        (void)GetPassBit(picture, 1200);
+    } catch (const PassBitError& e) {
+        std::_Exit(std::string(e.what()) == "Das Passbild (1653 × 2125 Pixel) konnte nicht "
+                                            "erzeugt werden: zu wenig Speicher."
+                       ? 0
+                       : 2);
+    }
+    std::_Exit(1);
+}
+
+TEST_F(PassBit, MemoryRunningOutWhileResamplingGivesTheGermanMessage) {
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "an address-space limit does not mix with the sanitizer's shadow memory";
+    // In a child process whose address space leaves room for the bitmap but
+    // not for the resampled image beside it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Use(MakeDib24(350, 450, Coded));
+    EXPECT_EXIT(RenderWithRoomForTheBitmapOnly(picture_), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PassBit, SizeOfNoPixelsThrowsAGermanMessage) {
