@@ -36,7 +36,9 @@ QString RefusedByPrintService() {
     if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return {};
     const char* reason = cupsLastErrorString();
-    return QString::fromUtf8(reason != nullptr ? reason : "");
+    return reason != nullptr && *reason != '\0'
+               ? QString::fromUtf8(reason)
+               : QStringLiteral("Fehler %1 des Druckdienstes").arg(int(cupsLastError()));
 }
 
 struct DestDeleter {
