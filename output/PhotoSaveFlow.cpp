@@ -52,8 +52,13 @@ SaveResult RunPhotoSave(const PhotoSaveFlow& flow) {
     if (!dpi)
         return SaveResult::Cancelled;
 
-    const PhotoWriteRequest request{flow.SaveDialog->FileName.toStdString(),
-                                    flow.SaveDialog->FilterIndex, *dpi};
+    PhotoWriteRequest request{flow.SaveDialog->FileName.toStdString(), flow.SaveDialog->FilterIndex,
+                              *dpi};
+    if (flow.SizeMm) {
+        const PictureSizeMm size = flow.SizeMm();
+        request.WidthMm = size.Width;
+        request.HeightMm = size.Height;
+    }
     PhotoWriteResult result;
     try {
         // The busy dialog and wait cursor end before any message box shows.

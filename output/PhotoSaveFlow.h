@@ -17,6 +17,13 @@ namespace pix {
 
 class FileDialog;
 
+struct PictureSizeMm {
+    double Width = 0;
+    double Height = 0;
+};
+
+// What the save commands share; each gives its own save dialog and picture
+// (the single photo of GetPassBit, the sheet of GetPassBitBlatt).
 struct PhotoSaveFlow {
     // The window's own save dialog: it keeps the file name and filter entry
     // last chosen and offers them next time. Not owned.
@@ -28,6 +35,9 @@ struct PhotoSaveFlow {
     // The picture at a resolution; the flow owns and frees the bitmap. May
     // throw (PassBitError) with a German text for the user.
     std::function<UniqueBitmap(int dpi)> Render;
+    // The picture's size in millimetres, read when it is rendered: the page
+    // of a PDF. Empty: the page follows the pixels and the resolution.
+    std::function<PictureSizeMm()> SizeMm;
     // How long a save runs before the busy dialog appears.
     std::chrono::milliseconds ProgressDelay{500};
 };

@@ -30,6 +30,10 @@ SaveCommand MakeSinglePhotoSaveCommand(TDPIForm& dpiForm) {
         flow.Render = [&form](int dpi) {
             return GetPassBit(form.Picture(), dpi);
         };
+        flow.SizeMm = [&form] {
+            const EditorPicture photo = form.Picture();
+            return PictureSizeMm{double(photo.BreitEd), double(photo.HochEd)};
+        };
         return RunPhotoSave(flow);
     };
 }

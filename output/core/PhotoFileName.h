@@ -10,9 +10,9 @@ namespace pix {
 
 // One extension per entry of GetDIBSaveFilter(), in the filter's order
 // (1-based filter index n picks SaveExtensions[n - 1]).
-inline constexpr std::array<std::string_view, 13> SaveExtensions = {
+inline constexpr std::array<std::string_view, 14> SaveExtensions = {
     ".bmp", ".dib", ".gif", ".iff", ".jif", ".jpg", ".lbm",
-    ".pcx", ".rle", ".tga", ".tif", ".jp2", ".png",
+    ".pcx", ".rle", ".tga", ".tif", ".jp2", ".png", ".pdf",
 };
 
 // True when the last path component (after the last '/') has an extension:

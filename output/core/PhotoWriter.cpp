@@ -45,6 +45,8 @@ PhotoWriteResult WritePhotoDib(const TDib& dib, const PhotoWriteRequest& request
     SaveOptions options;
     options.filterIndex = request.FilterIndex;
     options.dotsPerInch = request.Dpi;
+    options.pageWidthMm = request.WidthMm;
+    options.pageHeightMm = request.HeightMm;
     result.Saved = SaveDib(dib, result.FileName.c_str(), options, &result.Message);
     return result;
 }

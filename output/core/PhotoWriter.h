@@ -14,6 +14,10 @@ struct PhotoWriteRequest {
     std::string FileName; // UTF-8, as chosen in the save dialog
     int FilterIndex = 1;  // 1-based entry of GetDIBSaveFilter(); picks the format
     int Dpi = 600;        // written into the file so that it prints at true size
+    // The photo's or the sheet's size in millimetres: the page of a PDF
+    // (0: the pixels at Dpi).
+    double WidthMm = 0;
+    double HeightMm = 0;
 };
 
 struct PhotoWriteResult {

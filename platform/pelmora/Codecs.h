@@ -35,5 +35,9 @@ bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
 bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
                 std::string* reason);
 bool EncodePng(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
+// One page of pageWidthMm x pageHeightMm (<= 0: the pixels at dotsPerInch), the
+// image's own pixels drawn over it, Flate-compressed (lossless, not resampled).
+bool EncodePdf(const TDib& dib, std::FILE* file, int dotsPerInch, double pageWidthMm,
+               double pageHeightMm, std::string* reason);
 
 } // namespace pix::detail

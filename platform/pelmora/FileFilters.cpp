@@ -27,7 +27,8 @@ const char* GetDIBSaveFilter() {
                                      "|TGA-Bild (*.tga)|*.tga"
                                      "|TIFF-Bild (*.tif)|*.tif"
                                      "|JPEG-2000-Bild (*.jp2)|*.jp2"
-                                     "|PNG-Bild (*.png)|*.png";
+                                     "|PNG-Bild (*.png)|*.png"
+                                     "|PDF-Dokument (*.pdf)|*.pdf";
     return filter;
 }
 

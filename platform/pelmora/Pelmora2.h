@@ -54,15 +54,17 @@ struct SaveOptions {
     int filterIndex = 1; // 1-based entry of GetDIBSaveFilter()
     int dotsPerInch = 0; // written into the file (pixels per metre, JFIF density, pHYs)
     int jpegQuality = 95;
+    // The page of the PDF entry in millimetres; <= 0: the pixels at dotsPerInch.
+    double pageWidthMm = 0;
+    double pageHeightMm = 0;
 };
-// Writes BMP (.bmp, .dib, and .rle, which is written uncompressed), JPEG and
-// PNG; the other entries give false with a German message and write nothing.
-// Writes atomically: a temporary file in the same folder, renamed over the
-// target only when complete; a replaced file keeps its mode, and its owner and
-// group where the writer may keep them (a group member keeps the group).
-// Symbolic links stay: the file at the end of the chain is written, also when
-// it does not exist yet; a link into a missing folder is refused. On failure
-// the target is untouched, no temporary remains, and errorMessage holds a
+// Writes BMP (.bmp, .dib, and .rle, which is written uncompressed), JPEG,
+// PNG and PDF (one page, the image embedded losslessly); the other entries give false with a German
+// message and write nothing. Writes atomically: a temporary file in the same folder, renamed over
+// the target only when complete; a replaced file keeps its mode, and its owner and group where the
+// writer may keep them (a group member keeps the group). Symbolic links stay: the file at the end
+// of the chain is written, also when it does not exist yet; a link into a missing folder is
+// refused. On failure the target is untouched, no temporary remains, and errorMessage holds a
 // German text naming the file and the reason. Safe to call from a worker thread.
 bool SaveDib(const TDib& dib, const char* fileName, const SaveOptions& options,
              std::string* errorMessage);

@@ -24,7 +24,7 @@ namespace {
 
 std::atomic<long long> fakeDiskBudget{-1};
 
-enum class Writer { Bmp, Jpeg, Png, None };
+enum class Writer { Bmp, Jpeg, Png, Pdf, None };
 
 struct SaveFormat {
     Writer writer;
@@ -37,7 +37,7 @@ constexpr SaveFormat saveFormats[] = {
     {Writer::None, "IFF"}, {Writer::Jpeg, "JPEG"}, {Writer::Jpeg, "JPEG"},
     {Writer::None, "LBM"}, {Writer::None, "PCX"},  {Writer::Bmp, "RLE"}, // written uncompressed
     {Writer::None, "TGA"}, {Writer::None, "TIFF"}, {Writer::None, "JPEG 2000"},
-    {Writer::Png, "PNG"},
+    {Writer::Png, "PNG"},  {Writer::Pdf, "PDF"},
 };
 
 std::string reasonFor(int error) {
@@ -241,6 +241,9 @@ bool encode(Writer writer, const TDib& dib, std::FILE* file, const SaveOptions& 
         return detail::EncodeJpeg(dib, file, options.dotsPerInch, options.jpegQuality, reason);
     case Writer::Png:
         return detail::EncodePng(dib, file, options.dotsPerInch, reason);
+    case Writer::Pdf:
+        return detail::EncodePdf(dib, file, options.dotsPerInch, options.pageWidthMm,
+                                 options.pageHeightMm, reason);
     case Writer::None:
         break;
     }

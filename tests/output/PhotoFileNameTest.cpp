@@ -23,9 +23,9 @@ TEST(FileNameForSave, AddsTheChosenEntrysExtensionToANameWithoutOne) {
     const char* const expected[] = {
         "/tmp/foto.bmp", "/tmp/foto.dib", "/tmp/foto.gif", "/tmp/foto.iff", "/tmp/foto.jif",
         "/tmp/foto.jpg", "/tmp/foto.lbm", "/tmp/foto.pcx", "/tmp/foto.rle", "/tmp/foto.tga",
-        "/tmp/foto.tif", "/tmp/foto.jp2", "/tmp/foto.png",
+        "/tmp/foto.tif", "/tmp/foto.jp2", "/tmp/foto.png", "/tmp/foto.pdf",
     };
-    for (int index = 1; index <= 13; ++index) {
+    for (int index = 1; index <= 14; ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(FileNameForSave("/tmp/foto", index), expected[index - 1]);
     }
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"/tmp/Passbild Müller", 6, "/tmp/Passbild Müller.jpg"},
         // Nothing to extend: no file name, a folder's own name, an index outside the table.
         NameCase{"/tmp/", 6, "/tmp/"}, NameCase{"/tmp/..", 6, "/tmp/.."}, NameCase{"", 6, ""},
-        NameCase{"foto", 0, "foto"}, NameCase{"foto", 14, "foto"}),
+        NameCase{"foto", 0, "foto"}, NameCase{"foto", 15, "foto"}),
     [](const testing::TestParamInfo<NameCase>& param) {
         return "Case" + std::to_string(param.index);
     });

@@ -9,12 +9,12 @@
 namespace pix {
 namespace {
 
-TEST(SaveFilter, HasThirteenEntriesInTheFixedOrder) {
+TEST(SaveFilter, HasFourteenEntriesInTheFixedOrder) {
     const std::vector<DialogFilterEntry> entries = ParseDialogFilter(GetDIBSaveFilter());
     const char* const extensions[] = {".bmp", ".dib", ".gif", ".iff", ".jif", ".jpg", ".lbm",
-                                      ".pcx", ".rle", ".tga", ".tif", ".jp2", ".png"};
-    ASSERT_EQ(entries.size(), 13u);
-    for (int i = 1; i <= 13; ++i) {
+                                      ".pcx", ".rle", ".tga", ".tif", ".jp2", ".png", ".pdf"};
+    ASSERT_EQ(entries.size(), 14u);
+    for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);
         const std::string ext = extensions[i - 1];
         EXPECT_EQ(DialogFilterExtension(GetDIBSaveFilter(), i), ext);
@@ -23,8 +23,9 @@ TEST(SaveFilter, HasThirteenEntriesInTheFixedOrder) {
         EXPECT_NE(e.description.find("(*" + ext + ")"), std::string::npos) << e.description;
     }
     EXPECT_EQ(entries[0].description, "Windows Bitmap (*.bmp)");
+    EXPECT_EQ(entries[13].description, "PDF-Dokument (*.pdf)");
     EXPECT_EQ(DialogFilterExtension(GetDIBSaveFilter(), 0), "");
-    EXPECT_EQ(DialogFilterExtension(GetDIBSaveFilter(), 14), "");
+    EXPECT_EQ(DialogFilterExtension(GetDIBSaveFilter(), 15), "");
 }
 
 TEST(OpenFilter, ListsOnlyWhatOpenDibReadsAllImagesFirst) {

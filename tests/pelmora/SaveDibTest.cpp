@@ -78,7 +78,7 @@ TEST_F(SaveDibTest, RefusesBadArgumentsWithAMessage) {
     std::string message;
     EXPECT_FALSE(save(path("a.bmp"), 0, &message));
     EXPECT_NE(message.find("Unbekannter Dateityp"), std::string::npos) << message;
-    EXPECT_FALSE(save(path("a.bmp"), 14, &message));
+    EXPECT_FALSE(save(path("a.bmp"), 15, &message));
     EXPECT_FALSE(SaveDib(TDib{}, path("a.bmp").c_str(), SaveOptions{}, &message));
     EXPECT_EQ(message, "Es ist kein Bild zum Speichern vorhanden.");
     EXPECT_FALSE(SaveDib(image_.get(), "", SaveOptions{}, &message));
