@@ -2,6 +2,7 @@
 
 #include "app/AboutBoxUnit.h"
 #include "editor/MainUnit.h"
+#include "output/BlattSpeichernFUnit.h"
 #include "output/DPIFUnit.h"
 #include "output/DruckFUnit.h"
 #include "output/PhotoPrintCommands.h"
@@ -24,7 +25,11 @@ void StartApplication() {
 
 PixamundWindows::PixamundWindows()
     : mainForm_(std::make_unique<TMainForm>()), dpiForm_(std::make_unique<TDPIForm>()),
-      druckForm_(std::make_unique<TDruckForm>()), aboutBox_(std::make_unique<TAboutBox>()) {
+      druckForm_(std::make_unique<TDruckForm>()),
+      blattSpeichernForm_(std::make_unique<TBlattSpeichernForm>()),
+      aboutBox_(std::make_unique<TAboutBox>()) {
+    blattSpeichernForm_->SetResolutionDialog(dpiForm_.get());
+    mainForm_->SetSheetDialog(blattSpeichernForm_.get());
     mainForm_->SetAboutBox(aboutBox_.get());
 }
 

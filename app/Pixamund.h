@@ -9,6 +9,7 @@ namespace pix {
 
 class Application;
 class TAboutBox;
+class TBlattSpeichernForm;
 class TDPIForm;
 class TDruckForm;
 class TMainForm;
@@ -19,7 +20,7 @@ class TMainForm;
 void StartApplication();
 
 // The program's windows, created once in this order and living until the
-// end: main window, resolution dialog, print-margin dialog, (sheet dialog),
+// end: main window, resolution dialog, print-margin dialog, sheet dialog,
 // about box. Destroyed in reverse order; the main window last.
 class PixamundWindows final {
 public:
@@ -29,14 +30,14 @@ public:
     PixamundWindows& operator=(const PixamundWindows&) = delete;
 
     TMainForm& mainForm() { return *mainForm_; }
+    TBlattSpeichernForm& sheetForm() { return *blattSpeichernForm_; }
     TAboutBox& aboutBox() { return *aboutBox_; }
 
 private:
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<TDPIForm> dpiForm_;
     std::unique_ptr<TDruckForm> druckForm_;
-    // The sheet dialog (BlattSpeichernForm) takes its place here, between the
-    // print-margin dialog and the about box.
+    std::unique_ptr<TBlattSpeichernForm> blattSpeichernForm_;
     std::unique_ptr<TAboutBox> aboutBox_;
 };
 

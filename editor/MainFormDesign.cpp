@@ -157,9 +157,8 @@ void TMainForm::CreateDesign() {
     setStatusBar(StatusBar1);
 
     // Commands that arrive with later work stand with their captions, disabled.
-    for (QAction* later : {SpeichernalsBlatt1, Fotoscannen1, Scannerauswhlen1})
+    for (QAction* later : {Fotoscannen1, Scannerauswhlen1})
         later->setEnabled(false);
-    BitBtnXP2->setEnabled(false);
 }
 
 void TMainForm::BindEvents() {
@@ -168,7 +167,10 @@ void TMainForm::BindEvents() {
     connect(Speichern1, &QAction::triggered, this, &TMainForm::Speichern1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TMainForm::Speichern1Click);
     connect(Drucken1, &QAction::triggered, this, &TMainForm::Drucken1Click);
-    // Mehreredrucken1 has no command.
+    connect(SpeichernalsBlatt1, &QAction::triggered, this, &TMainForm::SpeichernalsBlatt1Click);
+    connect(BitBtnXP2, &QPushButton::clicked, this, &TMainForm::SpeichernalsBlatt1Click);
+    // "Mehrere drucken..." opens the sheet dialog too: its "Blatt drucken" prints the sheet.
+    connect(Mehreredrucken1, &QAction::triggered, this, &TMainForm::SpeichernalsBlatt1Click);
     connect(Druckereinrichten1, &QAction::triggered, this, &TMainForm::Druckereinrichten1Click);
     connect(BitBtnXP3, &QPushButton::clicked, this, &TMainForm::Druckereinrichten1Click);
     connect(Beenden1, &QAction::triggered, this, &TMainForm::Beenden1Click);

@@ -266,6 +266,12 @@ void TMainForm::Drucken1Click() {
         printCommands_.PrintSinglePhoto(*this);
 }
 
+void TMainForm::SpeichernalsBlatt1Click() {
+    // The dialog's result is not used: it only closes.
+    if (sheetDialog_ != nullptr)
+        sheetDialog_->exec();
+}
+
 void TMainForm::Druckereinrichten1Click() {
     if (printCommands_.SetUpPrinter)
         printCommands_.SetUpPrinter(*this);

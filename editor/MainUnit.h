@@ -96,6 +96,8 @@ public:
     void SetPrintCommands(PrintCommands commands) { printCommands_ = std::move(commands); }
     // The about box, shown modally by "Über..."; not owned.
     void SetAboutBox(QDialog* aboutBox) { aboutBox_ = aboutBox; }
+    // The sheet dialog, shown modally by "Mehrere speichern als Blatt..."; not owned.
+    void SetSheetDialog(QDialog* sheetDialog) { sheetDialog_ = sheetDialog; }
     // How OpenImageFile reads a file, on a worker thread: OpenDib, unless a
     // test puts a fake in its place (a slow one, to see the busy dialog).
     using ImageReader = std::function<TDib(const char* fileName)>;
@@ -128,6 +130,7 @@ public:
     bool OpenImageFile(const QString& fileName);
     SaveResult Speichern1Click();
     void Drucken1Click();
+    void SpeichernalsBlatt1Click();
     void Druckereinrichten1Click();
     void Beenden1Click();
     void ber1Click();
@@ -154,6 +157,7 @@ private:
     PrintCommands printCommands_;
     ImageReader imageReader_;
     QDialog* aboutBox_ = nullptr;
+    QDialog* sheetDialog_ = nullptr;
     bool placed_ = false;
     int formWheel_ = 0;      // wheel angle not yet a whole notch, window
     int scrollBoxWheel_ = 0; // and scroll box

@@ -3,6 +3,7 @@
 #include "app/AboutBoxUnit.h"
 #include "app/Pixamund.h"
 #include "editor/MainUnit.h"
+#include "output/BlattSpeichernFUnit.h"
 #include "output/DPIFUnit.h"
 #include "output/DruckFUnit.h"
 #include "platform/gdi/MessageBoxRecorder.h"
@@ -92,12 +93,14 @@ TEST(StartUp, CreatesEveryWindowOnceAndReleasesThemAtTheEnd) {
         EXPECT_EQ(MainForm, &windows.mainForm());
         EXPECT_NE(DPIForm, nullptr);
         EXPECT_NE(DruckForm, nullptr);
+        EXPECT_EQ(BlattSpeichernForm, &windows.sheetForm());
         EXPECT_EQ(AboutBox, &windows.aboutBox());
         EXPECT_FALSE(windows.mainForm().isVisible()) << "shown only when the loop starts";
     }
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(DPIForm, nullptr);
     EXPECT_EQ(DruckForm, nullptr);
+    EXPECT_EQ(BlattSpeichernForm, nullptr);
     EXPECT_EQ(AboutBox, nullptr);
 }
 

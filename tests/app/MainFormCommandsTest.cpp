@@ -3,6 +3,7 @@
 // commands bound to menu and tool bar.
 #include "app/AboutBoxUnit.h"
 #include "editor/PaintBoxWidget.h"
+#include "output/BlattSpeichernFUnit.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "tests/app/MainWindowFixture.h"
@@ -124,18 +125,27 @@ TEST_F(MainWindow, SaveStubAnswersCancelled) {
     EXPECT_EQ(form.Speichern1Click(), SaveResult::Cancelled);
 }
 
-TEST_F(MainWindow, MehrereDruckenDoesNothing) {
+TEST_F(MainWindow, SheetCommandsOpenTheSheetDialogModally) {
     showForm();
-    const EditorState before = form.State;
-    const QImage view = form.PaintBox1->raster();
-    form.Mehreredrucken1->trigger();
-    QApplication::processEvents();
+    // The menu entry, the tool-bar button and "Mehrere drucken..." (whose
+    // printing is the dialog's "Blatt drucken") all open the one sheet dialog.
+    const std::function<void()> starts[] = {
+        [&] { form.SpeichernalsBlatt1->trigger(); },
+        [&] { QTest::mouseClick(form.BitBtnXP2, Qt::LeftButton); },
+        [&] { form.Mehreredrucken1->trigger(); },
+    };
+    for (const auto& start : starts) {
+        QWidget* shown = nullptr;
+        const OnNextModal answer([&](QWidget& modal) {
+            shown = &modal;
+            QTest::keyClick(&modal, Qt::Key_Escape);
+        });
+        start();
+        EXPECT_EQ(shown, static_cast<QWidget*>(&windows.sheetForm()));
+        EXPECT_FALSE(windows.sheetForm().isVisible());
+    }
     EXPECT_TRUE(boxes.requests().empty());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.State.ImageOffsetX, before.ImageOffsetX);
-    EXPECT_EQ(form.State.ImageWidthMm, before.ImageWidthMm);
-    EXPECT_EQ(form.PaintBox1->raster(), view);
 }
 
 TEST_F(MainWindow, AboutShowsTheAboutBoxModally) {

@@ -93,7 +93,7 @@ TEST_F(MainWindow, ToolBarButtons) {
     const Button buttons[] = {
         {form.BitBtnXP1, "Bild öffnen...", 8, 145, true},
         {form.BitBtn2, "Einzeln speichern...", 160, 145, true},
-        {form.BitBtnXP2, "Blatt speichern/drucken...", 312, 177, false},
+        {form.BitBtnXP2, "Blatt speichern/drucken...", 312, 177, true},
         {form.BitBtnXP3, "Drucker einrichten...", 496, 145, true},
         {form.BitBtnXP4, "Beenden", 648, 97, true},
     };
@@ -122,7 +122,7 @@ TEST_F(MainWindow, MenuBarAsDesigned) {
     const std::vector<Item> datei = {
         {"ffnen1", "Öffnen", true},
         {"Speichern1", "Speichern einzeln...", true},
-        {"SpeichernalsBlatt1", "Mehrere speichern als Blatt...", false},
+        {"SpeichernalsBlatt1", "Mehrere speichern als Blatt...", true},
         {"N1", nullptr, true},
         {"Drucken1", "Drucken einzeln", true},
         {"Mehreredrucken1", "Mehrere drucken...", true},

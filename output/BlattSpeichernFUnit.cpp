@@ -1,0 +1,211 @@
+#include "output/BlattSpeichernFUnit.h"
+
+#include "editor/MainUnit.h"
+#include "editor/ToolBarGlyphs.h"
+#include "output/DPIFUnit.h"
+#include "output/PhotoSaveFlow.h"
+#include "output/SheetPaintBox.h"
+#include "output/SinglePhotoSave.h"
+#include "output/core/SheetRender.h"
+#include "platform/rx/TRxSpinEdit.h"
+#include "widgets/ButtonsXP.h"
+#include "widgets/DesignFont.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace pix {
+
+namespace {
+
+template <typename T> T* named(T* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+TBitBtnXP* button(QWidget* panel, const char* name, TBitBtnXP::Kind kind, const char* caption,
+                  int top) {
+    auto* result = named(new TBitBtnXP(kind, panel), name);
+    result->setCaption(QString::fromUtf8(caption));
+    result->setGeometry(8, top, 201, 25);
+    return result;
+}
+
+QLabel* label(QWidget* panel, const char* name, const char* caption, int left, int top, int width) {
+    auto* result = named(new QLabel(QString::fromUtf8(caption), panel), name);
+    result->setGeometry(left, top, width, 16);
+    return result;
+}
+
+TRxSpinEdit* sheetEdit(QWidget* panel, const char* name, double value, int left, int top) {
+    auto* edit = named(new TRxSpinEdit(panel), name);
+    edit->setValueType(TRxSpinEdit::ValueType::Float);
+    edit->setRange(1, 1000);
+    edit->setValue(value);
+    edit->setGeometry(left, top, 89, 21);
+    return edit;
+}
+
+// Edit columns: label, edit, "mm".
+constexpr int Column1 = 232;
+constexpr int Column2 = 472;
+constexpr int Row1 = 18;
+constexpr int Row2 = 52;
+constexpr int LabelWidth = 80;
+constexpr int EditLeft = 84;
+constexpr int UnitLeft = 180;
+
+} // namespace
+
+TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
+    : QDialog(parent), Panel1(named(new QWidget(this), "Panel1")),
+      BitBtn1(button(Panel1, "BitBtn1", TBitBtnXP::Kind::OK, "Zurück zum Hauptprogramm...", 6)),
+      BitBtn2(button(Panel1, "BitBtn2", TBitBtnXP::Kind::Custom, "Blatt Speichern...", 33)),
+      DruckBtn(button(Panel1, "DruckBtn", TBitBtnXP::Kind::Custom, "Blatt drucken", 60)),
+      Label1(label(Panel1, "Label1", "Blatt Breite:", Column1, Row1 + 3, LabelWidth)),
+      BreitEd(sheetEdit(Panel1, "BreitEd", 150, Column1 + EditLeft, Row1)),
+      Label5(label(Panel1, "Label5", "mm", Column1 + UnitLeft, Row1 + 3, 24)),
+      Label2(label(Panel1, "Label2", "Blatt Höhe:", Column1, Row2 + 3, LabelWidth)),
+      HochEd(sheetEdit(Panel1, "HochEd", 100, Column1 + EditLeft, Row2)),
+      Label6(label(Panel1, "Label6", "mm", Column1 + UnitLeft, Row2 + 3, 24)),
+      Label3(label(Panel1, "Label3", "Rand:", Column2, Row1 + 3, LabelWidth)),
+      RandEd(sheetEdit(Panel1, "RandEd", 2, Column2 + EditLeft, Row1)),
+      Label7(label(Panel1, "Label7", "mm", Column2 + UnitLeft, Row1 + 3, 24)),
+      Label4(label(Panel1, "Label4", "Abstand:", Column2, Row2 + 3, LabelWidth)),
+      AbstandEd(sheetEdit(Panel1, "AbstandEd", 2, Column2 + EditLeft, Row2)),
+      Label8(label(Panel1, "Label8", "mm", Column2 + UnitLeft, Row2 + 3, 24)),
+      ScrollBox1(named(new QScrollArea(this), "ScrollBox1")),
+      PaintBox1(named(new SheetPaintBox, "PaintBox1")),
+      StatusBar1(named(new QStatusBar(this), "StatusBar1")) {
+    setObjectName(QStringLiteral("BlattSpeichernForm"));
+    setFont(DesignFont());
+    setWindowTitle(QStringLiteral("Blatt speichern/drucken"));
+    resize(780, 580);
+    setSizeGripEnabled(false);
+
+    BitBtn2->setGlyph(SaveGlyph());
+    DruckBtn->setGlyph(PrinterGlyph());
+    Panel1->setFixedHeight(89);
+
+    // The workspace colour behind the sheet, as in the main window's view.
+    QPalette workspace = ScrollBox1->viewport()->palette();
+    workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark));
+    ScrollBox1->viewport()->setPalette(workspace);
+    ScrollBox1->viewport()->setAutoFillBackground(true);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PaintBox1->setPalette(workspace);
+    PaintBox1->resize(105, 105);
+    ScrollBox1->setWidget(PaintBox1);
+    paintBoxHandle_.object = PaintBox1;
+
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(Panel1);
+    column->addWidget(ScrollBox1, 1);
+    column->addWidget(StatusBar1);
+
+    connect(BreitEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::BreitEdChange);
+    connect(HochEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::HochEdChange);
+    connect(RandEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::BreitEdChange);
+    connect(AbstandEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::BreitEdChange);
+    connect(BitBtn2, &QPushButton::clicked, this, &TBlattSpeichernForm::BitBtn2Click);
+    connect(DruckBtn, &QPushButton::clicked, this, &TBlattSpeichernForm::DruckBtnClick);
+    PaintBox1->visiblePart = [this] {
+        return QRect(-PaintBox1->pos(), ScrollBox1->viewport()->size()) & PaintBox1->rect();
+    };
+    PaintBox1->rebuild = [this] {
+        RenderVisiblePart(PaintBoxDpi());
+    };
+    BlattSpeichernForm = this;
+}
+
+TBlattSpeichernForm::~TBlattSpeichernForm() {
+    if (BlattSpeichernForm == this)
+        BlattSpeichernForm = nullptr;
+}
+
+SheetMm TBlattSpeichernForm::SheetValues() const {
+    return {BreitEd->value(), HochEd->value(), RandEd->value(), AbstandEd->value()};
+}
+
+EditorPicture TBlattSpeichernForm::Photo() const {
+    if (photoSource_)
+        return photoSource_();
+    return MainForm != nullptr ? MainForm->Picture() : EditorPicture{};
+}
+
+int TBlattSpeichernForm::PaintBoxDpi() {
+    const WindowDC dc(&paintBoxHandle_);
+    return std::max(1, GetDeviceCaps(dc.get(), LOGPIXELSX));
+}
+
+void TBlattSpeichernForm::BreitEdChange() {
+    PaintBox1Paint();
+}
+
+void TBlattSpeichernForm::HochEdChange() {
+    PaintBox1Paint();
+}
+
+void TBlattSpeichernForm::PaintBox1Paint() {
+    const int dpi = PaintBoxDpi();
+    const EditorPicture photo = Photo();
+    const SheetPixels layout = SheetPixelsAt(SheetValues(), photo.BreitEd, photo.HochEd, dpi);
+    // Resizing repaints, so only on a difference; a sheet typed beyond what a
+    // widget can be shows its top-left part.
+    const auto side = [](std::int64_t pixels) {
+        return static_cast<int>(std::clamp<std::int64_t>(pixels, 0, MaxPreviewSide));
+    };
+    if (PaintBox1->width() != side(layout.W))
+        PaintBox1->resize(side(layout.W), PaintBox1->height());
+    if (PaintBox1->height() != side(layout.H))
+        PaintBox1->resize(PaintBox1->width(), side(layout.H));
+    RenderVisiblePart(dpi);
+    PaintBox1->repaint();
+}
+
+void TBlattSpeichernForm::RenderVisiblePart(int dpi) {
+    const QRect part = PaintBox1->visiblePart();
+    const PixelBox box{part.left(), part.top(), part.left() + part.width(),
+                       part.top() + part.height()};
+    const UniqueBitmap raster = RenderSheetPreview(Photo(), SheetValues(), dpi, box);
+    // The raster is implicitly shared: the box keeps the pixels after the
+    // bitmap is freed, and nothing draws into it any more.
+    PaintBox1->setRaster(raster ? BitmapImage(raster.get()) : QImage(), part.topLeft());
+}
+
+UniqueBitmap TBlattSpeichernForm::GetPassBitBlatt(int Dpi) {
+    return pix::GetPassBitBlatt(Photo(), SheetValues(), Dpi);
+}
+
+void TBlattSpeichernForm::BitBtn2Click() {
+    TDPIForm* resolution = dpiForm_ != nullptr ? dpiForm_ : DPIForm;
+    if (resolution == nullptr)
+        return;
+    PhotoSaveFlow flow;
+    flow.SaveDialog = &SaveDialog1;
+    flow.Owner = this;
+    flow.MessageOwner = Handle();
+    flow.ChooseResolution = [resolution] {
+        return RunResolutionDialog(*resolution);
+    };
+    flow.Render = [this](int dpi) {
+        return GetPassBitBlatt(dpi);
+    };
+    RunPhotoSave(flow);
+}
+
+void TBlattSpeichernForm::DruckBtnClick() {
+    if (printCommand_)
+        printCommand_(*this);
+}
+
+} // namespace pix
