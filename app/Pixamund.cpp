@@ -3,9 +3,11 @@
 #include "app/AboutBoxUnit.h"
 #include "editor/MainUnit.h"
 #include "output/BlattSpeichernFUnit.h"
+#include "output/CurrentPrinter.h"
 #include "output/DPIFUnit.h"
 #include "output/DruckFUnit.h"
 #include "output/PhotoPrintCommands.h"
+#include "output/SheetPrinting.h"
 #include "output/SinglePhotoSave.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/QtMessageBox.h"
@@ -48,6 +50,10 @@ int RunPixamund(Application& app) {
     // made alone (tests) keep the main window's stub.
     windows.mainForm().SetSaveCommand(MakeSinglePhotoSaveCommand(*DPIForm));
     windows.mainForm().SetPrintCommands(MakePrintCommands(*DruckForm));
+    // "Blatt drucken": at once, without a dialog, on the current printer.
+    windows.sheetForm().SetPrintCommand([](TBlattSpeichernForm& sheet) {
+        PrintSheet(CurrentPrinter(), sheet.Photo(), sheet.SheetValues(), sheet.Handle());
+    });
     ShowMainWindow(windows.mainForm(), QCoreApplication::arguments());
     return app.exec();
 }
