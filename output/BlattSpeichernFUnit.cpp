@@ -12,6 +12,7 @@
 #include "widgets/DesignFont.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ TBitBtnXP* button(QWidget* panel, const char* name, TBitBtnXP::Kind kind, const 
                   int top) {
     auto* result = named(new TBitBtnXP(kind, panel), name);
     result->setCaption(QString::fromUtf8(caption));
-    result->setGeometry(8, top, 201, 25);
+    result->setGeometry(8, top, 201, 27);
     return result;
 }
 
@@ -49,6 +50,20 @@ TRxSpinEdit* sheetEdit(QWidget* panel, const char* name, double value, int left,
     return edit;
 }
 
+// "Zurück zum Hauptprogramm...": an arrow pointing back, in the tool-bar glyphs' size.
+QPixmap BackGlyph() {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 90, 30), 1));
+    p.setBrush(QColor(70, 160, 70));
+    const QPointF arrow[] = {{3, 12},    {11, 4},    {11, 8.5}, {21, 8.5},
+                             {21, 15.5}, {11, 15.5}, {11, 20}};
+    p.drawPolygon(arrow, int(std::size(arrow)));
+    return pixmap;
+}
+
 // Edit columns: label, edit, "mm".
 constexpr int Column1 = 232;
 constexpr int Column2 = 472;
@@ -62,9 +77,9 @@ constexpr int UnitLeft = 180;
 
 TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
     : QDialog(parent), Panel1(named(new QWidget(this), "Panel1")),
-      BitBtn1(button(Panel1, "BitBtn1", TBitBtnXP::Kind::OK, "Zurück zum Hauptprogramm...", 6)),
-      BitBtn2(button(Panel1, "BitBtn2", TBitBtnXP::Kind::Custom, "Blatt Speichern...", 33)),
-      DruckBtn(button(Panel1, "DruckBtn", TBitBtnXP::Kind::Custom, "Blatt drucken", 60)),
+      BitBtn1(button(Panel1, "BitBtn1", TBitBtnXP::Kind::OK, "Zurück zum Hauptprogramm...", 3)),
+      BitBtn2(button(Panel1, "BitBtn2", TBitBtnXP::Kind::Custom, "Blatt Speichern...", 31)),
+      DruckBtn(button(Panel1, "DruckBtn", TBitBtnXP::Kind::Custom, "Blatt drucken", 59)),
       Label1(label(Panel1, "Label1", "Blatt Breite:", Column1, Row1 + 3, LabelWidth)),
       BreitEd(sheetEdit(Panel1, "BreitEd", 150, Column1 + EditLeft, Row1)),
       Label5(label(Panel1, "Label5", "mm", Column1 + UnitLeft, Row1 + 3, 24)),
@@ -86,6 +101,7 @@ TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
     resize(780, 580);
     setSizeGripEnabled(false);
 
+    BitBtn1->setGlyph(BackGlyph());
     BitBtn2->setGlyph(SaveGlyph());
     DruckBtn->setGlyph(PrinterGlyph());
     Panel1->setFixedHeight(89);
