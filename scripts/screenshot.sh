@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Starts the real program headless (offscreen Qt platform), opens a generated
 # portrait through the open command and saves a picture of the main window
-# to docs/screenshot.png (or the path given).
+# to docs/screenshot.png and one of the sheet dialog to docs/sheet.png (or the
+# paths given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 out=${1:-docs/screenshot.png}
+sheet=${2:-docs/sheet.png}
 cmake --preset release -DPIXAMUND_BUILD_TESTS=OFF -DPIXAMUND_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset release -j 2 --target pixamund-screenshot
-QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 build/release/app/pixamund-screenshot "$out"
-echo "wrote $out"
+QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 build/release/app/pixamund-screenshot "$out" "$sheet"
+echo "wrote $out and $sheet"

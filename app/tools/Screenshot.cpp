@@ -1,9 +1,11 @@
 // Starts the program's windows headless, opens a generated portrait through
-// the real open command and saves a picture of the main window.
+// the real open command and saves a picture of the main window; with a second
+// path, also one of the sheet dialog showing its preview of that portrait.
 //
-//   QT_QPA_PLATFORM=offscreen pixamund-screenshot out.png
+//   QT_QPA_PLATFORM=offscreen pixamund-screenshot out.png [sheet.png]
 #include "app/Pixamund.h"
 #include "editor/MainUnit.h"
+#include "output/BlattSpeichernFUnit.h"
 #include "platform/gdi/MessageBoxSeam.h"
 #include "platform/vcl/Application.h"
 
@@ -70,8 +72,8 @@ QImage makePortrait() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s screenshot.png\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s screenshot.png [sheet.png]\n", argv[0]);
         return 2;
     }
     pix::Application app(argc, argv);
@@ -99,6 +101,18 @@ int main(int argc, char** argv) {
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "could not write %s\n", argv[1]);
         return 1;
+    }
+    if (argc == 3) {
+        // The dialog as "Blatt speichern/drucken..." shows it, without its modal loop.
+        pix::TBlattSpeichernForm& sheet = windows.sheetForm();
+        sheet.show();
+        QApplication::processEvents();
+        sheet.BreitEdChange();
+        QApplication::processEvents();
+        if (!sheet.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+            std::fprintf(stderr, "could not write %s\n", argv[2]);
+            return 1;
+        }
     }
     return 0;
 }
