@@ -6,6 +6,7 @@
 // pixels are compressed row by row without being held in memory twice.
 #include "platform/pelmora/Codecs.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,10 +65,13 @@ private:
     bool ok_ = true;
 };
 
+// Fixed point with a '.', whatever the locale (a Qt program runs under the
+// user's, where printf may write a decimal comma).
 std::string Number(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    return std::string(text, end.ptr);
 }
 
 // One image row, top row first, as R G B bytes; false for a format it cannot read.
