@@ -1,0 +1,328 @@
+// SANE calls. The library is started once for all holders; a device handle
+// is closed by its owner; a scan always ends with sane_cancel, as SANE wants
+// before the next sane_start.
+#include "platform/scan/core/SaneScanner.h"
+
+#include "platform/scan/core/FrameAssembler.h"
+#include "platform/scan/core/ScanStatusText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+namespace pix::scan {
+
+namespace {
+
+std::mutex libraryMutex;
+std::weak_ptr<SaneLibrary> libraryInstance;
+
+std::string text(SANE_String_Const s) {
+    return s != nullptr ? std::string(s) : std::string();
+}
+
+FrameKind kindOf(SANE_Frame frame) {
+    switch (frame) {
+    case SANE_FRAME_RGB:
+        return FrameKind::Rgb;
+    case SANE_FRAME_RED:
+        return FrameKind::Red;
+    case SANE_FRAME_GREEN:
+        return FrameKind::Green;
+    case SANE_FRAME_BLUE:
+        return FrameKind::Blue;
+    default:
+        return FrameKind::Gray;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<SaneLibrary> SaneLibrary::acquire(std::string* error) {
+    const std::lock_guard lock(libraryMutex);
+    if (auto existing = libraryInstance.lock())
+        return existing;
+    SANE_Int version = 0;
+    const SANE_Status status = sane_init(&version, nullptr);
+    if (status != SANE_STATUS_GOOD) {
+        if (error != nullptr)
+            *error = "Die Scanner-Schnittstelle (SANE) konnte nicht gestartet werden: " +
+                     text(sane_strstatus(status));
+        return nullptr;
+    }
+    std::shared_ptr<SaneLibrary> library(new SaneLibrary);
+    libraryInstance = library;
+    return library;
+}
+
+SaneLibrary::~SaneLibrary() {
+    sane_exit();
+}
+
+std::vector<ScannerInfo> SaneLibrary::devices() const {
+    const SANE_Device** list = nullptr;
+    std::vector<ScannerInfo> result;
+    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr)
+        return result;
+    for (const SANE_Device** d = list; *d != nullptr; ++d)
+        result.push_back(
+            {text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
+    return result;
+}
+
+struct SaneDevice::Impl {
+    std::shared_ptr<SaneLibrary> library;
+    SANE_Handle handle = nullptr;
+    std::atomic<bool> cancelRequested{false};
+
+    // The option's number and descriptor, or -1.
+    std::pair<SANE_Int, const SANE_Option_Descriptor*> find(std::string_view name) const {
+        for (SANE_Int i = 1;; ++i) {
+            const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, i);
+            if (d == nullptr)
+                return {-1, nullptr};
+            if (d->name != nullptr && name == d->name && SANE_OPTION_IS_ACTIVE(d->cap))
+                return {i, d};
+        }
+    }
+
+    std::optional<double> number(std::string_view name) const {
+        const auto [index, d] = find(name);
+        if (index < 0 || d->size < SANE_Int(sizeof(SANE_Word)))
+            return std::nullopt;
+        SANE_Word w = 0;
+        if (d->type == SANE_TYPE_STRING || d->type == SANE_TYPE_BUTTON ||
+            d->type == SANE_TYPE_GROUP)
+            return std::nullopt;
+        if (d->size != SANE_Int(sizeof(SANE_Word)))
+            return std::nullopt;
+        if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, &w, nullptr) !=
+            SANE_STATUS_GOOD)
+            return std::nullopt;
+        return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+    }
+
+    // Range of a numeric option (min, max), in its own units.
+    std::optional<std::pair<double, double>> range(std::string_view name) const {
+        const auto [index, d] = find(name);
+        if (index < 0 || d->constraint_type != SANE_CONSTRAINT_RANGE)
+            return std::nullopt;
+        const SANE_Range* r = d->constraint.range;
+        const auto un = [&](SANE_Word w) {
+            return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+        };
+        return std::pair{un(r->min), un(r->max)};
+    }
+};
+
+SaneDevice::SaneDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SaneDevice::~SaneDevice() {
+    if (impl_ && impl_->handle != nullptr) {
+        sane_cancel(impl_->handle);
+        sane_close(impl_->handle);
+    }
+}
+
+std::unique_ptr<SaneDevice> SaneDevice::open(std::shared_ptr<SaneLibrary> library,
+                                             const std::string& name, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->library = std::move(library);
+    const SANE_Status status = sane_open(name.c_str(), &impl->handle);
+    if (status != SANE_STATUS_GOOD) {
+        if (error != nullptr)
+            *error =
+                "Der Scanner „" + name + "“ kann nicht geöffnet werden. " + ScanStatusText(status);
+        return nullptr;
+    }
+    return std::unique_ptr<SaneDevice>(new SaneDevice(std::move(impl)));
+}
+
+bool SaneDevice::setOption(std::string_view name, std::string_view value) {
+    const auto [index, d] = impl_->find(name);
+    if (index < 0 || d->type != SANE_TYPE_STRING)
+        return false;
+    std::string buffer(value);
+    buffer.resize(std::max<std::size_t>(std::size_t(d->size), buffer.size() + 1), '\0');
+    return sane_control_option(impl_->handle, index, SANE_ACTION_SET_VALUE, buffer.data(),
+                               nullptr) == SANE_STATUS_GOOD;
+}
+
+bool SaneDevice::setOption(std::string_view name, double value) {
+    const auto [index, d] = impl_->find(name);
+    if (index < 0 || d->size != SANE_Int(sizeof(SANE_Word)))
+        return false;
+    SANE_Word w = 0;
+    switch (d->type) {
+    case SANE_TYPE_FIXED:
+        w = SANE_FIX(value);
+        break;
+    case SANE_TYPE_INT:
+        w = static_cast<SANE_Word>(std::lround(value));
+        break;
+    case SANE_TYPE_BOOL:
+        w = value != 0 ? SANE_TRUE : SANE_FALSE;
+        break;
+    default:
+        return false;
+    }
+    return sane_control_option(impl_->handle, index, SANE_ACTION_SET_VALUE, &w, nullptr) ==
+           SANE_STATUS_GOOD;
+}
+
+DeviceCapabilities SaneDevice::capabilities() const {
+    DeviceCapabilities caps;
+    if (const auto [index, d] = impl_->find(SANE_NAME_SCAN_MODE);
+        index >= 0 && d->constraint_type == SANE_CONSTRAINT_STRING_LIST) {
+        for (const SANE_String_Const* s = d->constraint.string_list; *s != nullptr; ++s) {
+            const std::string_view mode(*s);
+            caps.color |= mode == SANE_VALUE_SCAN_MODE_COLOR;
+            caps.gray |= mode == SANE_VALUE_SCAN_MODE_GRAY;
+            caps.lineArt |= mode == SANE_VALUE_SCAN_MODE_LINEART;
+        }
+    }
+    // Grey at 1 bit serves as line art where the device has no mode of that name.
+    if (!caps.lineArt && caps.gray) {
+        if (const auto [index, d] = impl_->find(SANE_NAME_BIT_DEPTH);
+            index >= 0 && d->constraint_type == SANE_CONSTRAINT_WORD_LIST)
+            for (SANE_Int i = 1; i <= d->constraint.word_list[0]; ++i)
+                caps.lineArt |= d->constraint.word_list[i] == 1;
+    }
+    if (const auto [index, d] = impl_->find(SANE_NAME_SCAN_RESOLUTION); index >= 0) {
+        const auto un = [&](SANE_Word w) {
+            return static_cast<int>(std::lround(d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : w));
+        };
+        if (d->constraint_type == SANE_CONSTRAINT_RANGE) {
+            caps.minDpi = un(d->constraint.range->min);
+            caps.maxDpi = un(d->constraint.range->max);
+        } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
+            for (SANE_Int i = 1; i <= d->constraint.word_list[0]; ++i)
+                caps.dpiList.push_back(un(d->constraint.word_list[i]));
+            if (!caps.dpiList.empty()) {
+                caps.minDpi = *std::min_element(caps.dpiList.begin(), caps.dpiList.end());
+                caps.maxDpi = *std::max_element(caps.dpiList.begin(), caps.dpiList.end());
+            }
+        }
+    }
+    const auto x = impl_->range(SANE_NAME_SCAN_BR_X);
+    const auto y = impl_->range(SANE_NAME_SCAN_BR_Y);
+    const auto left = impl_->range(SANE_NAME_SCAN_TL_X);
+    const auto top = impl_->range(SANE_NAME_SCAN_TL_Y);
+    if (x && y && left && top) {
+        const auto [index, d] = impl_->find(SANE_NAME_SCAN_BR_X);
+        if (d->unit == SANE_UNIT_MM)
+            caps.area = ScanAreaMm{left->first, top->first, x->second, y->second};
+    }
+    return caps;
+}
+
+bool SaneDevice::apply(const ScanSettings& settings, std::string* error) {
+    const DeviceCapabilities caps = capabilities();
+    bool ok = true;
+    switch (settings.mode) {
+    case ScanMode::Color:
+        ok = setOption(SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_COLOR);
+        setOption(SANE_NAME_BIT_DEPTH, 8.0);
+        break;
+    case ScanMode::Gray:
+        ok = setOption(SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_GRAY);
+        setOption(SANE_NAME_BIT_DEPTH, 8.0);
+        break;
+    case ScanMode::LineArt:
+        if (!setOption(SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_LINEART))
+            ok = setOption(SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_GRAY) &&
+                 setOption(SANE_NAME_BIT_DEPTH, 1.0);
+        break;
+    }
+    int dpi = settings.dpi;
+    if (!caps.dpiList.empty()) {
+        dpi = *std::min_element(caps.dpiList.begin(), caps.dpiList.end(), [&](int a, int b) {
+            return std::abs(a - settings.dpi) < std::abs(b - settings.dpi);
+        });
+    } else if (caps.maxDpi > 0) {
+        dpi = std::clamp(dpi, caps.minDpi, caps.maxDpi);
+    }
+    ok = ok && setOption(SANE_NAME_SCAN_RESOLUTION, double(dpi));
+    if (ok && settings.area && caps.area) {
+        ok = setOption(SANE_NAME_SCAN_TL_X, settings.area->left) &&
+             setOption(SANE_NAME_SCAN_TL_Y, settings.area->top) &&
+             setOption(SANE_NAME_SCAN_BR_X, settings.area->right) &&
+             setOption(SANE_NAME_SCAN_BR_Y, settings.area->bottom);
+    }
+    if (!ok && error != nullptr)
+        *error =
+            "Der Scanner nimmt die gewählten Einstellungen (Modus, Auflösung, Bereich) nicht an.";
+    return ok;
+}
+
+int SaneDevice::dpi() const {
+    return static_cast<int>(std::lround(impl_->number(SANE_NAME_SCAN_RESOLUTION).value_or(0.0)));
+}
+
+void SaneDevice::cancel() {
+    impl_->cancelRequested = true;
+    sane_cancel(impl_->handle);
+}
+
+ScanResult SaneDevice::scan(ScanProgress& progress) {
+    ScanResult result;
+    impl_->cancelRequested = false;
+    const int resolution = dpi();
+    FrameAssembler assembler;
+    std::array<SANE_Byte, 256 * 1024> buffer{};
+    SANE_Status status = SANE_STATUS_GOOD;
+    for (int frame = 0;; ++frame) {
+        status = sane_start(impl_->handle);
+        if (status != SANE_STATUS_GOOD)
+            break;
+        SANE_Parameters p{};
+        status = sane_get_parameters(impl_->handle, &p);
+        if (status != SANE_STATUS_GOOD)
+            break;
+        const FrameFormat format{kindOf(p.format), p.last_frame == SANE_TRUE,
+                                 p.bytes_per_line, p.pixels_per_line,
+                                 p.lines,          p.depth};
+        if (!assembler.beginFrame(format)) {
+            sane_cancel(impl_->handle);
+            result.message = "Der Scanner liefert ein Bildformat, das nicht gelesen werden kann.";
+            return result;
+        }
+        progress.frame = frame;
+        progress.received = 0;
+        progress.expected = assembler.frameBytesExpected();
+        for (;;) {
+            SANE_Int length = 0;
+            status = sane_read(impl_->handle, buffer.data(), SANE_Int(buffer.size()), &length);
+            if (status != SANE_STATUS_GOOD)
+                break;
+            assembler.append(std::span<const std::uint8_t>(buffer.data(), std::size_t(length)));
+            progress.received = assembler.frameBytesReceived();
+        }
+        assembler.endFrame(status == SANE_STATUS_EOF ? FrameEnd::Normal : FrameEnd::Failed);
+        if (status != SANE_STATUS_EOF || p.last_frame == SANE_TRUE)
+            break;
+    }
+    sane_cancel(impl_->handle);
+    if (impl_->cancelRequested || status == SANE_STATUS_CANCELLED) {
+        result.outcome = ScanOutcome::Cancelled;
+        return result;
+    }
+    if (status != SANE_STATUS_EOF) {
+        result.message = ScanStatusText(status);
+        return result;
+    }
+    result.image = assembler.takeImage(resolution);
+    if (!result.image) {
+        result.message = "Der Scanner hat kein Bild geliefert, oder für das Bild ist nicht genug "
+                         "Speicher frei.";
+        return result;
+    }
+    result.outcome = ScanOutcome::Image;
+    return result;
+}
+
+} // namespace pix::scan

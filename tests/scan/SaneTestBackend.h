@@ -1,0 +1,37 @@
+// The real SANE library with its test backend, configured from tests/scan/sane
+// (dll.conf naming only "test"), so no real or network scanner is asked.
+#pragma once
+
+#include "platform/scan/core/SaneScanner.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace pix::scan::testing {
+
+inline std::shared_ptr<SaneLibrary> TestBackendLibrary() {
+    // Before sane_init; only this folder is searched (no trailing colon).
+    ::setenv("SANE_CONFIG_DIR", PIXAMUND_SANE_TEST_CONFIG, 1);
+    std::string error;
+    return SaneLibrary::acquire(&error);
+}
+
+// test:0 with a picture and the area given in millimetres at 254 dpi, so
+// one millimetre is ten pixels.
+inline std::unique_ptr<SaneDevice> OpenTestDevice(std::shared_ptr<SaneLibrary> library,
+                                                  const char* picture, double widthMm,
+                                                  double heightMm) {
+    std::string error;
+    auto device = SaneDevice::open(std::move(library), "test:0", &error);
+    if (!device)
+        return device;
+    device->setOption("test-picture", picture);
+    device->setOption("tl-x", 0.0);
+    device->setOption("tl-y", 0.0);
+    device->setOption("br-x", widthMm);
+    device->setOption("br-y", heightMm);
+    return device;
+}
+
+} // namespace pix::scan::testing
