@@ -27,6 +27,7 @@ TDib DecodeStream(std::FILE* file);
 TDib DecodeBmp(std::FILE* file);
 TDib DecodeJpeg(std::FILE* file);
 TDib DecodePng(std::FILE* file);
+TDib DecodeGif(std::FILE* file);
 
 // Resolution for file headers: round(dpi / 0.0254) pixels per metre; 0 for dpi <= 0.
 std::int32_t PelsPerMeter(int dotsPerInch);
@@ -35,6 +36,7 @@ bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
 bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
                 std::string* reason);
 bool EncodePng(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
+bool EncodeGif(const TDib& dib, std::FILE* file, std::string* reason); // no resolution field
 // One page of pageWidthMm x pageHeightMm (<= 0: the pixels at dotsPerInch), the
 // image's own pixels drawn over it, Flate-compressed (lossless, not resampled).
 bool EncodePdf(const TDib& dib, std::FILE* file, int dotsPerInch, double pageWidthMm,

@@ -7,9 +7,11 @@ const char* GetDIBOpenFilter() {
     // OpenDib recognises the format by content; these are the usual names.
     static constexpr char filter[] =
         "Alle Bilder|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.jif;*.jfif;*.png"
+        ";*.gif"
         "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle"
         "|JPEG-Bild (*.jpg;*.jpeg;*.jpe;*.jif;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jif;*.jfif"
-        "|PNG-Bild (*.png)|*.png";
+        "|PNG-Bild (*.png)|*.png"
+        "|GIF-Bild (*.gif)|*.gif";
     return filter;
 }
 

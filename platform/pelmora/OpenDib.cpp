@@ -24,6 +24,8 @@ TDib DecodeStream(std::FILE* file) {
         return DecodeJpeg(file);
     if (got >= 4 && std::memcmp(magic, "\x89PNG", 4) == 0)
         return DecodePng(file);
+    if (got >= 4 && std::memcmp(magic, "GIF8", 4) == 0)
+        return DecodeGif(file);
     return {};
 }
 

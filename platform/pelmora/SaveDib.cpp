@@ -24,7 +24,7 @@ namespace {
 
 std::atomic<long long> fakeDiskBudget{-1};
 
-enum class Writer { Bmp, Jpeg, Png, Pdf, None };
+enum class Writer { Bmp, Jpeg, Png, Pdf, Gif, None };
 
 struct SaveFormat {
     Writer writer;
@@ -33,7 +33,7 @@ struct SaveFormat {
 
 // Filter entries of GetDIBSaveFilter, 1-based, in the filter's order.
 constexpr SaveFormat saveFormats[] = {
-    {Writer::Bmp, "BMP"},  {Writer::Bmp, "DIB"},   {Writer::None, "GIF"},
+    {Writer::Bmp, "BMP"},  {Writer::Bmp, "DIB"},   {Writer::Gif, "GIF"},
     {Writer::None, "IFF"}, {Writer::Jpeg, "JPEG"}, {Writer::Jpeg, "JPEG"},
     {Writer::None, "LBM"}, {Writer::None, "PCX"},  {Writer::Bmp, "RLE"}, // written uncompressed
     {Writer::None, "TGA"}, {Writer::None, "TIFF"}, {Writer::None, "JPEG 2000"},
@@ -244,6 +244,8 @@ bool encode(Writer writer, const TDib& dib, std::FILE* file, const SaveOptions& 
     case Writer::Pdf:
         return detail::EncodePdf(dib, file, options.dotsPerInch, options.pageWidthMm,
                                  options.pageHeightMm, reason);
+    case Writer::Gif:
+        return detail::EncodeGif(dib, file, reason);
     case Writer::None:
         break;
     }

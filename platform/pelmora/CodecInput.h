@@ -1,0 +1,47 @@
+// Small helpers shared by the library-backed decoders (GIF, TIFF, JPEG 2000,
+// WebP, HEIF): the file's size, a bounded whole-file read, and the pixel
+// limit. Internal to platform/pelmora.
+#pragma once
+
+#include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/Pelmora2.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <sys/stat.h>
+#include <vector>
+
+namespace pix::detail {
+
+// Bytes in the open file; 0 when unknown.
+inline std::uint64_t streamBytes(std::FILE* file) {
+    struct stat st {};
+    return ::fstat(fileno(file), &st) == 0 && st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
+}
+
+// The whole file from its start; false when it is empty, larger than
+// maxBytes, or cannot be read completely.
+inline bool readWholeStream(std::FILE* file, std::uint64_t maxBytes,
+                            std::vector<std::uint8_t>& bytes) {
+    const std::uint64_t size = streamBytes(file);
+    if (size == 0 || size > maxBytes)
+        return false;
+    bytes.resize(std::size_t(size));
+    std::rewind(file);
+    return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// Whether a record of width x height at bitCount fits the image size limit.
+inline bool fitsImageLimit(std::int64_t width, std::int64_t height, int bitCount) {
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+        return false;
+    const std::int64_t lineBytes = dibLineBytes(width, bitCount);
+    return lineBytes != 0 && std::uint64_t(lineBytes) * std::uint64_t(height) <= MaxImageBytes();
+}
+
+// Colour c with alpha a over white, rounded.
+constexpr std::uint8_t overWhite(unsigned c, unsigned a) {
+    return static_cast<std::uint8_t>((c * a + 255u * (255u - a) + 127u) / 255u);
+}
+
+} // namespace pix::detail
