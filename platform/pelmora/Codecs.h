@@ -27,6 +27,8 @@ TDib DecodeStream(std::FILE* file);
 TDib DecodeBmp(std::FILE* file);
 TDib DecodeJpeg(std::FILE* file);
 TDib DecodePng(std::FILE* file);
+// PCX, TGA and IFF (ILBM, PBM): every image becomes 24-bit BGR.
+TDib DecodePcx(std::FILE* file);
 TDib DecodeGif(std::FILE* file);
 
 // Resolution for file headers: round(dpi / 0.0254) pixels per metre; 0 for dpi <= 0.
@@ -36,6 +38,7 @@ bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
 bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
                 std::string* reason);
 bool EncodePng(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
+bool EncodePcx(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
 bool EncodeGif(const TDib& dib, std::FILE* file, std::string* reason); // no resolution field
 // One page of pageWidthMm x pageHeightMm (<= 0: the pixels at dotsPerInch), the
 // image's own pixels drawn over it, Flate-compressed (lossless, not resampled).

@@ -8,10 +8,12 @@ const char* GetDIBOpenFilter() {
     static constexpr char filter[] =
         "Alle Bilder|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.jif;*.jfif;*.png"
         ";*.gif"
+        ";*.pcx"
         "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle"
         "|JPEG-Bild (*.jpg;*.jpeg;*.jpe;*.jif;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jif;*.jfif"
         "|PNG-Bild (*.png)|*.png"
-        "|GIF-Bild (*.gif)|*.gif";
+        "|GIF-Bild (*.gif)|*.gif"
+        "|PCX-Bild (*.pcx)|*.pcx";
     return filter;
 }
 

@@ -1,0 +1,48 @@
+// Shared by the PCX, TGA and IFF/ILBM codecs: the whole file in memory, byte
+// order helpers, a white 24-bit record checked against the size limit, and
+// a record's rows as BGR for the writers. Internal to platform/pelmora.
+#pragma once
+
+#include "platform/pelmora/TDib.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace pix::detail {
+
+inline std::uint16_t readLe16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+inline std::uint16_t readBe16(const std::uint8_t* p) {
+    return std::uint16_t((p[0] << 8) | p[1]);
+}
+inline std::uint32_t readBe32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+// The stream from its start, at most maxBytes of it; false when it cannot be read.
+bool readStream(std::FILE* file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
+
+// Bytes of input worth reading for an image of the given size: no format here
+// stores a 24-bit output byte in more than four input bytes (plus headers,
+// palettes and trailers).
+std::size_t usefulInputBytes();
+
+// True when a width x height 24-bit record fits MaxImageBytes().
+bool fitsPixelLimit(std::int64_t width, std::int64_t height);
+
+// A 24-bit record with every pixel white; Bits nullptr when over the limit
+// or out of memory.
+TDib allocateWhiteDib(std::int64_t width, std::int64_t height);
+
+// Row y (0 = top) of a record of depth 1, 4, 8, 16, 24 or 32 as BGR triples,
+// width * 3 bytes; indexed pixels through the colour table.
+void rowAsBgr(const TDib& dib, std::int32_t y, std::uint8_t* bgr);
+
+// Pixels per metre for a resolution in dots per inch, and back (rounded).
+std::int32_t PelsPerMeterFromDpi(int dotsPerInch);
+int DpiFromPelsPerMeter(std::int32_t pelsPerMeter);
+
+} // namespace pix::detail
