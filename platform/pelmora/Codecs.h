@@ -29,6 +29,9 @@ TDib DecodeJpeg(std::FILE* file);
 TDib DecodePng(std::FILE* file);
 // PCX, TGA and IFF (ILBM, PBM): every image becomes 24-bit BGR.
 TDib DecodePcx(std::FILE* file);
+TDib DecodeTga(std::FILE* file);
+// TGA has no signature: true when a header's fields are all plausible.
+bool LooksLikeTga(const std::uint8_t* header, std::size_t size);
 TDib DecodeGif(std::FILE* file);
 
 // Resolution for file headers: round(dpi / 0.0254) pixels per metre; 0 for dpi <= 0.
@@ -39,6 +42,7 @@ bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
                 std::string* reason);
 bool EncodePng(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
 bool EncodePcx(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
+bool EncodeTga(const TDib& dib, std::FILE* file, std::string* reason); // no resolution field
 bool EncodeGif(const TDib& dib, std::FILE* file, std::string* reason); // no resolution field
 // One page of pageWidthMm x pageHeightMm (<= 0: the pixels at dotsPerInch), the
 // image's own pixels drawn over it, Flate-compressed (lossless, not resampled).

@@ -8,12 +8,13 @@ const char* GetDIBOpenFilter() {
     static constexpr char filter[] =
         "Alle Bilder|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.jif;*.jfif;*.png"
         ";*.gif"
-        ";*.pcx"
+        ";*.pcx;*.tga"
         "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle"
         "|JPEG-Bild (*.jpg;*.jpeg;*.jpe;*.jif;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jif;*.jfif"
         "|PNG-Bild (*.png)|*.png"
         "|GIF-Bild (*.gif)|*.gif"
-        "|PCX-Bild (*.pcx)|*.pcx";
+        "|PCX-Bild (*.pcx)|*.pcx"
+        "|TGA-Bild (*.tga)|*.tga";
     return filter;
 }
 

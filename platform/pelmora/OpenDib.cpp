@@ -15,7 +15,7 @@ namespace detail {
 TDib DecodeStream(std::FILE* file) {
     if (file == nullptr)
         return {};
-    unsigned char magic[4] = {};
+    unsigned char magic[18] = {}; // a TGA header is 18 bytes
     const std::size_t got = std::fread(magic, 1, sizeof magic, file);
     std::rewind(file);
     if (got >= 2 && magic[0] == 'B' && magic[1] == 'M')
@@ -29,6 +29,8 @@ TDib DecodeStream(std::FILE* file) {
     if (got >= 4 && magic[0] == 0x0A && magic[1] <= 5 && magic[2] <= 1 &&
         (magic[3] == 1 || magic[3] == 2 || magic[3] == 4 || magic[3] == 8))
         return DecodePcx(file);
+    if (LooksLikeTga(magic, got)) // no signature: tried last
+        return DecodeTga(file);
     return {};
 }
 

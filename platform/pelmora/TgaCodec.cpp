@@ -1,0 +1,305 @@
+// Reads and writes TGA files.
+//
+// Reading: colour-mapped (types 1 and 9, 8-bit indices into a map of 15, 16,
+// 24 or 32-bit entries), true colour (types 2 and 10: 15, 16, 24 or 32 bits)
+// and grey (types 3 and 11: 8 bits), raw or run-length, from either origin
+// (bottom-left or top-left; right-to-left rows mirrored). 32-bit pixels with
+// an alpha channel in the descriptor are composited on white; the 16-bit
+// attribute bit is ignored. Everything becomes 24-bit BGR. The header's size
+// is checked against the pixel limit and against the most the file's data can
+// expand to before anything is allocated; an index outside the colour map
+// refuses the file. Run-length data that ends early gives a partial image:
+// the pixels that arrived, the rest white, as the format's usual viewers show
+// it. Raw data that ends early is refused.
+//
+// Writing: run-length true colour (type 10), 24 bits, bottom-left origin.
+// The format has no resolution field.
+#include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibOwner.h"
+#include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/LegacyCodecSupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pix::detail {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 18;
+constexpr std::int64_t kMaxPacket = 128; // pixels in one run-length packet
+
+struct TgaHeader {
+    int idLength = 0;
+    int colorMapType = 0;
+    int imageType = 0;
+    int mapFirst = 0;
+    int mapLength = 0;
+    int mapEntryBits = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int pixelBits = 0;
+    int alphaBits = 0;
+    bool rightToLeft = false;
+    bool topDown = false;
+};
+
+bool parseHeader(const std::vector<std::uint8_t>& file, TgaHeader& h) {
+    if (file.size() < kHeaderSize)
+        return false;
+    const std::uint8_t* p = file.data();
+    h.idLength = p[0];
+    h.colorMapType = p[1];
+    h.imageType = p[2];
+    h.mapFirst = readLe16(p + 3);
+    h.mapLength = readLe16(p + 5);
+    h.mapEntryBits = p[7];
+    h.width = readLe16(p + 12);
+    h.height = readLe16(p + 14);
+    h.pixelBits = p[16];
+    h.alphaBits = p[17] & 0x0F;
+    h.rightToLeft = (p[17] & 0x10) != 0;
+    h.topDown = (p[17] & 0x20) != 0;
+    return true;
+}
+
+bool mapEntryBitsKnown(int bits) {
+    return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool layoutKnown(const TgaHeader& h) {
+    if (h.colorMapType > 1 || h.width <= 0 || h.height <= 0)
+        return false;
+    if (h.colorMapType == 1 && !mapEntryBitsKnown(h.mapEntryBits))
+        return false;
+    switch (h.imageType) {
+    case 1:
+    case 9:
+        return h.colorMapType == 1 && h.pixelBits == 8 && h.mapLength > 0;
+    case 2:
+    case 10:
+        return h.pixelBits == 15 || h.pixelBits == 16 || h.pixelBits == 24 || h.pixelBits == 32;
+    case 3:
+    case 11:
+        return h.pixelBits == 8;
+    default:
+        return false;
+    }
+}
+
+struct Bgr {
+    std::uint8_t b = 255, g = 255, r = 255;
+};
+
+// One stored value of 15 to 32 bits as a colour; alpha composited on white
+// when `alpha` is set.
+Bgr colourOf(const std::uint8_t* p, int bits, bool alpha) {
+    if (bits == 15 || bits == 16) {
+        const unsigned v = readLe16(p);
+        auto scale = [](unsigned five) {
+            return std::uint8_t((five * 255u + 15u) / 31u);
+        };
+        return {scale(v & 31u), scale((v >> 5) & 31u), scale((v >> 10) & 31u)};
+    }
+    if (bits == 32 && alpha) {
+        const unsigned a = p[3];
+        auto over = [a](unsigned c) {
+            return std::uint8_t((c * a + 255u * (255u - a) + 127u) / 255u);
+        };
+        return {over(p[0]), over(p[1]), over(p[2])};
+    }
+    return {p[0], p[1], p[2]};
+}
+
+TDib decode(std::FILE* stream) {
+    std::vector<std::uint8_t> file;
+    if (!readStream(stream, usefulInputBytes(), file))
+        return {};
+    TgaHeader h;
+    if (!parseHeader(file, h) || !layoutKnown(h) || !fitsPixelLimit(h.width, h.height))
+        return {};
+
+    const std::size_t mapEntryBytes = std::size_t(h.mapEntryBits + 7) / 8;
+    const std::size_t mapStart = kHeaderSize + std::size_t(h.idLength);
+    const std::size_t mapBytes = h.colorMapType == 1 ? std::size_t(h.mapLength) * mapEntryBytes : 0;
+    const std::size_t dataStart = mapStart + mapBytes;
+    if (dataStart > file.size())
+        return {};
+
+    const bool rle = h.imageType >= 9;
+    const std::int64_t pixelBytes = (h.pixelBits + 7) / 8;
+    const std::int64_t pixelCount = h.width * h.height;
+    const std::int64_t available = std::int64_t(file.size() - dataStart);
+    // Raw data needs every pixel; a packet of 1 + pixelBytes bytes stands for
+    // at most kMaxPacket pixels.
+    const std::int64_t needed = rle ? (pixelCount + kMaxPacket - 1) / kMaxPacket * (1 + pixelBytes)
+                                    : pixelCount * pixelBytes;
+    if (available < needed)
+        return {};
+
+    std::vector<Bgr> map;
+    if (h.imageType == 1 || h.imageType == 9) {
+        map.resize(std::size_t(h.mapLength));
+        const bool alpha = h.mapEntryBits == 32 && h.alphaBits > 0;
+        for (std::size_t i = 0; i < map.size(); ++i)
+            map[i] = colourOf(file.data() + mapStart + i * mapEntryBytes, h.mapEntryBits, alpha);
+    }
+    const bool alpha = h.pixelBits == 32 && h.alphaBits > 0;
+    bool badIndex = false;
+    auto colourAt = [&](const std::uint8_t* p) -> Bgr {
+        if (h.imageType == 3 || h.imageType == 11)
+            return {p[0], p[0], p[0]};
+        if (h.imageType == 1 || h.imageType == 9) {
+            const int entry = int(p[0]) - h.mapFirst;
+            if (entry < 0 || entry >= h.mapLength) {
+                badIndex = true;
+                return {};
+            }
+            return map[std::size_t(entry)];
+        }
+        return colourOf(p, h.pixelBits, alpha);
+    };
+
+    DibOwner dib(allocateWhiteDib(h.width, h.height));
+    if (!dib)
+        return {};
+    auto put = [&](std::int64_t n, const Bgr& c) {
+        const std::int64_t row = n / h.width, column = n % h.width;
+        const std::int32_t y = std::int32_t(h.topDown ? row : h.height - 1 - row);
+        const std::int64_t x = h.rightToLeft ? h.width - 1 - column : column;
+        std::uint8_t* out = rowFromTop(dib.get(), y) + 3 * x;
+        out[0] = c.b;
+        out[1] = c.g;
+        out[2] = c.r;
+    };
+
+    const std::uint8_t* data = file.data() + dataStart;
+    const std::size_t size = file.size() - dataStart;
+    if (!rle) {
+        for (std::int64_t n = 0; n < pixelCount && !badIndex; ++n)
+            put(n, colourAt(data + n * pixelBytes));
+    } else {
+        std::size_t in = 0;
+        std::int64_t n = 0;
+        while (n < pixelCount && in < size && !badIndex) {
+            const std::uint8_t packet = data[in++];
+            const std::int64_t count = std::min<std::int64_t>((packet & 0x7F) + 1, pixelCount - n);
+            if (packet & 0x80) {
+                if (in + std::size_t(pixelBytes) > size)
+                    break;
+                const Bgr c = colourAt(data + in);
+                in += std::size_t(pixelBytes);
+                for (std::int64_t i = 0; i < count; ++i)
+                    put(n++, c);
+            } else {
+                for (std::int64_t i = 0; i < count && in + std::size_t(pixelBytes) <= size; ++i) {
+                    put(n++, colourAt(data + in));
+                    in += std::size_t(pixelBytes);
+                }
+                // A raw packet may claim more pixels than were written.
+                if (std::int64_t((packet & 0x7F) + 1) > count)
+                    in += std::size_t(((packet & 0x7F) + 1 - count) * pixelBytes);
+            }
+        }
+    }
+    if (badIndex)
+        return {};
+    return dib.release();
+}
+
+void putLe16(std::uint8_t* p, unsigned v) {
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+
+// Packets for one row of BGR pixels; packets never cross the row's end.
+void encodeRow(const std::uint8_t* bgr, std::size_t width, std::vector<std::uint8_t>& out) {
+    auto same = [bgr](std::size_t a, std::size_t b) {
+        return std::memcmp(bgr + 3 * a, bgr + 3 * b, 3) == 0;
+    };
+    std::size_t i = 0;
+    while (i < width) {
+        std::size_t run = 1;
+        while (i + run < width && run < std::size_t(kMaxPacket) && same(i, i + run))
+            ++run;
+        if (run >= 2) {
+            out.push_back(std::uint8_t(0x80 | (run - 1)));
+            out.insert(out.end(), bgr + 3 * i, bgr + 3 * i + 3);
+            i += run;
+            continue;
+        }
+        // Literal pixels up to the next pair of equal ones.
+        std::size_t literal = 1;
+        while (i + literal < width && literal < std::size_t(kMaxPacket) &&
+               !(i + literal + 1 < width && same(i + literal, i + literal + 1)))
+            ++literal;
+        out.push_back(std::uint8_t(literal - 1));
+        out.insert(out.end(), bgr + 3 * i, bgr + 3 * (i + literal));
+        i += literal;
+    }
+}
+
+} // namespace
+
+TDib DecodeTga(std::FILE* file) {
+    try {
+        return decode(file);
+    } catch (...) { // memory short for a working buffer
+        return {};
+    }
+}
+
+bool LooksLikeTga(const std::uint8_t* p, std::size_t size) {
+    if (size < kHeaderSize)
+        return false;
+    TgaHeader h;
+    h.colorMapType = p[1];
+    h.imageType = p[2];
+    h.mapLength = readLe16(p + 5);
+    h.mapEntryBits = p[7];
+    h.width = readLe16(p + 12);
+    h.height = readLe16(p + 14);
+    h.pixelBits = p[16];
+    // The two descriptor bits above the origin are reserved and zero.
+    return (p[17] & 0xC0) == 0 && layoutKnown(h);
+}
+
+bool EncodeTga(const TDib& dib, std::FILE* file, std::string* reason) {
+    auto fail = [reason](const char* text) {
+        if (reason != nullptr)
+            *reason = text;
+        return false;
+    };
+    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr)
+        return fail("Es ist kein Bild vorhanden.");
+    const BITMAPINFOHEADER& in = dib.Info->bmiHeader;
+    const int bits = in.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return fail("Diese Farbtiefe kann nicht als TGA gespeichert werden.");
+    if (in.biWidth <= 0 || in.biHeight <= 0)
+        return fail("Das Bild hat ungültige Abmessungen.");
+    if (in.biWidth > 65535 || in.biHeight > 65535)
+        return fail("Das Bild ist für eine TGA-Datei zu groß (höchstens 65535 Pixel je Seite).");
+
+    std::uint8_t header[kHeaderSize] = {0, 0, 10};
+    putLe16(header + 12, unsigned(in.biWidth));
+    putLe16(header + 14, unsigned(in.biHeight));
+    header[16] = 24;
+    header[17] = 0; // bottom-left origin, no alpha: rows go out as stored
+
+    const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
+    if (std::fwrite(header, 1, sizeof header, file) != sizeof header)
+        return fail(writeError);
+    std::vector<std::uint8_t> bgr(std::size_t(in.biWidth) * 3);
+    std::vector<std::uint8_t> encoded;
+    for (std::int32_t y = in.biHeight - 1; y >= 0; --y) {
+        rowAsBgr(dib, y, bgr.data());
+        encoded.clear();
+        encodeRow(bgr.data(), std::size_t(in.biWidth), encoded);
+        if (std::fwrite(encoded.data(), 1, encoded.size(), file) != encoded.size())
+            return fail(writeError);
+    }
+    return true;
+}
+
+} // namespace pix::detail
