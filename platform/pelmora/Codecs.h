@@ -30,6 +30,7 @@ TDib DecodePng(std::FILE* file);
 // PCX, TGA and IFF (ILBM, PBM): every image becomes 24-bit BGR.
 TDib DecodePcx(std::FILE* file);
 TDib DecodeTga(std::FILE* file);
+TDib DecodeIlbm(std::FILE* file);
 // TGA has no signature: true when a header's fields are all plausible.
 bool LooksLikeTga(const std::uint8_t* header, std::size_t size);
 TDib DecodeGif(std::FILE* file);
@@ -43,6 +44,7 @@ bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
 bool EncodePng(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
 bool EncodePcx(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
 bool EncodeTga(const TDib& dib, std::FILE* file, std::string* reason); // no resolution field
+bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
 bool EncodeGif(const TDib& dib, std::FILE* file, std::string* reason); // no resolution field
 // One page of pageWidthMm x pageHeightMm (<= 0: the pixels at dotsPerInch), the
 // image's own pixels drawn over it, Flate-compressed (lossless, not resampled).

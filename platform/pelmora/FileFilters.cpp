@@ -8,13 +8,14 @@ const char* GetDIBOpenFilter() {
     static constexpr char filter[] =
         "Alle Bilder|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.jif;*.jfif;*.png"
         ";*.gif"
-        ";*.pcx;*.tga"
+        ";*.pcx;*.tga;*.iff;*.lbm"
         "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle"
         "|JPEG-Bild (*.jpg;*.jpeg;*.jpe;*.jif;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jif;*.jfif"
         "|PNG-Bild (*.png)|*.png"
         "|GIF-Bild (*.gif)|*.gif"
         "|PCX-Bild (*.pcx)|*.pcx"
-        "|TGA-Bild (*.tga)|*.tga";
+        "|TGA-Bild (*.tga)|*.tga"
+        "|IFF-Bild (*.iff;*.lbm)|*.iff;*.lbm";
     return filter;
 }
 

@@ -26,6 +26,9 @@ TDib DecodeStream(std::FILE* file) {
         return DecodePng(file);
     if (got >= 4 && std::memcmp(magic, "GIF8", 4) == 0)
         return DecodeGif(file);
+    if (got >= 12 && std::memcmp(magic, "FORM", 4) == 0 &&
+        (std::memcmp(magic + 8, "ILBM", 4) == 0 || std::memcmp(magic + 8, "PBM ", 4) == 0))
+        return DecodeIlbm(file);
     if (got >= 4 && magic[0] == 0x0A && magic[1] <= 5 && magic[2] <= 1 &&
         (magic[3] == 1 || magic[3] == 2 || magic[3] == 4 || magic[3] == 8))
         return DecodePcx(file);

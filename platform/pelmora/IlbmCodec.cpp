@@ -1,0 +1,403 @@
+// Reads and writes IFF images (FORM ILBM and FORM PBM).
+//
+// Reading: ILBM with 1 to 8 bit planes through CMAP (greys without one),
+// extra half-brite (CAMG flag, or 6 planes over a 32-colour map), HAM6 and
+// HAM8, deep 24-bit (and 32-bit, alpha ignored); PBM with one byte a pixel.
+// BODY raw or ByteRun1; a mask plane is skipped. Everything becomes 24-bit
+// BGR; a DPI chunk gives the resolution. The size in BMHD is checked against
+// the pixel limit and against the most the BODY can expand to before anything
+// is allocated; a pixel whose index lies past CMAP refuses the file. A
+// ByteRun1 BODY that ends early gives a partial image: the rows and pixels
+// that arrived, the rest white, as the format's usual viewers show it. A raw
+// BODY that ends early is refused.
+//
+// Writing: ILBM with a ByteRun1 BODY and a DPI chunk; indexed images keep
+// their colour table in CMAP (1, 4 or 8 planes), all others are written with
+// 24 planes.
+#include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibOwner.h"
+#include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/LegacyCodecSupport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace pix::detail {
+
+namespace {
+
+// Two bytes of ByteRun1 stand for at most 128 bytes.
+constexpr std::int64_t kMaxRun = 128;
+constexpr std::uint32_t kCamgHam = 0x800, kCamgEhb = 0x80;
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+struct IffImage {
+    bool pbm = false;
+    bool haveHeader = false;
+    std::int64_t width = 0, height = 0;
+    int planes = 0;
+    int masking = 0;
+    int compression = 0;
+    std::vector<Rgb> cmap;
+    bool haveCmap = false;
+    std::uint32_t camg = 0;
+    int xDpi = 0, yDpi = 0;
+    const std::uint8_t* body = nullptr;
+    std::size_t bodySize = 0;
+};
+
+bool parseChunks(const std::vector<std::uint8_t>& file, IffImage& image) {
+    if (file.size() < 12 || std::memcmp(file.data(), "FORM", 4) != 0)
+        return false;
+    if (std::memcmp(file.data() + 8, "ILBM", 4) == 0)
+        image.pbm = false;
+    else if (std::memcmp(file.data() + 8, "PBM ", 4) == 0)
+        image.pbm = true;
+    else
+        return false;
+    const std::size_t end =
+        std::min<std::size_t>(file.size(), std::size_t(readBe32(file.data() + 4)) + 8);
+    std::size_t at = 12;
+    while (at + 8 <= end) {
+        const std::uint8_t* id = file.data() + at;
+        const std::size_t declared = readBe32(id + 4);
+        const std::size_t start = at + 8;
+        const std::size_t size = std::min(declared, end - start); // a cut BODY keeps what arrived
+        const std::uint8_t* p = file.data() + start;
+        if (std::memcmp(id, "BMHD", 4) == 0) {
+            if (size < 20)
+                return false;
+            image.width = readBe16(p);
+            image.height = readBe16(p + 2);
+            image.planes = p[8];
+            image.masking = p[9];
+            image.compression = p[10];
+            image.haveHeader = true;
+        } else if (std::memcmp(id, "CMAP", 4) == 0) {
+            image.cmap.resize(std::min<std::size_t>(size / 3, 256));
+            for (std::size_t i = 0; i < image.cmap.size(); ++i)
+                image.cmap[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+            image.haveCmap = true;
+        } else if (std::memcmp(id, "CAMG", 4) == 0 && size >= 4) {
+            image.camg = readBe32(p);
+        } else if (std::memcmp(id, "DPI ", 4) == 0 && size >= 4) {
+            image.xDpi = readBe16(p);
+            image.yDpi = readBe16(p + 2);
+        } else if (std::memcmp(id, "BODY", 4) == 0) {
+            image.body = p;
+            image.bodySize = size;
+            return image.haveHeader; // what follows the pixels is not needed
+        }
+        if (declared > end - start)
+            break;
+        at = start + declared + (declared & 1);
+    }
+    return false;
+}
+
+// Expands the BODY into `out` (runs may cross row ends); returns the bytes
+// produced, fewer when the data ends early.
+std::size_t expand(const std::uint8_t* data, std::size_t size, bool byteRun1,
+                   std::vector<std::uint8_t>& out) {
+    if (!byteRun1) {
+        const std::size_t n = std::min(size, out.size());
+        std::memcpy(out.data(), data, n);
+        return n;
+    }
+    std::size_t in = 0, done = 0;
+    while (done < out.size() && in < size) {
+        const int n = static_cast<std::int8_t>(data[in++]);
+        if (n >= 0) {
+            const std::size_t count = std::min({std::size_t(n) + 1, out.size() - done, size - in});
+            std::memcpy(out.data() + done, data + in, count);
+            done += count;
+            in += count;
+            if (count < std::size_t(n) + 1 && done < out.size())
+                break; // the data ended inside the literal run
+        } else if (n != -128) {
+            if (in >= size)
+                break;
+            const std::size_t count = std::min(std::size_t(1 - n), out.size() - done);
+            std::memset(out.data() + done, data[in++], count);
+            done += count;
+        }
+    }
+    return done;
+}
+
+// The colour table a planar image indexes: CMAP (with its half-bright
+// second half where asked for), or greys spread over the planes' range.
+std::vector<Rgb> coloursOf(const IffImage& image, bool ham) {
+    std::vector<Rgb> colours = image.cmap;
+    if (!image.haveCmap && !ham) {
+        const int count = 1 << std::min(image.planes, 8);
+        colours.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const auto v = std::uint8_t(count > 1 ? i * 255 / (count - 1) : 0);
+            colours[std::size_t(i)] = {v, v, v};
+        }
+    }
+    const bool ehb = !ham && image.planes == 6 &&
+                     ((image.camg & kCamgEhb) != 0 || (image.cmap.size() == 32 && image.camg == 0));
+    if (ehb) {
+        colours.resize(64);
+        for (std::size_t i = 0; i < 32; ++i)
+            colours[32 + i] = {std::uint8_t(colours[i].r >> 1), std::uint8_t(colours[i].g >> 1),
+                               std::uint8_t(colours[i].b >> 1)};
+    }
+    return colours;
+}
+
+TDib decode(std::FILE* stream) {
+    std::vector<std::uint8_t> file;
+    if (!readStream(stream, usefulInputBytes(), file))
+        return {};
+    IffImage image;
+    if (!parseChunks(file, image) || image.compression > 1 ||
+        !fitsPixelLimit(image.width, image.height))
+        return {};
+    const bool ham = !image.pbm && (image.camg & kCamgHam) != 0;
+    if (image.pbm) {
+        if (image.planes != 8)
+            return {};
+    } else if (!((image.planes >= 1 && image.planes <= 8) || image.planes == 24 ||
+                 image.planes == 32) ||
+               (ham && image.planes != 6 && image.planes != 8)) {
+        return {};
+    }
+
+    // Bytes of one expanded row: planar rows are 16-bit aligned, one per
+    // plane plus the mask; chunky (PBM) rows one byte a pixel, even.
+    const std::int64_t planeRowBytes = (image.width + 15) / 16 * 2;
+    const int storedPlanes = image.planes + (image.masking == 1 ? 1 : 0);
+    const std::int64_t rowBytes =
+        image.pbm ? image.width + (image.width & 1) : planeRowBytes * storedPlanes;
+    const std::int64_t expanded = rowBytes * image.height;
+    const std::int64_t available = std::int64_t(image.bodySize);
+    const bool byteRun1 = image.compression == 1;
+    if (byteRun1 ? available * kMaxRun / 2 < expanded : available < expanded)
+        return {};
+
+    std::vector<std::uint8_t> pixels(std::size_t(expanded), 0);
+    const std::size_t produced = expand(image.body, image.bodySize, byteRun1, pixels);
+    const std::vector<Rgb> colours = coloursOf(image, ham);
+    const bool deep = image.planes >= 24;
+    if (!deep && !ham && colours.empty())
+        return {};
+
+    DibOwner dib(allocateWhiteDib(image.width, image.height));
+    if (!dib)
+        return {};
+    BITMAPINFOHEADER& info = dib.get().Info->bmiHeader;
+    info.biXPelsPerMeter = PelsPerMeterFromDpi(image.xDpi);
+    info.biYPelsPerMeter = PelsPerMeterFromDpi(image.yDpi);
+
+    const std::int64_t completeRows = std::int64_t(produced) / rowBytes;
+    const std::int64_t rows = std::min(image.height, completeRows); // a cut row stays white
+    std::vector<std::uint32_t> values(std::size_t(image.width));
+    const int hamBits = image.planes - 2;
+    for (std::int64_t y = 0; y < rows; ++y) {
+        const std::uint8_t* row = pixels.data() + y * rowBytes;
+        if (image.pbm) {
+            for (std::int64_t x = 0; x < image.width; ++x)
+                values[std::size_t(x)] = row[x];
+        } else {
+            std::fill(values.begin(), values.end(), 0u);
+            for (int plane = 0; plane < image.planes; ++plane) {
+                const std::uint8_t* bits = row + plane * planeRowBytes;
+                for (std::int64_t x = 0; x < image.width; ++x)
+                    values[std::size_t(x)] |= std::uint32_t((bits[x >> 3] >> (7 - (x & 7))) & 1)
+                                              << plane;
+            }
+        }
+        std::uint8_t* out = rowFromTop(dib.get(), std::int32_t(y));
+        Rgb previous = colours.empty() ? Rgb{} : colours[0];
+        for (std::int64_t x = 0; x < image.width; ++x) {
+            const std::uint32_t v = values[std::size_t(x)];
+            Rgb c;
+            if (deep) {
+                c = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)};
+            } else if (ham) {
+                const std::uint32_t control = v >> hamBits;
+                const std::uint32_t data = v & ((1u << hamBits) - 1);
+                // The data bits become the channel's top bits, repeated below.
+                const auto level =
+                    std::uint8_t(hamBits == 4 ? data * 17 : (data << 2) | (data >> 4));
+                if (control == 0) {
+                    if (data >= colours.size())
+                        return {};
+                    c = colours[data];
+                } else {
+                    c = previous;
+                    (control == 1 ? c.b : control == 2 ? c.r : c.g) = level;
+                }
+                previous = c;
+            } else {
+                if (v >= colours.size())
+                    return {};
+                c = colours[v];
+            }
+            out[3 * x] = c.b;
+            out[3 * x + 1] = c.g;
+            out[3 * x + 2] = c.r;
+        }
+    }
+    return dib.release();
+}
+
+void putBe16(std::vector<std::uint8_t>& out, unsigned v) {
+    out.push_back(std::uint8_t(v >> 8));
+    out.push_back(std::uint8_t(v));
+}
+void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    putBe16(out, v >> 16);
+    putBe16(out, v & 0xFFFF);
+}
+void putId(std::vector<std::uint8_t>& out, const char* id) {
+    out.insert(out.end(), id, id + 4);
+}
+
+// ByteRun1 codes for one plane row.
+void byteRun1(const std::uint8_t* row, std::size_t size, std::vector<std::uint8_t>& out) {
+    std::size_t i = 0;
+    while (i < size) {
+        std::size_t run = 1;
+        while (i + run < size && run < 128 && row[i + run] == row[i])
+            ++run;
+        if (run >= 3) {
+            out.push_back(std::uint8_t(257 - run)); // -(run - 1)
+            out.push_back(row[i]);
+            i += run;
+            continue;
+        }
+        std::size_t literal = 1;
+        while (i + literal < size && literal < 128 &&
+               !(i + literal + 2 < size && row[i + literal] == row[i + literal + 1] &&
+                 row[i + literal] == row[i + literal + 2]))
+            ++literal;
+        out.push_back(std::uint8_t(literal - 1));
+        out.insert(out.end(), row + i, row + i + literal);
+        i += literal;
+    }
+}
+
+} // namespace
+
+TDib DecodeIlbm(std::FILE* file) {
+    try {
+        return decode(file);
+    } catch (...) { // memory short for a working buffer
+        return {};
+    }
+}
+
+bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {
+    auto fail = [reason](const char* text) {
+        if (reason != nullptr)
+            *reason = text;
+        return false;
+    };
+    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr)
+        return fail("Es ist kein Bild vorhanden.");
+    const BITMAPINFOHEADER& in = dib.Info->bmiHeader;
+    const int bits = in.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return fail("Diese Farbtiefe kann nicht als IFF gespeichert werden.");
+    if (in.biWidth <= 0 || in.biHeight <= 0)
+        return fail("Das Bild hat ungültige Abmessungen.");
+    if (in.biWidth > 65535 || in.biHeight > 65535)
+        return fail("Das Bild ist für eine IFF-Datei zu groß (höchstens 65535 Pixel je Seite).");
+
+    const std::int32_t width = in.biWidth, height = in.biHeight;
+    const bool indexed = bits <= 8;
+    const int planes = indexed ? bits : 24;
+    const int dpi = std::clamp(
+        dotsPerInch > 0 ? dotsPerInch : DpiFromPelsPerMeter(in.biXPelsPerMeter), 0, 65535);
+
+    std::vector<std::uint8_t> head;
+    putId(head, "FORM");
+    putBe32(head, 0); // filled in below
+    putId(head, "ILBM");
+    putId(head, "BMHD");
+    putBe32(head, 20);
+    putBe16(head, unsigned(width));
+    putBe16(head, unsigned(height));
+    putBe32(head, 0); // x, y
+    head.push_back(std::uint8_t(planes));
+    head.push_back(0); // no mask
+    head.push_back(1); // ByteRun1
+    head.push_back(0);
+    putBe16(head, 0);  // transparent colour
+    head.push_back(1); // square pixels
+    head.push_back(1);
+    putBe16(head, unsigned(width)); // page size
+    putBe16(head, unsigned(height));
+    if (indexed) {
+        const std::size_t count = std::size_t{1} << bits;
+        putId(head, "CMAP");
+        putBe32(head, std::uint32_t(count * 3));
+        for (std::size_t i = 0; i < count; ++i) {
+            const RGBQUAD& q = dib.Info->bmiColors[i];
+            head.insert(head.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+        }
+        // count * 3 is even for every depth written here
+    }
+    if (dpi > 0) {
+        putId(head, "DPI ");
+        putBe32(head, 4);
+        putBe16(head, unsigned(dpi));
+        putBe16(head, unsigned(dpi));
+    }
+
+    // The BODY in memory: the whole size must precede it.
+    const std::size_t planeRowBytes = std::size_t(width + 15) / 16 * 2;
+    std::vector<std::uint8_t> body;
+    std::vector<std::uint8_t> planeRow(planeRowBytes);
+    std::vector<std::uint8_t> bgr(std::size_t(width) * 3);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* src = rowFromTop(dib, y);
+        if (!indexed)
+            rowAsBgr(dib, y, bgr.data());
+        for (int plane = 0; plane < planes; ++plane) {
+            std::fill(planeRow.begin(), planeRow.end(), std::uint8_t{0});
+            for (std::int32_t x = 0; x < width; ++x) {
+                unsigned bit;
+                if (indexed) {
+                    const int perByte = 8 / bits;
+                    const unsigned index =
+                        (src[x / perByte] >> (8 - bits * (1 + x % perByte))) & ((1u << bits) - 1);
+                    bit = (index >> plane) & 1u;
+                } else { // planes 0-7 red, 8-15 green, 16-23 blue
+                    const std::size_t channel = std::size_t(2 - plane / 8);
+                    bit = (bgr[3 * std::size_t(x) + channel] >> (plane % 8)) & 1u;
+                }
+                if (bit != 0)
+                    planeRow[std::size_t(x) >> 3] |= std::uint8_t(0x80 >> (x & 7));
+            }
+            byteRun1(planeRow.data(), planeRow.size(), body);
+        }
+    }
+    if (body.size() > 0xFFFFFFF0u - head.size())
+        return fail("Das Bild ist für eine IFF-Datei zu groß.");
+    putId(head, "BODY");
+    putBe32(head, std::uint32_t(body.size()));
+    if (body.size() & 1)
+        body.push_back(0);
+    const std::uint32_t formSize = std::uint32_t(head.size() - 8 + body.size());
+    head[4] = std::uint8_t(formSize >> 24);
+    head[5] = std::uint8_t(formSize >> 16);
+    head[6] = std::uint8_t(formSize >> 8);
+    head[7] = std::uint8_t(formSize);
+
+    const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
+    if (std::fwrite(head.data(), 1, head.size(), file) != head.size() ||
+        std::fwrite(body.data(), 1, body.size(), file) != body.size())
+        return fail(writeError);
+    return true;
+}
+
+} // namespace pix::detail

@@ -1,0 +1,246 @@
+// IFF files built byte by byte: ILBM with a colour map, extra half-brite,
+// HAM6, HAM8, 24 bit planes and a mask plane, PBM, raw and ByteRun1 BODY,
+// a cut BODY and hostile headers.
+#include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibOwner.h"
+#include "platform/pelmora/Pelmora2.h"
+#include "tests/codecs/LegacyCodecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace pix::test {
+namespace {
+
+constexpr std::uint32_t W = 0xFFFFFF;
+
+Bytes bmhd(int width, int height, int planes, int masking, int compression) {
+    Bytes d;
+    appendBe16(d, unsigned(width));
+    appendBe16(d, unsigned(height));
+    appendBe32(d, 0);
+    append(d, {unsigned(planes), unsigned(masking), unsigned(compression), 0});
+    appendBe16(d, 0);
+    append(d, {1, 1});
+    appendBe16(d, unsigned(width));
+    appendBe16(d, unsigned(height));
+    return d;
+}
+
+Bytes cmap(const std::vector<std::uint32_t>& colours) {
+    Bytes d;
+    for (const std::uint32_t c : colours)
+        append(d, {c >> 16, (c >> 8) & 0xFF, c & 0xFF});
+    return d;
+}
+
+Bytes camg(std::uint32_t mode) {
+    Bytes d;
+    appendBe32(d, mode);
+    return d;
+}
+
+struct Chunks {
+    Bytes bytes;
+    Chunks& add(const char* id, const Bytes& data) {
+        appendChunk(bytes, id, data);
+        return *this;
+    }
+};
+
+// A colour map of `count` entries where entry i is (i, 2i, 3i) and entry 1 a
+// chosen colour.
+std::vector<std::uint32_t> rampWith(int count, std::uint32_t entry1) {
+    std::vector<std::uint32_t> colours;
+    for (unsigned i = 0; i < unsigned(count); ++i)
+        colours.push_back((i << 16) | ((2 * i) << 8) | (3 * i));
+    colours[1] = entry1;
+    return colours;
+}
+
+// PBM 3 x 2 over a four-colour map: a literal row 0 1 2 (0 for padding), then
+// a repeated row of index 3.
+Bytes pbmImage(bool cutAfterFirstRow) {
+    Bytes body = {0x03, 0, 1, 2, 0};
+    if (!cutAfterFirstRow)
+        append(body, {0xFD, 3});
+    return iffForm("PBM ", Chunks{}
+                               .add("BMHD", bmhd(3, 2, 8, 0, 1))
+                               .add("CMAP", cmap({0x000000, 0x102030, 0x405060, 0x708090}))
+                               .add("BODY", body)
+                               .bytes);
+}
+
+Bytes deepPlanes() {
+    // R = 0x81 (planes 0 and 7), G = 0x42 (planes 9 and 14), B = 0x24 (planes 18 and 21).
+    Bytes body;
+    for (int plane = 0; plane < 24; ++plane) {
+        const bool set =
+            plane == 0 || plane == 7 || plane == 9 || plane == 14 || plane == 18 || plane == 21;
+        append(body, {set ? 0x80u : 0u, 0});
+    }
+    return body;
+}
+
+std::vector<DecodeCase> cases() {
+    const std::vector<std::uint32_t> four = {0x000000, 0x112233, 0x445566, 0x778899};
+    std::vector<DecodeCase> list;
+    list.push_back({"2 planes, CMAP, raw BODY",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(3, 1, 2, 0, 0))
+                                        .add("CMAP", cmap(four))
+                                        .add("BODY", {0xA0, 0, 0x60, 0})
+                                        .bytes),
+                    3,
+                    1,
+                    {0x112233, 0x445566, 0x778899}});
+    list.push_back({"2 planes, CMAP, ByteRun1 literal",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(3, 1, 2, 0, 1))
+                                        .add("CMAP", cmap(four))
+                                        .add("BODY", {0x03, 0xA0, 0, 0x60, 0})
+                                        .bytes),
+                    3,
+                    1,
+                    {0x112233, 0x445566, 0x778899}});
+    list.push_back(
+        {"1 plane, ByteRun1 repeat, no colour map: greys",
+         iffForm("ILBM",
+                 Chunks{}.add("BMHD", bmhd(16, 1, 1, 0, 1)).add("BODY", {0xFF, 0x0F}).bytes),
+         16,
+         1,
+         {0, 0, 0, 0, W, W, W, W, 0, 0, 0, 0, W, W, W, W}});
+    list.push_back({"extra half-brite: index 33 is entry 1 at half",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(1, 1, 6, 0, 0))
+                                        .add("CAMG", camg(0x80))
+                                        .add("CMAP", cmap(rampWith(32, 0xC86433)))
+                                        .add("BODY", {0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0})
+                                        .bytes),
+                    1,
+                    1,
+                    {0x643219}});
+    list.push_back(
+        {"HAM6: set, then change red, green and blue",
+         iffForm("ILBM", Chunks{}
+                             .add("BMHD", bmhd(4, 1, 6, 0, 0))
+                             .add("CAMG", camg(0x800))
+                             .add("CMAP", cmap(rampWith(16, 0x102030)))
+                             .add("BODY", {0xC0, 0, 0x40, 0, 0x40, 0, 0x50, 0, 0x30, 0, 0x60, 0})
+                             .bytes),
+         4,
+         1,
+         {0x102030, 0xFF2030, 0xFF0030, 0xFF0088}});
+    list.push_back(
+        {"HAM8: set, then change red to 130",
+         iffForm("ILBM", Chunks{}
+                             .add("BMHD", bmhd(2, 1, 8, 0, 0))
+                             .add("CAMG", camg(0x800))
+                             .add("CMAP", cmap(rampWith(64, 0xABCDEF)))
+                             .add("BODY", {0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0x40, 0})
+                             .bytes),
+         2,
+         1,
+         {0x020406, 0x820406}});
+    list.push_back(
+        {"24 bit planes",
+         iffForm("ILBM",
+                 Chunks{}.add("BMHD", bmhd(1, 1, 24, 0, 0)).add("BODY", deepPlanes()).bytes),
+         1,
+         1,
+         {0x814224}});
+    list.push_back({"mask plane skipped",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(2, 2, 1, 1, 0))
+                                        .add("CMAP", cmap({0x0000FF, 0x00FF00}))
+                                        .add("BODY", {0x40, 0, 0xFF, 0xFF, 0x80, 0, 0xFF, 0xFF})
+                                        .bytes),
+                    2,
+                    2,
+                    {0x0000FF, 0x00FF00, 0x00FF00, 0x0000FF}});
+    list.push_back({"unknown chunks before the BODY",
+                    iffForm("ILBM", Chunks{}
+                                        .add("ANNO", {'h', 'i', '!'})
+                                        .add("BMHD", bmhd(1, 1, 1, 0, 0))
+                                        .add("CMAP", cmap({0x0000FF, 0x00FF00}))
+                                        .add("BODY", {0x80, 0})
+                                        .bytes),
+                    1,
+                    1,
+                    {0x00FF00}});
+    list.push_back({"PBM, ByteRun1",
+                    pbmImage(false),
+                    3,
+                    2,
+                    {0x000000, 0x102030, 0x405060, 0x708090, 0x708090, 0x708090}});
+    list.push_back({"PBM cut after the first row: the rest white",
+                    pbmImage(true),
+                    3,
+                    2,
+                    {0x000000, 0x102030, 0x405060, W, W, W}});
+    list.push_back({"index past CMAP",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(1, 1, 2, 0, 0))
+                                        .add("CMAP", cmap({0x000000, 0x0000FF}))
+                                        .add("BODY", {0x80, 0, 0x80, 0})
+                                        .bytes),
+                    0,
+                    0,
+                    {}});
+    list.push_back(
+        {"65535 x 65535 in a tiny file",
+         iffForm("ILBM",
+                 Chunks{}.add("BMHD", bmhd(65535, 65535, 24, 0, 1)).add("BODY", {0x81, 0}).bytes),
+         0,
+         0,
+         {}});
+    list.push_back(
+        {"10000 x 10000 in a tiny file",
+         iffForm("ILBM",
+                 Chunks{}.add("BMHD", bmhd(10000, 10000, 8, 0, 1)).add("BODY", {0x81, 0}).bytes),
+         0,
+         0,
+         {}});
+    list.push_back(
+        {"raw BODY cut short",
+         iffForm("ILBM",
+                 Chunks{}.add("BMHD", bmhd(16, 4, 1, 0, 0)).add("BODY", {0xFF, 0xFF}).bytes),
+         0,
+         0,
+         {}});
+    list.push_back(
+        {"BODY before BMHD",
+         iffForm("ILBM", Chunks{}.add("BODY", {0x80, 0}).add("BMHD", bmhd(1, 1, 1, 0, 0)).bytes),
+         0,
+         0,
+         {}});
+    list.push_back(
+        {"unknown compression",
+         iffForm("ILBM", Chunks{}.add("BMHD", bmhd(1, 1, 1, 0, 2)).add("BODY", {0x80, 0}).bytes),
+         0,
+         0,
+         {}});
+    return list;
+}
+
+TEST(IlbmDecode, EveryLayoutGivesItsPixels) {
+    for (const DecodeCase& c : cases())
+        checkDecodeCase(detail::DecodeIlbm, c);
+}
+
+TEST(IlbmDecode, DpiChunkBecomesPixelsPerMetre) {
+    Bytes dpi;
+    appendBe16(dpi, 300);
+    appendBe16(dpi, 150);
+    DibOwner dib(
+        decodeBytes(detail::DecodeIlbm, iffForm("ILBM", Chunks{}
+                                                            .add("BMHD", bmhd(1, 1, 1, 0, 0))
+                                                            .add("DPI ", dpi)
+                                                            .add("BODY", {0x80, 0})
+                                                            .bytes)));
+    ASSERT_TRUE(dib.hasImage());
+    EXPECT_EQ(dib.get().Info->bmiHeader.biXPelsPerMeter, 11811); // 300 / 0.0254
+    EXPECT_EQ(dib.get().Info->bmiHeader.biYPelsPerMeter, 5906);  // 150 / 0.0254
+}
+
+} // namespace
+} // namespace pix::test
