@@ -24,7 +24,7 @@ namespace {
 
 std::atomic<long long> fakeDiskBudget{-1};
 
-enum class Writer { Bmp, Jpeg, Png, Pdf, Gif, None };
+enum class Writer { Bmp, Jpeg, Png, Pdf, Gif, Pcx, Tga, Ilbm, None };
 
 struct SaveFormat {
     Writer writer;
@@ -34,9 +34,9 @@ struct SaveFormat {
 // Filter entries of GetDIBSaveFilter, 1-based, in the filter's order.
 constexpr SaveFormat saveFormats[] = {
     {Writer::Bmp, "BMP"},  {Writer::Bmp, "DIB"},   {Writer::Gif, "GIF"},
-    {Writer::None, "IFF"}, {Writer::Jpeg, "JPEG"}, {Writer::Jpeg, "JPEG"},
-    {Writer::None, "LBM"}, {Writer::None, "PCX"},  {Writer::Bmp, "RLE"}, // written uncompressed
-    {Writer::None, "TGA"}, {Writer::None, "TIFF"}, {Writer::None, "JPEG 2000"},
+    {Writer::Ilbm, "IFF"}, {Writer::Jpeg, "JPEG"}, {Writer::Jpeg, "JPEG"},
+    {Writer::Ilbm, "LBM"}, {Writer::Pcx, "PCX"},   {Writer::Bmp, "RLE"}, // written uncompressed
+    {Writer::Tga, "TGA"},  {Writer::None, "TIFF"}, {Writer::None, "JPEG 2000"},
     {Writer::Png, "PNG"},  {Writer::Pdf, "PDF"},
 };
 
@@ -246,6 +246,12 @@ bool encode(Writer writer, const TDib& dib, std::FILE* file, const SaveOptions& 
                                  options.pageHeightMm, reason);
     case Writer::Gif:
         return detail::EncodeGif(dib, file, reason);
+    case Writer::Pcx:
+        return detail::EncodePcx(dib, file, options.dotsPerInch, reason);
+    case Writer::Tga:
+        return detail::EncodeTga(dib, file, reason);
+    case Writer::Ilbm:
+        return detail::EncodeIlbm(dib, file, options.dotsPerInch, reason);
     case Writer::None:
         break;
     }
