@@ -1,6 +1,7 @@
 #include "app/Pixamund.h"
 
 #include "app/AboutBoxUnit.h"
+#include "app/Norvix2.h"
 #include "editor/MainUnit.h"
 #include "output/BlattSpeichernFUnit.h"
 #include "output/CurrentPrinter.h"
@@ -50,6 +51,7 @@ int RunPixamund(Application& app) {
     // made alone (tests) keep the main window's stub.
     windows.mainForm().SetSaveCommand(MakeSinglePhotoSaveCommand(*DPIForm));
     windows.mainForm().SetPrintCommands(MakePrintCommands(*DruckForm));
+    windows.mainForm().SetScanner({TWAIN_SelectScanner, TWAIN_ScanImage, GetScanedDib});
     // "Blatt drucken": at once, without a dialog, on the current printer.
     windows.sheetForm().SetPrintCommand([](TBlattSpeichernForm& sheet) {
         PrintSheet(CurrentPrinter(), sheet.Photo(), sheet.SheetValues(), sheet.Handle());

@@ -155,10 +155,6 @@ void TMainForm::CreateDesign() {
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setFixedHeight(19);
     setStatusBar(StatusBar1);
-
-    // Commands that arrive with later work stand with their captions, disabled.
-    for (QAction* later : {Fotoscannen1, Scannerauswhlen1})
-        later->setEnabled(false);
 }
 
 void TMainForm::BindEvents() {
@@ -172,6 +168,8 @@ void TMainForm::BindEvents() {
     // "Mehrere drucken..." opens the sheet dialog too: its "Blatt drucken" prints the sheet.
     connect(Mehreredrucken1, &QAction::triggered, this, &TMainForm::SpeichernalsBlatt1Click);
     connect(Druckereinrichten1, &QAction::triggered, this, &TMainForm::Druckereinrichten1Click);
+    connect(Scannerauswhlen1, &QAction::triggered, this, &TMainForm::Scannerauswhlen1Click);
+    connect(Fotoscannen1, &QAction::triggered, this, &TMainForm::Fotoscannen1Click);
     connect(BitBtnXP3, &QPushButton::clicked, this, &TMainForm::Druckereinrichten1Click);
     connect(Beenden1, &QAction::triggered, this, &TMainForm::Beenden1Click);
     connect(BitBtnXP4, &QPushButton::clicked, this, &TMainForm::Beenden1Click);

@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
+#include "platform/scan/core/ScanReadyEvent.h"
 #include "platform/vcl/BusyProgress.h"
 #include "widgets/OuterSize.h"
 
@@ -279,6 +280,34 @@ void TMainForm::Druckereinrichten1Click() {
 
 void TMainForm::Beenden1Click() {
     close();
+}
+
+void TMainForm::Scannerauswhlen1Click() {
+    if (scanner_.SelectScanner)
+        scanner_.SelectScanner(Handle());
+}
+
+void TMainForm::Fotoscannen1Click() {
+    if (scanner_.ScanImage)
+        scanner_.ScanImage(Handle());
+}
+
+void TMainForm::WMUser2(std::uint32_t wParam) {
+    if (!scanner_.GetScanedDib)
+        return;
+    const TDib scanned = scanner_.GetScanedDib(wParam);
+    if (scanned.Bits == nullptr)
+        return; // no image: nothing to release, nothing changes
+    CurrentDib.reset(scanned);
+    PaintBox1Paint();
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == scan::ScanReadyEvent::Type) {
+        WMUser2(static_cast<scan::ScanReadyEvent*>(event)->WParam);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainForm::ber1Click() {

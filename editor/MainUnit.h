@@ -12,6 +12,8 @@
 #include "platform/vcl/FileDialog.h"
 
 #include <QMainWindow>
+#include <cstdint>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -102,6 +104,13 @@ public:
     // test puts a fake in its place (a slow one, to see the busy dialog).
     using ImageReader = std::function<TDib(const char* fileName)>;
     void SetImageReader(ImageReader reader) { imageReader_ = std::move(reader); }
+    // The scanner library's three functions (app/Norvix2); empty ones do nothing.
+    struct ScannerCalls {
+        std::function<void(HWND)> SelectScanner;
+        std::function<void(HWND)> ScanImage;
+        std::function<TDib(std::uint32_t)> GetScanedDib;
+    };
+    void SetScanner(ScannerCalls calls) { scanner_ = std::move(calls); }
 
     // --- Handlers ---------------------------------------------------------
     void FormCreate();
@@ -133,9 +142,16 @@ public:
     void SpeichernalsBlatt1Click();
     void Druckereinrichten1Click();
     void Beenden1Click();
+    void Scannerauswhlen1Click();
+    void Fotoscannen1Click();
+    // Message $0401: a scanned image is ready; wParam goes to GetScanedDib.
+    void WMUser2(std::uint32_t wParam);
     void ber1Click();
 
 protected:
+    // Takes scan::ScanReadyEvent (message $0401) to WMUser2, in any event
+    // loop that runs, nested dialog loops included.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -156,6 +172,7 @@ private:
     SaveCommand saveCommand_;
     PrintCommands printCommands_;
     ImageReader imageReader_;
+    ScannerCalls scanner_;
     QDialog* aboutBox_ = nullptr;
     QDialog* sheetDialog_ = nullptr;
     bool placed_ = false;

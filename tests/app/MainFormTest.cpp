@@ -128,8 +128,8 @@ TEST_F(MainWindow, MenuBarAsDesigned) {
         {"Mehreredrucken1", "Mehrere drucken...", true},
         {"Druckereinrichten1", "Drucker einrichten...", true},
         {"N3", nullptr, true},
-        {"Fotoscannen1", "Foto scannen...", false},
-        {"Scannerauswhlen1", "Scanner auswählen...", false},
+        {"Fotoscannen1", "Foto scannen...", true},
+        {"Scannerauswhlen1", "Scanner auswählen...", true},
         {"N2", nullptr, true},
         {"Beenden1", "Beenden", true},
     };

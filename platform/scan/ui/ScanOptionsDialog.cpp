@@ -1,0 +1,101 @@
+#include "platform/scan/ui/ScanOptionsDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+
+namespace pix::scan {
+
+namespace {
+QDoubleSpinBox* millimetres(double min, double max, double value, QWidget* parent) {
+    auto* edit = new QDoubleSpinBox(parent);
+    edit->setRange(min, max);
+    edit->setDecimals(1);
+    edit->setSuffix(QStringLiteral(" mm"));
+    edit->setValue(value);
+    return edit;
+}
+} // namespace
+
+ScanOptionsDialog::ScanOptionsDialog(const DeviceCapabilities& caps, const QString& deviceTitle,
+                                     QWidget* parent)
+    : QDialog(parent), caps_(caps) {
+    setObjectName("ScanOptionsDialog");
+    setWindowTitle(QStringLiteral("Foto scannen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(deviceTitle, this));
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+
+    ModeBox = new QComboBox(this);
+    ModeBox->setObjectName("ModeBox");
+    if (caps.color || (!caps.gray && !caps.lineArt))
+        ModeBox->addItem(QStringLiteral("Farbe"), int(ScanMode::Color));
+    if (caps.gray)
+        ModeBox->addItem(QStringLiteral("Graustufen"), int(ScanMode::Gray));
+    if (caps.lineArt)
+        ModeBox->addItem(QStringLiteral("Strichzeichnung (schwarz-weiß)"), int(ScanMode::LineArt));
+    form->addRow(QStringLiteral("Modus:"), ModeBox);
+
+    if (!caps.dpiList.empty()) {
+        ResolutionBox = new QComboBox(this);
+        ResolutionBox->setObjectName("ResolutionBox");
+        const int nearest =
+            *std::min_element(caps.dpiList.begin(), caps.dpiList.end(),
+                              [](int a, int b) { return std::abs(a - 300) < std::abs(b - 300); });
+        for (const int dpi : caps.dpiList) {
+            ResolutionBox->addItem(QStringLiteral("%1 dpi").arg(dpi), dpi);
+            if (dpi == nearest)
+                ResolutionBox->setCurrentIndex(ResolutionBox->count() - 1);
+        }
+        form->addRow(QStringLiteral("Auflösung:"), ResolutionBox);
+    } else {
+        ResolutionEd = new QSpinBox(this);
+        ResolutionEd->setObjectName("ResolutionEd");
+        ResolutionEd->setRange(std::max(1, caps.minDpi), caps.maxDpi > 0 ? caps.maxDpi : 4800);
+        ResolutionEd->setSuffix(QStringLiteral(" dpi"));
+        ResolutionEd->setValue(300);
+        form->addRow(QStringLiteral("Auflösung:"), ResolutionEd);
+    }
+
+    if (caps.area) {
+        const ScanAreaMm& a = *caps.area;
+        LeftEd = millimetres(a.left, a.right, a.left, this);
+        TopEd = millimetres(a.top, a.bottom, a.top, this);
+        WidthEd = millimetres(1, a.right - a.left, a.right - a.left, this);
+        HeightEd = millimetres(1, a.bottom - a.top, a.bottom - a.top, this);
+        form->addRow(QStringLiteral("Links:"), LeftEd);
+        form->addRow(QStringLiteral("Oben:"), TopEd);
+        form->addRow(QStringLiteral("Breite:"), WidthEd);
+        form->addRow(QStringLiteral("Höhe:"), HeightEd);
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+ScanSettings ScanOptionsDialog::settings() const {
+    ScanSettings s;
+    s.mode = static_cast<ScanMode>(ModeBox->currentData().toInt());
+    s.dpi = ResolutionBox != nullptr ? ResolutionBox->currentData().toInt() : ResolutionEd->value();
+    if (caps_.area) {
+        const double left = LeftEd->value();
+        const double top = TopEd->value();
+        s.area = ScanAreaMm{left, top, std::min(caps_.area->right, left + WidthEd->value()),
+                            std::min(caps_.area->bottom, top + HeightEd->value())};
+    }
+    return s;
+}
+
+} // namespace pix::scan

@@ -1,0 +1,47 @@
+#include "platform/scan/ui/ScannerSourceDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pix::scan {
+
+ScannerSourceDialog::ScannerSourceDialog(const std::vector<ScannerInfo>& devices,
+                                         const std::string& chosen, QWidget* parent)
+    : QDialog(parent), devices_(devices) {
+    setObjectName("ScannerSourceDialog");
+    setWindowTitle(QStringLiteral("Scanner auswählen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Quelle:"), this));
+    DeviceList = new QListWidget(this);
+    DeviceList->setObjectName("DeviceList");
+    for (const ScannerInfo& d : devices_) {
+        DeviceList->addItem(QStringLiteral("%1 %2 (%3)")
+                                .arg(QString::fromStdString(d.vendor),
+                                     QString::fromStdString(d.model),
+                                     QString::fromStdString(d.type)));
+        DeviceList->item(DeviceList->count() - 1)->setToolTip(QString::fromStdString(d.name));
+        if (d.name == chosen)
+            DeviceList->setCurrentRow(DeviceList->count() - 1);
+    }
+    if (DeviceList->currentRow() < 0 && DeviceList->count() > 0)
+        DeviceList->setCurrentRow(0);
+    layout->addWidget(DeviceList);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(DeviceList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    layout->addWidget(buttons);
+}
+
+std::string ScannerSourceDialog::selectedName() const {
+    const int row = DeviceList->currentRow();
+    return row >= 0 && std::size_t(row) < devices_.size() ? devices_[std::size_t(row)].name
+                                                          : std::string();
+}
+
+} // namespace pix::scan

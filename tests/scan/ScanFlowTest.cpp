@@ -1,0 +1,241 @@
+// The scan commands of the main window end to end, through the scanner
+// library's three functions over the real SANE test backend: the source
+// dialog, the options step, scans in colour and grey, two in a row, a cancel,
+// a device fault, a stale handle, and an image arriving in a nested loop.
+#include "SaneTestBackend.h"
+#include "app/Norvix2.h"
+#include "editor/MainUnit.h"
+#include "platform/gdi/MessageBoxRecorder.h"
+#include "platform/scan/core/ScanReadyEvent.h"
+#include "platform/scan/core/ScannedImageStore.h"
+#include "platform/scan/ui/ScanOptionsDialog.h"
+#include "platform/scan/ui/ScanProgressDialog.h"
+#include "platform/scan/ui/ScannerFrontend.h"
+#include "platform/scan/ui/ScannerSourceDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace pix::scan {
+namespace {
+
+class ScanFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library = testing::TestBackendLibrary(); // SANE_CONFIG_DIR before sane_init
+        ASSERT_NE(library, nullptr);
+        form.SetScanner({TWAIN_SelectScanner, TWAIN_ScanImage, GetScanedDib});
+        frontend().setDevicePreparer(
+            [](SaneDevice& device) { device.setOption("test-picture", "Grid"); });
+        startImage = form.CurrentDib.get().Bits;
+        dibsBefore = LiveDibCount();
+    }
+    void TearDown() override {
+        frontend().setDevicePreparer({});
+        EXPECT_FALSE(frontend().scanning());
+        EXPECT_EQ(ScannedImageStore::instance().pending(), 0u);
+    }
+
+    static ScannerFrontend& frontend() { return ScannerFrontend::instance(); }
+
+    // "Foto scannen...": the options step comes up (the command has returned);
+    // adjust lets a test change it before OK.
+    ScanOptionsDialog* startScan() {
+        form.Fotoscannen1Click();
+        ScanOptionsDialog* options = frontend().optionsDialog();
+        EXPECT_NE(options, nullptr);
+        return options;
+    }
+
+    // OK on the options, then the event loop runs until the scan has ended
+    // and its posted image, if any, has been handled.
+    ScanOutcome acceptAndWait(ScanOptionsDialog* options) {
+        QSignalSpy ended(&frontend(), &ScannerFrontend::scanEnded);
+        options->accept();
+        EXPECT_TRUE(ended.wait(20000));
+        QCoreApplication::processEvents(); // the posted image
+        return ended.isEmpty() ? ScanOutcome::Failed : ended.front().front().value<ScanOutcome>();
+    }
+
+    static void setResolution(ScanOptionsDialog* options, int dpi) {
+        ASSERT_NE(options->ResolutionEd, nullptr);
+        options->ResolutionEd->setValue(dpi);
+    }
+
+    MessageBoxRecorder boxes;
+    TMainForm form;
+    std::shared_ptr<SaneLibrary> library;
+    const std::uint8_t* startImage = nullptr;
+    long dibsBefore = 0;
+};
+
+TEST_F(ScanFlowTest, MenuItemsAreEnabledAndBound) {
+    EXPECT_TRUE(form.Fotoscannen1->isEnabled());
+    EXPECT_TRUE(form.Scannerauswhlen1->isEnabled());
+    form.Fotoscannen1->trigger(); // runs Fotoscannen1Click: the options step is up
+    ASSERT_NE(frontend().optionsDialog(), nullptr);
+    frontend().optionsDialog()->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.CurrentDib.get().Bits, startImage);
+}
+
+TEST_F(ScanFlowTest, SourceDialogListsDevicesAndKeepsTheChoice) {
+    QStringList rows;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ScannerSourceDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->DeviceList->count(); ++i)
+            rows << dialog->DeviceList->item(i)->text();
+        dialog->DeviceList->setCurrentRow(1);
+        dialog->accept();
+    });
+    form.Scannerauswhlen1Click();
+    EXPECT_EQ(rows, QStringList({"Noname frontend-tester (virtual device)",
+                                 "Noname frontend-tester (virtual device)"}));
+    EXPECT_EQ(frontend().chosenDevice(), "test:1");
+    EXPECT_EQ(form.CurrentDib.get().Bits, startImage); // choosing changes nothing
+
+    // Cancelling keeps the earlier choice.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<ScannerSourceDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->DeviceList->currentRow(), 1);
+        dialog->DeviceList->setCurrentRow(0);
+        dialog->reject();
+    });
+    form.Scannerauswhlen1Click();
+    EXPECT_EQ(frontend().chosenDevice(), "test:1");
+}
+
+TEST_F(ScanFlowTest, OptionsDefaultToColourAt300Dpi) {
+    ScanOptionsDialog* options = startScan();
+    ASSERT_NE(options, nullptr);
+    const ScanSettings s = options->settings();
+    EXPECT_EQ(s.mode, ScanMode::Color);
+    EXPECT_EQ(s.dpi, 300);
+    ASSERT_TRUE(s.area.has_value()); // the test device has one: 0..200 mm
+    EXPECT_DOUBLE_EQ(s.area->right, 200.0);
+    EXPECT_EQ(options->ModeBox->count(), 3);
+    options->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.CurrentDib.get().Bits, startImage);
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(ScanFlowTest, ColourThenGreyScanReplaceTheImageAndReleaseTheFirst) {
+    ScanOptionsDialog* options = startScan();
+    ASSERT_NE(options, nullptr);
+    setResolution(options, 127); // 20 x 10 mm at 127 dpi: 100 x 50 pixels
+    options->WidthEd->setValue(20);
+    options->HeightEd->setValue(10);
+    ASSERT_EQ(acceptAndWait(options), ScanOutcome::Image);
+    const TDib colour = form.CurrentDib.get();
+    ASSERT_NE(colour.Bits, startImage);
+    EXPECT_EQ(colour.Info->bmiHeader.biWidth, 100);
+    EXPECT_EQ(colour.Info->bmiHeader.biHeight, 50);
+    EXPECT_EQ(colour.Info->bmiHeader.biBitCount, 24);
+    EXPECT_EQ(colour.Info->bmiHeader.biXPelsPerMeter, 5000); // 127 dpi
+    EXPECT_EQ(getpixel(colour, 5, 49), 0xFFFFFFu);           // top-left grid square is white
+    EXPECT_EQ(getpixel(colour, 55, 49), 0u);                 // the next one black
+    EXPECT_EQ(LiveDibCount(), dibsBefore);                   // the start image went
+
+    options = startScan();
+    ASSERT_NE(options, nullptr);
+    setResolution(options, 127);
+    options->ModeBox->setCurrentIndex(options->ModeBox->findText("Graustufen"));
+    options->WidthEd->setValue(10);
+    options->HeightEd->setValue(10);
+    ASSERT_EQ(acceptAndWait(options), ScanOutcome::Image);
+    const TDib grey = form.CurrentDib.get();
+    EXPECT_EQ(grey.Info->bmiHeader.biWidth, 50);
+    EXPECT_EQ(grey.Info->bmiHeader.biBitCount, 8);
+    EXPECT_EQ(grey.Info->bmiColors[200].rgbRed, 200);
+    EXPECT_EQ(getpixel(grey, 5, 49), 255u);
+    EXPECT_EQ(LiveDibCount(), dibsBefore); // the colour image was released
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(ScanFlowTest, CancelMidwayChangesNothing) {
+    frontend().setDevicePreparer([](SaneDevice& device) {
+        device.setOption("test-picture", "Grid");
+        device.setOption("read-limit", 1.0);
+        device.setOption("read-limit-size", 2000.0);
+        device.setOption("read-delay", 1.0);
+        device.setOption("read-delay-duration", 20000.0);
+    });
+    ScanOptionsDialog* options = startScan();
+    ASSERT_NE(options, nullptr);
+    setResolution(options, 100);
+    QSignalSpy ended(&frontend(), &ScannerFrontend::scanEnded);
+    options->accept();
+    ASSERT_TRUE(frontend().scanning());
+    ScanProgressDialog* progress = frontend().progressDialog();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    QTest::qWait(150); // some rows arrive
+    QTest::mouseClick(progress->CancelButton, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.front().front().value<ScanOutcome>(), ScanOutcome::Cancelled);
+    EXPECT_EQ(form.CurrentDib.get().Bits, startImage);
+    EXPECT_EQ(LiveDibCount(), dibsBefore);
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(ScanFlowTest, DeviceFaultShowsTheCauseAndKeepsTheImage) {
+    frontend().setDevicePreparer(
+        [](SaneDevice& device) { device.setOption("read-return-value", "SANE_STATUS_IO_ERROR"); });
+    ScanOptionsDialog* options = startScan();
+    ASSERT_NE(options, nullptr);
+    setResolution(options, 50);
+    EXPECT_EQ(acceptAndWait(options), ScanOutcome::Failed);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find("Ein-/Ausgabefehler"), std::string::npos);
+    EXPECT_EQ(boxes.requests()[0].type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(form.CurrentDib.get().Bits, startImage);
+    EXPECT_EQ(LiveDibCount(), dibsBefore);
+}
+
+TEST_F(ScanFlowTest, StaleOrUnknownHandleChangesNothing) {
+    const std::uint32_t handle =
+        ScannedImageStore::instance().deposit(DibOwner(newdib(4, 3, 24, nullptr, 0)));
+    QCoreApplication::postEvent(&form, new ScanReadyEvent(handle));
+    QCoreApplication::processEvents();
+    ASSERT_NE(form.CurrentDib.get().Bits, startImage);
+    const std::uint8_t* scanned = form.CurrentDib.get().Bits;
+    // The same handle again, and one never given: nothing happens.
+    QCoreApplication::postEvent(&form, new ScanReadyEvent(handle));
+    QCoreApplication::postEvent(&form, new ScanReadyEvent(0xDEADBEEF));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.CurrentDib.get().Bits, scanned);
+    EXPECT_EQ(GetScanedDib(handle).Bits, nullptr);
+    EXPECT_EQ(LiveDibCount(), dibsBefore);
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(ScanFlowTest, ImageArrivesWhileAModalDialogRuns) {
+    const std::uint32_t handle =
+        ScannedImageStore::instance().deposit(DibOwner(newdib(7, 5, 24, nullptr, 0)));
+    QDialog modal(&form);
+    std::int32_t widthSeenInside = 0;
+    QTimer::singleShot(0, &modal, [&] {
+        QCoreApplication::postEvent(&form, new ScanReadyEvent(handle));
+        QTimer::singleShot(0, &modal, [&] {
+            widthSeenInside = form.CurrentDib.get().Info->bmiHeader.biWidth;
+            modal.accept();
+        });
+    });
+    modal.exec();
+    EXPECT_EQ(widthSeenInside, 7);
+    EXPECT_EQ(LiveDibCount(), dibsBefore);
+}
+
+} // namespace
+} // namespace pix::scan
