@@ -150,8 +150,8 @@ TEST_F(PhotoWrite, TheLargestResolutionIsWrittenInFull) {
 
 TEST_F(PhotoWrite, AFormatNotWritableYetIsRefusedWithoutAFile) {
     const UniqueBitmap photo = Photo(96);
-    for (const auto& [index, format] : {std::pair{3, "GIF"}, std::pair{4, "IFF"},
-                                        std::pair{11, "TIFF"}, std::pair{12, "JPEG 2000"}}) {
+    for (const auto& [index, format] :
+         {std::pair{3, "GIF"}, std::pair{11, "TIFF"}, std::pair{12, "JPEG 2000"}}) {
         SCOPED_TRACE(format);
         const PhotoWriteResult result =
             WritePhoto(photo.get(), {Path("pass").toStdString(), index, 96});

@@ -33,7 +33,8 @@ TEST(OpenFilter, ListsOnlyWhatOpenDibReadsAllImagesFirst) {
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[0].description, "Alle Bilder");
     const std::set<std::string> readable = {"*.bmp", "*.dib", "*.rle",  "*.jpg", "*.jpeg",
-                                            "*.jpe", "*.jif", "*.jfif", "*.png"};
+                                            "*.jpe", "*.jif", "*.jfif", "*.png", "*.pcx",
+                                            "*.tga", "*.iff", "*.lbm"};
     std::set<std::string> all(entries[0].patterns.begin(), entries[0].patterns.end());
     for (const DialogFilterEntry& e : entries)
         for (const std::string& p : e.patterns) {

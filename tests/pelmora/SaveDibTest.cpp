@@ -44,8 +44,7 @@ TEST_F(SaveDibTest, FormatsNotWrittenYetAreRefusedByNameAndWriteNothing) {
         int index;
         const char* format;
     };
-    for (const Entry& e : {Entry{3, "GIF"}, Entry{4, "IFF"}, Entry{7, "LBM"}, Entry{8, "PCX"},
-                           Entry{10, "TGA"}, Entry{11, "TIFF"}, Entry{12, "JPEG 2000"}}) {
+    for (const Entry& e : {Entry{3, "GIF"}, Entry{11, "TIFF"}, Entry{12, "JPEG 2000"}}) {
         SCOPED_TRACE(e.format);
         std::string message;
         EXPECT_FALSE(save(path("bild.x"), e.index, &message));
@@ -60,8 +59,10 @@ TEST_F(SaveDibTest, FilterEntryPicksTheEncoder) {
         int index;
         QByteArray magic;
     };
-    for (const Entry& e : {Entry{1, "BM"}, Entry{2, "BM"}, Entry{9, "BM"}, Entry{5, "\xFF\xD8\xFF"},
-                           Entry{6, "\xFF\xD8\xFF"}, Entry{13, "\x89PNG"}}) {
+    for (const Entry& e :
+         {Entry{1, "BM"}, Entry{2, "BM"}, Entry{9, "BM"}, Entry{5, "\xFF\xD8\xFF"},
+          Entry{6, "\xFF\xD8\xFF"}, Entry{13, "\x89PNG"}, Entry{4, "FORM"}, Entry{7, "FORM"},
+          Entry{8, "\x0A\x05\x01\x08"}, Entry{10, QByteArray("\0\0\x0A", 3)}}) {
         SCOPED_TRACE(e.index);
         const std::string file = path(QString("bild%1").arg(e.index));
         std::string message;
