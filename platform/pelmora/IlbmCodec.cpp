@@ -46,51 +46,69 @@ struct IffImage {
     bool haveCmap = false;
     std::uint32_t camg = 0;
     int xDpi = 0, yDpi = 0;
-    const std::uint8_t* body = nullptr;
-    std::size_t bodySize = 0;
+    std::int64_t bodyStart = 0;
+    std::int64_t bodySize = 0; // what the file holds of it
 };
 
-bool parseChunks(const std::vector<std::uint8_t>& file, IffImage& image) {
-    if (file.size() < 12 || std::memcmp(file.data(), "FORM", 4) != 0)
+// Chunks whose contents matter are small; only this much of each is read.
+constexpr std::int64_t kMaxSmallChunk = 768;
+
+// Walks the chunks up to the BODY, reading only the small ones that matter.
+bool parseChunks(std::FILE* stream, IffImage& image) {
+    const std::int64_t length = streamLength(stream);
+    std::vector<std::uint8_t> bytes;
+    if (length < 12 || !readRange(stream, 0, 12, bytes) || bytes.size() != 12 ||
+        std::memcmp(bytes.data(), "FORM", 4) != 0)
         return false;
-    if (std::memcmp(file.data() + 8, "ILBM", 4) == 0)
+    if (std::memcmp(bytes.data() + 8, "ILBM", 4) == 0)
         image.pbm = false;
-    else if (std::memcmp(file.data() + 8, "PBM ", 4) == 0)
+    else if (std::memcmp(bytes.data() + 8, "PBM ", 4) == 0)
         image.pbm = true;
     else
         return false;
-    const std::size_t end =
-        std::min<std::size_t>(file.size(), std::size_t(readBe32(file.data() + 4)) + 8);
-    std::size_t at = 12;
+    const std::int64_t end =
+        std::min<std::int64_t>(length, std::int64_t(readBe32(bytes.data() + 4)) + 8);
+    std::int64_t at = 12;
     while (at + 8 <= end) {
-        const std::uint8_t* id = file.data() + at;
-        const std::size_t declared = readBe32(id + 4);
-        const std::size_t start = at + 8;
-        const std::size_t size = std::min(declared, end - start); // a cut BODY keeps what arrived
-        const std::uint8_t* p = file.data() + start;
-        if (std::memcmp(id, "BMHD", 4) == 0) {
-            if (size < 20)
-                return false;
-            image.width = readBe16(p);
-            image.height = readBe16(p + 2);
-            image.planes = p[8];
-            image.masking = p[9];
-            image.compression = p[10];
-            image.haveHeader = true;
-        } else if (std::memcmp(id, "CMAP", 4) == 0) {
-            image.cmap.resize(std::min<std::size_t>(size / 3, 256));
-            for (std::size_t i = 0; i < image.cmap.size(); ++i)
-                image.cmap[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-            image.haveCmap = true;
-        } else if (std::memcmp(id, "CAMG", 4) == 0 && size >= 4) {
-            image.camg = readBe32(p);
-        } else if (std::memcmp(id, "DPI ", 4) == 0 && size >= 4) {
-            image.xDpi = readBe16(p);
-            image.yDpi = readBe16(p + 2);
-        } else if (std::memcmp(id, "BODY", 4) == 0) {
-            image.body = p;
+        std::vector<std::uint8_t> head;
+        if (!readRange(stream, at, 8, head) || head.size() != 8)
+            return false;
+        const std::int64_t declared = readBe32(head.data() + 4);
+        const std::int64_t start = at + 8;
+        const std::int64_t size = std::min(declared, end - start); // a cut BODY keeps what arrived
+        const auto is = [&head](const char* id) {
+            return std::memcmp(head.data(), id, 4) == 0;
+        };
+        if (is("BODY")) {
+            image.bodyStart = start;
             image.bodySize = size;
             return image.haveHeader; // what follows the pixels is not needed
+        }
+        if (is("BMHD") || is("CMAP") || is("CAMG") || is("DPI ")) {
+            std::vector<std::uint8_t> data;
+            if (!readRange(stream, start, std::min(size, kMaxSmallChunk), data))
+                return false;
+            const std::uint8_t* p = data.data();
+            if (is("BMHD")) {
+                if (data.size() < 20)
+                    return false;
+                image.width = readBe16(p);
+                image.height = readBe16(p + 2);
+                image.planes = p[8];
+                image.masking = p[9];
+                image.compression = p[10];
+                image.haveHeader = true;
+            } else if (is("CMAP")) {
+                image.cmap.resize(data.size() / 3);
+                for (std::size_t i = 0; i < image.cmap.size(); ++i)
+                    image.cmap[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+                image.haveCmap = true;
+            } else if (is("CAMG") && data.size() >= 4) {
+                image.camg = readBe32(p);
+            } else if (is("DPI ") && data.size() >= 4) {
+                image.xDpi = readBe16(p);
+                image.yDpi = readBe16(p + 2);
+            }
         }
         if (declared > end - start)
             break;
@@ -153,11 +171,8 @@ std::vector<Rgb> coloursOf(const IffImage& image, bool ham) {
 }
 
 TDib decode(std::FILE* stream) {
-    std::vector<std::uint8_t> file;
-    if (!readStream(stream, usefulInputBytes(), file))
-        return {};
     IffImage image;
-    if (!parseChunks(file, image) || image.compression > 1 ||
+    if (!parseChunks(stream, image) || image.compression > 1 ||
         !fitsPixelLimit(image.width, image.height))
         return {};
     const bool ham = !image.pbm && (image.camg & kCamgHam) != 0;
@@ -177,13 +192,18 @@ TDib decode(std::FILE* stream) {
     const std::int64_t rowBytes =
         image.pbm ? image.width + (image.width & 1) : planeRowBytes * storedPlanes;
     const std::int64_t expanded = rowBytes * image.height;
-    const std::int64_t available = std::int64_t(image.bodySize);
+    const std::int64_t available = image.bodySize;
     const bool byteRun1 = image.compression == 1;
     if (byteRun1 ? available * kMaxRun / 2 < expanded : available < expanded)
         return {};
 
+    // ByteRun1 never spends more than two bytes on one expanded byte.
+    std::vector<std::uint8_t> body;
+    if (!readRange(stream, image.bodyStart, std::min(available, byteRun1 ? 2 * expanded : expanded),
+                   body))
+        return {};
     std::vector<std::uint8_t> pixels(std::size_t(expanded), 0);
-    const std::size_t produced = expand(image.body, image.bodySize, byteRun1, pixels);
+    const std::size_t produced = expand(body.data(), body.size(), byteRun1, pixels);
     const std::vector<Rgb> colours = coloursOf(image, ham);
     const bool deep = image.planes >= 24;
     if (!deep && !ham && colours.empty())

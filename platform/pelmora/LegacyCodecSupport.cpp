@@ -7,30 +7,25 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/types.h>
 
 namespace pix::detail {
 
-bool readStream(std::FILE* file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0)
-        return false;
-    std::uint8_t chunk[65536];
-    while (bytes.size() < maxBytes) {
-        const std::size_t want = std::min(sizeof chunk, maxBytes - bytes.size());
-        const std::size_t got = std::fread(chunk, 1, want, file);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < want)
-            return !std::ferror(file);
-    }
-    return true;
+std::int64_t streamLength(std::FILE* file) {
+    if (file == nullptr || fseeko(file, 0, SEEK_END) != 0)
+        return -1;
+    const off_t end = ftello(file);
+    return end < 0 ? -1 : std::int64_t(end);
 }
 
-std::size_t usefulInputBytes() {
-    const std::size_t limit = MaxImageBytes();
-    const std::size_t headroom = std::size_t{1} << 20;
-    return limit > (std::numeric_limits<std::size_t>::max() - headroom) / 4
-               ? std::numeric_limits<std::size_t>::max()
-               : limit * 4 + headroom;
+bool readRange(std::FILE* file, std::int64_t offset, std::int64_t size,
+               std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    if (offset < 0 || size < 0 || fseeko(file, off_t(offset), SEEK_SET) != 0)
+        return false;
+    bytes.resize(std::size_t(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    return !std::ferror(file);
 }
 
 bool fitsPixelLimit(std::int64_t width, std::int64_t height) {

@@ -22,13 +22,13 @@ inline std::uint32_t readBe32(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
-// The stream from its start, at most maxBytes of it; false when it cannot be read.
-bool readStream(std::FILE* file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
+// The stream's length in bytes, or -1 when it cannot be measured.
+std::int64_t streamLength(std::FILE* file);
 
-// Bytes of input worth reading for an image of the given size: no format here
-// stores a 24-bit output byte in more than four input bytes (plus headers,
-// palettes and trailers).
-std::size_t usefulInputBytes();
+// Up to `size` bytes from `offset` (fewer where the stream ends); false when
+// the stream cannot be read there.
+bool readRange(std::FILE* file, std::int64_t offset, std::int64_t size,
+               std::vector<std::uint8_t>& bytes);
 
 // True when a width x height 24-bit record fits MaxImageBytes().
 bool fitsPixelLimit(std::int64_t width, std::int64_t height);

@@ -28,6 +28,9 @@ namespace {
 constexpr std::size_t kHeaderSize = 128;
 // A run code and its value (two bytes) stand for at most 63 bytes.
 constexpr std::int64_t kMaxRun = 63;
+// Writers pad a plane's line to 2 or 4 bytes; more than this is not an image.
+constexpr std::int64_t kMaxLinePadding = 64;
+constexpr std::int64_t kVgaPaletteSize = 769; // 0x0C and 256 RGB triples
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -46,10 +49,10 @@ struct PcxHeader {
     int vDpi = 0;
 };
 
-bool parseHeader(const std::vector<std::uint8_t>& file, PcxHeader& h) {
-    if (file.size() < kHeaderSize || file[0] != 0x0A || file[2] > 1)
+bool parseHeader(const std::vector<std::uint8_t>& header, PcxHeader& h) {
+    if (header.size() < kHeaderSize || header[0] != 0x0A || header[2] > 1)
         return false;
-    const std::uint8_t* p = file.data();
+    const std::uint8_t* p = header.data();
     h.version = p[1];
     h.rle = p[2] == 1;
     h.bitsPerPixel = p[3];
@@ -76,13 +79,13 @@ bool layoutKnown(const PcxHeader& h) {
 
 // The colours of an indexed image: 256 from the end of the file, 2 for
 // monochrome, otherwise the header's 16.
-std::array<Rgb, 256> paletteOf(const std::vector<std::uint8_t>& file, const PcxHeader& h) {
+std::array<Rgb, 256> paletteOf(const std::vector<std::uint8_t>& header,
+                               const std::vector<std::uint8_t>& vga, const PcxHeader& h) {
     std::array<Rgb, 256> palette{};
     if (h.bitsPerPixel == 8) {
-        const std::size_t n = file.size();
-        if (n >= kHeaderSize + 769 && file[n - 769] == 0x0C) {
+        if (vga.size() == std::size_t(kVgaPaletteSize) && vga[0] == 0x0C) {
             for (std::size_t i = 0; i < 256; ++i)
-                palette[i] = {file[n - 768 + 3 * i], file[n - 767 + 3 * i], file[n - 766 + 3 * i]};
+                palette[i] = {vga[1 + 3 * i], vga[2 + 3 * i], vga[3 + 3 * i]};
         } else {
             for (std::size_t i = 0; i < 256; ++i)
                 palette[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
@@ -91,7 +94,7 @@ std::array<Rgb, 256> paletteOf(const std::vector<std::uint8_t>& file, const PcxH
         palette[1] = {255, 255, 255};
     } else {
         for (std::size_t i = 0; i < 16; ++i)
-            palette[i] = {file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]};
+            palette[i] = {header[16 + 3 * i], header[17 + 3 * i], header[18 + 3 * i]};
     }
     return palette;
 }
@@ -122,26 +125,37 @@ std::size_t expand(const std::uint8_t* data, std::size_t size, bool rle,
 }
 
 TDib decode(std::FILE* stream) {
-    std::vector<std::uint8_t> file;
-    if (!readStream(stream, usefulInputBytes(), file))
+    const std::int64_t length = streamLength(stream);
+    std::vector<std::uint8_t> header;
+    if (length < std::int64_t(kHeaderSize) || !readRange(stream, 0, kHeaderSize, header))
         return {};
     PcxHeader h;
-    if (!parseHeader(file, h) || !layoutKnown(h))
+    if (!parseHeader(header, h) || !layoutKnown(h))
         return {};
-    if (h.bytesPerLine < (h.width * h.bitsPerPixel + 7) / 8 || !fitsPixelLimit(h.width, h.height))
+    const std::int64_t minimumLine = (h.width * h.bitsPerPixel + 7) / 8;
+    if (h.bytesPerLine < minimumLine || h.bytesPerLine > minimumLine + kMaxLinePadding ||
+        !fitsPixelLimit(h.width, h.height))
         return {};
 
     // What the data can hold: raw data byte for byte, run-length data at most
     // kMaxRun bytes from every two.
     const std::int64_t lineBytes = h.bytesPerLine * h.planes;
     const std::int64_t expanded = lineBytes * h.height;
-    const std::int64_t available = std::int64_t(file.size() - kHeaderSize);
+    const std::int64_t available = length - std::int64_t(kHeaderSize);
     if (h.rle ? available * kMaxRun / 2 < expanded : available < expanded)
         return {};
 
+    // Run-length data never needs more than two bytes for one expanded byte.
+    std::vector<std::uint8_t> data;
+    if (!readRange(stream, kHeaderSize, std::min(available, h.rle ? 2 * expanded : expanded), data))
+        return {};
+    std::vector<std::uint8_t> vga;
+    if (h.bitsPerPixel == 8 && h.planes == 1 && available >= kVgaPaletteSize &&
+        !readRange(stream, length - kVgaPaletteSize, kVgaPaletteSize, vga))
+        return {};
+
     std::vector<std::uint8_t> pixels(std::size_t(expanded), 0);
-    const std::size_t produced =
-        expand(file.data() + kHeaderSize, file.size() - kHeaderSize, h.rle, pixels);
+    const std::size_t produced = expand(data.data(), data.size(), h.rle, pixels);
     const std::int64_t completeRows = std::int64_t(produced) / lineBytes;
 
     DibOwner dib(allocateWhiteDib(h.width, h.height));
@@ -151,7 +165,7 @@ TDib decode(std::FILE* stream) {
     info.biXPelsPerMeter = PelsPerMeterFromDpi(h.hDpi);
     info.biYPelsPerMeter = PelsPerMeterFromDpi(h.vDpi);
 
-    const std::array<Rgb, 256> palette = paletteOf(file, h);
+    const std::array<Rgb, 256> palette = paletteOf(header, vga, h);
     const bool trueColour = h.bitsPerPixel == 8 && h.planes >= 3;
     // A row cut short keeps the pixels that arrived whole.
     const std::int64_t rows = std::min(h.height, completeRows + 1);

@@ -112,8 +112,9 @@ Bgr colourOf(const std::uint8_t* p, int bits, bool alpha) {
 }
 
 TDib decode(std::FILE* stream) {
-    std::vector<std::uint8_t> file;
-    if (!readStream(stream, usefulInputBytes(), file))
+    const std::int64_t length = streamLength(stream);
+    std::vector<std::uint8_t> file; // header, ID and colour map
+    if (length < std::int64_t(kHeaderSize) || !readRange(stream, 0, kHeaderSize, file))
         return {};
     TgaHeader h;
     if (!parseHeader(file, h) || !layoutKnown(h) || !fitsPixelLimit(h.width, h.height))
@@ -123,13 +124,14 @@ TDib decode(std::FILE* stream) {
     const std::size_t mapStart = kHeaderSize + std::size_t(h.idLength);
     const std::size_t mapBytes = h.colorMapType == 1 ? std::size_t(h.mapLength) * mapEntryBytes : 0;
     const std::size_t dataStart = mapStart + mapBytes;
-    if (dataStart > file.size())
+    if (std::int64_t(dataStart) > length || !readRange(stream, 0, std::int64_t(dataStart), file) ||
+        file.size() != dataStart)
         return {};
 
     const bool rle = h.imageType >= 9;
     const std::int64_t pixelBytes = (h.pixelBits + 7) / 8;
     const std::int64_t pixelCount = h.width * h.height;
-    const std::int64_t available = std::int64_t(file.size() - dataStart);
+    const std::int64_t available = length - std::int64_t(dataStart);
     // Raw data needs every pixel; a packet of 1 + pixelBytes bytes stands for
     // at most kMaxPacket pixels.
     const std::int64_t needed = rle ? (pixelCount + kMaxPacket - 1) / kMaxPacket * (1 + pixelBytes)
@@ -173,8 +175,13 @@ TDib decode(std::FILE* stream) {
         out[2] = c.r;
     };
 
-    const std::uint8_t* data = file.data() + dataStart;
-    const std::size_t size = file.size() - dataStart;
+    // No packet spends more than 1 + pixelBytes bytes on a pixel.
+    std::vector<std::uint8_t> pixels;
+    if (!readRange(stream, std::int64_t(dataStart),
+                   std::min(available, pixelCount * (rle ? 1 + pixelBytes : pixelBytes)), pixels))
+        return {};
+    const std::uint8_t* data = pixels.data();
+    const std::size_t size = pixels.size();
     if (!rle) {
         for (std::int64_t n = 0; n < pixelCount && !badIndex; ++n)
             put(n, colourAt(data + n * pixelBytes));
