@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Pixamund and runs every test: the whole suite in release, then again
-# under AddressSanitizer/UBSan, the GUI tests included (third-party leaks named
-# in tests/lsan-suppressions.txt). Headless (offscreen Qt platform).
+# under AddressSanitizer/UBSan, the GUI tests as a run of their own (exact
+# stacks, Qt's leaks named in tests/lsan-suppressions.txt). Headless
+# (offscreen Qt platform).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -24,3 +25,4 @@ PIXAMUND_PLAIN_LOOPS=1 ctest --preset release -j "$jobs" \
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+ctest --preset asan-gui -j "$jobs"
