@@ -34,6 +34,10 @@ TDib DecodeIlbm(std::FILE* file);
 // TGA has no signature: true when a header's fields are all plausible.
 bool LooksLikeTga(const std::uint8_t* header, std::size_t size);
 TDib DecodeGif(std::FILE* file);
+TDib DecodeTiff(std::FILE* file);
+TDib DecodeJp2(std::FILE* file); // .jp2 files and bare codestreams
+TDib DecodeWebp(std::FILE* file);
+TDib DecodeHeif(std::FILE* file); // HEIC, HEIF and AVIF
 
 // Resolution for file headers: round(dpi / 0.0254) pixels per metre; 0 for dpi <= 0.
 std::int32_t PelsPerMeter(int dotsPerInch);
@@ -46,6 +50,8 @@ bool EncodePcx(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
 bool EncodeTga(const TDib& dib, std::FILE* file, std::string* reason); // no resolution field
 bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
 bool EncodeGif(const TDib& dib, std::FILE* file, std::string* reason); // no resolution field
+bool EncodeTiff(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
+bool EncodeJp2(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason);
 // One page of pageWidthMm x pageHeightMm (<= 0: the pixels at dotsPerInch), the
 // image's own pixels drawn over it, Flate-compressed (lossless, not resampled).
 bool EncodePdf(const TDib& dib, std::FILE* file, int dotsPerInch, double pageWidthMm,

@@ -7,12 +7,13 @@ const char* GetDIBOpenFilter() {
     // OpenDib recognises the format by content; these are the usual names.
     static constexpr char filter[] =
         "Alle Bilder|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.jif;*.jfif;*.png"
-        ";*.gif"
+        ";*.gif;*.tif;*.tiff"
         ";*.pcx;*.tga;*.iff;*.lbm"
         "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle"
         "|JPEG-Bild (*.jpg;*.jpeg;*.jpe;*.jif;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jif;*.jfif"
         "|PNG-Bild (*.png)|*.png"
         "|GIF-Bild (*.gif)|*.gif"
+        "|TIFF-Bild (*.tif;*.tiff)|*.tif;*.tiff"
         "|PCX-Bild (*.pcx)|*.pcx"
         "|TGA-Bild (*.tga)|*.tga"
         "|IFF-Bild (*.iff;*.lbm)|*.iff;*.lbm";

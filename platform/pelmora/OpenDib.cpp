@@ -26,6 +26,9 @@ TDib DecodeStream(std::FILE* file) {
         return DecodePng(file);
     if (got >= 4 && std::memcmp(magic, "GIF8", 4) == 0)
         return DecodeGif(file);
+    if (got >= 4 && (std::memcmp(magic, "II*\0", 4) == 0 || std::memcmp(magic, "MM\0*", 4) == 0 ||
+                     std::memcmp(magic, "II+\0", 4) == 0 || std::memcmp(magic, "MM\0+", 4) == 0))
+        return DecodeTiff(file);
     if (got >= 12 && std::memcmp(magic, "FORM", 4) == 0 &&
         (std::memcmp(magic + 8, "ILBM", 4) == 0 || std::memcmp(magic + 8, "PBM ", 4) == 0))
         return DecodeIlbm(file);

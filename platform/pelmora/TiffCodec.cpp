@@ -1,0 +1,525 @@
+// TIFF reading and writing through libtiff.
+//
+// Reading (the first page): contiguous, upright images (strips or tiles) of grey
+// (1, 2, 4, 8, 16 bits), palette (1, 2, 4, 8 bits) or 8-bit RGB go row by row
+// from libtiff's scanline or tile reader into the record: 1- and 4-bit grey
+// and palette images stay indexed at their depth, 2-, 8- and 16-bit ones
+// become 8-bit indexed (16-bit samples reduced with rounding), RGB becomes
+// 24-bit BGR. Every other layout libtiff knows (separate planes, CMYK,
+// YCbCr, Lab, 16-bit colour, alpha, flipped orientations) goes through
+// libtiff's RGBA image reader in bands of rows, composited on white, into a
+// 24-bit record. A header whose pixels the file's data cannot hold (more
+// than kMaxInflation times the file's size unpacked) is refused before
+// anything is allocated, and libtiff's own allocations are capped.
+// Writing: 24/32-bit images as 8-bit RGB, indexed ones as palette images,
+// Deflate-compressed (colour with the horizontal predictor), with
+// XResolution/YResolution in inches. libtiff writes into memory (it seeks
+// back to link the directory); the finished file goes to the stream at once.
+#include "platform/pelmora/CodecInput.h"
+#include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/Pelmora2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/mman.h>
+#include <tiffio.h>
+#include <utility>
+#include <vector>
+
+namespace pix::detail {
+
+namespace {
+
+// Unpacked bytes per byte of file: above every ratio the codecs libtiff
+// offers reach on real images (a blank fax page in CCITT G4 about 1500).
+constexpr std::uint64_t kMaxInflation = 4096;
+// Rows per call of the RGBA reader.
+constexpr std::uint32_t kBandRows = 64;
+
+int quietHandler(TIFF*, void*, const char*, const char*, va_list) {
+    return 1; // handled: nothing reaches stderr
+}
+
+struct OptionsDeleter {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+struct TiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffPtr openClient(const char* mode, thandle_t handle, TIFFReadWriteProc read,
+                   TIFFReadWriteProc write, TIFFSeekProc seek, TIFFSizeProc size,
+                   TIFFMapFileProc map, TIFFUnmapFileProc unmap, tmsize_t maxAllocation) {
+    const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (options == nullptr)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quietHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quietHandler, nullptr);
+    if (maxAllocation > 0)
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), maxAllocation);
+    auto close = [](thandle_t) {
+        return 0;
+    };
+    return TiffPtr(TIFFClientOpenExt("pelmora", mode, handle, read, write, seek, close, size, map,
+                                     unmap, options.get()));
+}
+
+// ---- reading -------------------------------------------------------------
+
+tmsize_t fileRead(thandle_t handle, void* buffer, tmsize_t size) {
+    return tmsize_t(std::fread(buffer, 1, std::size_t(size), static_cast<std::FILE*>(handle)));
+}
+tmsize_t noWrite(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+toff_t fileSeek(thandle_t handle, toff_t offset, int whence) {
+    auto* file = static_cast<std::FILE*>(handle);
+    if (offset > toff_t(INT64_MAX) || ::fseeko(file, off_t(offset), whence) != 0)
+        return toff_t(-1);
+    return toff_t(::ftello(file));
+}
+toff_t fileSize(thandle_t handle) {
+    return toff_t(streamBytes(static_cast<std::FILE*>(handle)));
+}
+// The file mapped read-only: pages come in as libtiff touches them. (Its
+// RGBA reader refuses tiles it has to read through the stream.)
+int fileMap(thandle_t handle, void** base, toff_t* size) {
+    const std::uint64_t bytes = streamBytes(static_cast<std::FILE*>(handle));
+    if (bytes == 0 || bytes > SIZE_MAX)
+        return 0;
+    void* mapped = ::mmap(nullptr, std::size_t(bytes), PROT_READ, MAP_PRIVATE,
+                          fileno(static_cast<std::FILE*>(handle)), 0);
+    if (mapped == MAP_FAILED)
+        return 0;
+    *base = mapped;
+    *size = toff_t(bytes);
+    return 1;
+}
+void fileUnmap(thandle_t, void* base, toff_t size) {
+    ::munmap(base, std::size_t(size));
+}
+int noMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
+void noUnmap(thandle_t, void*, toff_t) {}
+
+template <class T> T field(TIFF* tif, ttag_t tag, T fallback) {
+    T value = fallback;
+    return TIFFGetFieldDefaulted(tif, tag, &value) == 1 ? value : fallback;
+}
+
+class TiffReader final {
+public:
+    explicit TiffReader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
+    ~TiffReader() {
+        if (dib_.Bits != nullptr)
+            deldib(dib_);
+    }
+    TiffReader(const TiffReader&) = delete;
+    TiffReader& operator=(const TiffReader&) = delete;
+
+    TDib read() {
+        const auto cap = tmsize_t(std::min<std::uint64_t>(MaxImageBytes(), INT64_MAX));
+        tif_ =
+            openClient("r", file_, fileRead, noWrite, fileSeek, fileSize, fileMap, fileUnmap, cap);
+        if (tif_ == nullptr || !decode())
+            return {};
+        return std::exchange(dib_, TDib{});
+    }
+
+private:
+    bool decode() {
+        TIFF* tif = tif_.get();
+        width_ = field<std::uint32_t>(tif, TIFFTAG_IMAGEWIDTH, 0);
+        height_ = field<std::uint32_t>(tif, TIFFTAG_IMAGELENGTH, 0);
+        const auto bits = field<std::uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
+        const auto samples = field<std::uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        if (width_ == 0 || height_ == 0 || bits == 0 || samples == 0)
+            return false;
+        const std::uint64_t unpacked =
+            (std::uint64_t{width_} * bits * samples + 7) / 8 * std::uint64_t{height_};
+        if (unpacked / kMaxInflation > fileBytes_)
+            return false;
+        const bool direct = directLayout(bits, samples);
+        return direct ? readScanlines(bits) : readRgba();
+    }
+
+    bool directLayout(std::uint16_t bits, std::uint16_t samples) {
+        TIFF* tif = tif_.get();
+        std::uint16_t extraCount = 0;
+        std::uint16_t* extraTypes = nullptr;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+        if (extraCount != 0 ||
+            field<std::uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) !=
+                PLANARCONFIG_CONTIG ||
+            field<std::uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) !=
+                ORIENTATION_TOPLEFT ||
+            field<std::uint16_t>(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) != SAMPLEFORMAT_UINT)
+            return false;
+        std::uint16_t photometric = 0;
+        if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) != 1)
+            return false;
+        photometric_ = photometric;
+        switch (photometric) {
+        case PHOTOMETRIC_MINISBLACK:
+        case PHOTOMETRIC_MINISWHITE:
+            return samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16);
+        case PHOTOMETRIC_PALETTE:
+            return samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
+        case PHOTOMETRIC_RGB:
+            return samples == 3 && bits == 8;
+        default:
+            return false;
+        }
+    }
+
+    void takeResolution() {
+        float x = 0, y = 0;
+        const auto unit = field<std::uint16_t>(tif_.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        const double perMetre = unit == RESUNIT_INCH         ? 1 / 0.0254
+                                : unit == RESUNIT_CENTIMETER ? 100.0
+                                                             : 0.0;
+        auto toPels = [perMetre](float v) {
+            const double pels = double(v) * perMetre;
+            return std::isfinite(pels) && pels > 0 && pels < 2e9 ? LONG(std::lround(pels)) : 0;
+        };
+        if (TIFFGetField(tif_.get(), TIFFTAG_XRESOLUTION, &x) == 1)
+            dib_.Info->bmiHeader.biXPelsPerMeter = toPels(x);
+        if (TIFFGetField(tif_.get(), TIFFTAG_YRESOLUTION, &y) == 1)
+            dib_.Info->bmiHeader.biYPelsPerMeter = toPels(y);
+    }
+
+    bool readScanlines(std::uint16_t bits) {
+        TIFF* tif = tif_.get();
+        const int outBits = photometric_ == PHOTOMETRIC_RGB ? 24
+                            : (bits == 1 || bits == 4)      ? bits
+                                                            : 8;
+        if (!fitsImageLimit(width_, height_, outBits))
+            return false;
+        if (TIFFIsTiled(tif))
+            return readTiles(bits, outBits);
+        const tmsize_t lineSize = TIFFScanlineSize(tif);
+        if (lineSize <= 0)
+            return false;
+        dib_ = allocateDib(std::int32_t(width_), std::int32_t(height_), outBits);
+        if (dib_.Bits == nullptr)
+            return false;
+        takeResolution();
+        if (outBits <= 8)
+            fillTable(bits, outBits);
+        // Rows whose stored form is the record's go straight in; the others
+        // through one line.
+        const bool sameLayout = outBits == bits && outBits != 24;
+        std::vector<std::uint8_t> line(sameLayout ? 0 : std::size_t(lineSize));
+        for (std::uint32_t y = 0; y < height_; ++y) {
+            std::uint8_t* row = rowFromTop(dib_, std::int32_t(y));
+            if (sameLayout && lineSize <= dib_.LineBytes) {
+                if (TIFFReadScanline(tif, row, y, 0) < 0)
+                    return false;
+                continue;
+            }
+            if (line.empty())
+                line.resize(std::size_t(lineSize));
+            if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
+                return false;
+            convertRow(line.data(), row, bits, width_);
+        }
+        return true;
+    }
+
+    // Tile by tile; a tile's rows go into the record as its part of each row.
+    // Tile widths are multiples of 16, so tiles start on whole bytes.
+    bool readTiles(std::uint16_t bits, int outBits) {
+        TIFF* tif = tif_.get();
+        const auto tileWidth = field<std::uint32_t>(tif, TIFFTAG_TILEWIDTH, 0);
+        const auto tileHeight = field<std::uint32_t>(tif, TIFFTAG_TILELENGTH, 0);
+        const tmsize_t tileBytes = TIFFTileSize(tif);
+        const tmsize_t tileRowBytes = TIFFTileRowSize(tif);
+        if (tileWidth == 0 || tileHeight == 0 || tileWidth % 16 != 0 || tileBytes <= 0 ||
+            tileRowBytes <= 0 || std::uint64_t(tileBytes) / kMaxInflation > fileBytes_ ||
+            std::uint64_t(tileBytes) > MaxImageBytes())
+            return false;
+        dib_ = allocateDib(std::int32_t(width_), std::int32_t(height_), outBits);
+        if (dib_.Bits == nullptr)
+            return false;
+        takeResolution();
+        if (outBits <= 8)
+            fillTable(bits, outBits);
+        std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
+        for (std::uint32_t ty = 0; ty < height_; ty += tileHeight)
+            for (std::uint32_t tx = 0; tx < width_; tx += tileWidth) {
+                if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
+                    return false;
+                const std::uint32_t columns = std::min(tileWidth, width_ - tx);
+                const std::uint32_t rows = std::min(tileHeight, height_ - ty);
+                for (std::uint32_t k = 0; k < rows; ++k)
+                    convertRow(tile.data() + std::size_t(k) * std::size_t(tileRowBytes),
+                               rowFromTop(dib_, std::int32_t(ty + k)) +
+                                   std::size_t{tx} * unsigned(outBits) / 8,
+                               bits, columns);
+            }
+        return true;
+    }
+
+    // `count` pixels of a stored row (or a tile's row) into the record's form.
+    void convertRow(const std::uint8_t* in, std::uint8_t* out, std::uint16_t bits,
+                    std::uint32_t count) const {
+        if (photometric_ == PHOTOMETRIC_RGB) {
+            for (std::uint32_t x = 0; x < count; ++x, in += 3, out += 3) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+            }
+        } else if (bits == 2) {
+            for (std::uint32_t x = 0; x < count; ++x)
+                out[x] = std::uint8_t((in[x / 4] >> (6 - 2 * (x % 4))) & 3);
+        } else if (bits == 16) {
+            const auto* samples = reinterpret_cast<const std::uint16_t*>(in);
+            for (std::uint32_t x = 0; x < count; ++x) {
+                std::uint16_t v = 0;
+                std::memcpy(&v, samples + x, sizeof v); // native order: libtiff swapped it
+                out[x] = std::uint8_t((unsigned(v) * 255u + 32767u) / 65535u);
+            }
+        } else {
+            std::memcpy(out, in, (std::size_t{count} * bits + 7) / 8);
+        }
+    }
+
+    void fillTable(std::uint16_t bits, int outBits) {
+        RGBQUAD* table = dib_.Info->bmiColors;
+        const int levels = 1 << std::min<int>(bits, 8);
+        if (photometric_ == PHOTOMETRIC_PALETTE) {
+            std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+            if (TIFFGetField(tif_.get(), TIFFTAG_COLORMAP, &red, &green, &blue) == 1) {
+                // Old writers stored 8-bit values; take them as they are.
+                bool eightBit = true;
+                for (int i = 0; i < levels; ++i)
+                    eightBit = eightBit && red[i] < 256 && green[i] < 256 && blue[i] < 256;
+                const int shift = eightBit ? 0 : 8;
+                for (int i = 0; i < levels; ++i)
+                    table[i] = RGBQUAD{BYTE(blue[i] >> shift), BYTE(green[i] >> shift),
+                                       BYTE(red[i] >> shift), 0};
+            }
+        } else {
+            // 16-bit samples arrive reduced to 8 bits: a 256-step ramp.
+            const int steps = bits == 16 ? 256 : levels;
+            for (int i = 0; i < steps; ++i) {
+                auto v = BYTE(i * 255 / (steps - 1));
+                if (photometric_ == PHOTOMETRIC_MINISWHITE)
+                    v = BYTE(255 - v);
+                table[i] = RGBQUAD{v, v, v, 0};
+            }
+        }
+        attachPalette(dib_, 1 << outBits);
+    }
+
+    bool readRgba() {
+        TIFF* tif = tif_.get();
+        if (!fitsImageLimit(width_, height_, 24))
+            return false;
+        char message[1024] = {};
+        if (TIFFRGBAImageOK(tif, message) != 1)
+            return false;
+        TIFFRGBAImage image{};
+        if (TIFFRGBAImageBegin(&image, tif, 0, message) != 1)
+            return false;
+        struct Ender {
+            TIFFRGBAImage* image;
+            ~Ender() { TIFFRGBAImageEnd(image); }
+        } ender{&image};
+        const auto orientation =
+            field<std::uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        const bool flipped =
+            orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT;
+        image.req_orientation = ORIENTATION_TOPLEFT;
+        const std::uint32_t bandRows = std::min(kBandRows, height_);
+        std::vector<std::uint32_t> band;
+        band.resize(std::size_t(width_) * bandRows);
+        dib_ = allocateDib(std::int32_t(width_), std::int32_t(height_), 24);
+        if (dib_.Bits == nullptr)
+            return false;
+        takeResolution();
+        for (std::uint32_t y = 0; y < height_; y += bandRows) {
+            const std::uint32_t rows = std::min(bandRows, height_ - y);
+            image.row_offset = int(y);
+            image.col_offset = 0;
+            if (TIFFRGBAImageGet(&image, band.data(), width_, rows) != 1)
+                return false;
+            // A flipped file's band arrives turned: its first raster row is
+            // the lowest of the band's rows in the picture.
+            const std::uint32_t firstRow = flipped ? height_ - y - rows : y;
+            for (std::uint32_t k = 0; k < rows; ++k) {
+                const std::uint32_t* in = band.data() + std::size_t(k) * width_;
+                std::uint8_t* out = rowFromTop(dib_, std::int32_t(firstRow + k));
+                for (std::uint32_t x = 0; x < width_; ++x, out += 3) {
+                    // Premultiplied: colour plus the white let through.
+                    const std::uint32_t p = in[x];
+                    const unsigned lift = 255u - TIFFGetA(p);
+                    out[0] = std::uint8_t(std::min(255u, TIFFGetB(p) + lift));
+                    out[1] = std::uint8_t(std::min(255u, TIFFGetG(p) + lift));
+                    out[2] = std::uint8_t(std::min(255u, TIFFGetR(p) + lift));
+                }
+            }
+        }
+        return true;
+    }
+
+    std::FILE* file_;
+    std::uint64_t fileBytes_;
+    TiffPtr tif_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    std::uint16_t photometric_ = 0;
+    TDib dib_{};
+};
+
+// ---- writing -------------------------------------------------------------
+
+struct MemoryFile {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+};
+
+tmsize_t memoryRead(thandle_t handle, void* buffer, tmsize_t size) {
+    auto* m = static_cast<MemoryFile*>(handle);
+    const std::size_t n = std::min<std::size_t>(
+        std::size_t(size), m->bytes.size() - std::min(m->position, m->bytes.size()));
+    std::memcpy(buffer, m->bytes.data() + m->position, n);
+    m->position += n;
+    return tmsize_t(n);
+}
+tmsize_t memoryWrite(thandle_t handle, void* buffer, tmsize_t size) {
+    auto* m = static_cast<MemoryFile*>(handle);
+    try {
+        if (m->position + std::size_t(size) > m->bytes.size())
+            m->bytes.resize(m->position + std::size_t(size));
+    } catch (...) {
+        return -1;
+    }
+    std::memcpy(m->bytes.data() + m->position, buffer, std::size_t(size));
+    m->position += std::size_t(size);
+    return size;
+}
+toff_t memorySeek(thandle_t handle, toff_t offset, int whence) {
+    auto* m = static_cast<MemoryFile*>(handle);
+    const std::size_t base = whence == SEEK_CUR   ? m->position
+                             : whence == SEEK_END ? m->bytes.size()
+                                                  : 0;
+    m->position = base + std::size_t(offset);
+    return toff_t(m->position);
+}
+toff_t memorySize(thandle_t handle) {
+    return toff_t(static_cast<MemoryFile*>(handle)->bytes.size());
+}
+
+constexpr int kDeflateLevel = 6;
+constexpr std::size_t kStripBytes = 256 * 1024;
+
+bool writeTiff(const TDib& dib, MemoryFile& memory, int dotsPerInch) {
+    const TiffPtr tif = openClient("w", &memory, memoryRead, memoryWrite, memorySeek, memorySize,
+                                   noMap, noUnmap, 0);
+    if (tif == nullptr)
+        return false;
+    const BITMAPINFOHEADER& h = dib.Info->bmiHeader;
+    const int bits = h.biBitCount;
+    const bool indexed = bits <= 8;
+    const auto width = std::uint32_t(h.biWidth);
+    const auto height = std::uint32_t(h.biHeight);
+    TIFF* t = tif.get();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, indexed ? bits : 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, indexed ? 1 : 3);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, indexed ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(t, TIFFTAG_ZIPQUALITY, kDeflateLevel);
+    TIFFSetField(t, TIFFTAG_PREDICTOR, indexed ? PREDICTOR_NONE : PREDICTOR_HORIZONTAL);
+    const std::size_t rowBytes =
+        indexed ? (std::size_t{width} * bits + 7) / 8 : std::size_t{width} * 3;
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP,
+                 std::uint32_t(std::clamp<std::size_t>(kStripBytes / rowBytes, 1, height)));
+    if (dotsPerInch > 0) {
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, float(dotsPerInch));
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, float(dotsPerInch));
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    }
+    if (indexed) {
+        const int count = 1 << bits;
+        const auto entries = static_cast<std::size_t>(count);
+        std::vector<std::uint16_t> red(entries), green(entries), blue(entries);
+        const int used = h.biClrUsed > 0 ? std::min<int>(count, int(h.biClrUsed)) : count;
+        for (int i = 0; i < used; ++i) {
+            const RGBQUAD& q = dib.Info->bmiColors[i];
+            red[std::size_t(i)] = std::uint16_t(q.rgbRed * 257);
+            green[std::size_t(i)] = std::uint16_t(q.rgbGreen * 257);
+            blue[std::size_t(i)] = std::uint16_t(q.rgbBlue * 257);
+        }
+        TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
+    std::vector<std::uint8_t> line(rowBytes);
+    const int bytesPerPixel = bits / 8;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = rowFromTop(dib, std::int32_t(y));
+        if (indexed) {
+            std::memcpy(line.data(), row, rowBytes);
+        } else {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const std::uint8_t* p = row + std::size_t(x) * std::size_t(bytesPerPixel);
+                line[3 * x] = p[2];
+                line[3 * x + 1] = p[1];
+                line[3 * x + 2] = p[0];
+            }
+        }
+        if (TIFFWriteScanline(t, line.data(), y, 0) != 1)
+            return false;
+    }
+    return TIFFWriteDirectory(t) == 1;
+}
+
+} // namespace
+
+TDib DecodeTiff(std::FILE* file) {
+    if (file == nullptr)
+        return {};
+    TiffReader reader(file);
+    return reader.read();
+}
+
+bool EncodeTiff(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {
+    std::string ignored;
+    std::string& text = reason != nullptr ? *reason : ignored;
+    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
+        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
+        text = "Es ist kein Bild zum Speichern vorhanden";
+        return false;
+    }
+    const int bits = dib.Info->bmiHeader.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+        text = "Bilder mit " + std::to_string(bits) +
+               " Bit je Pixel können nicht als TIFF gespeichert werden";
+        return false;
+    }
+    MemoryFile memory;
+    if (!writeTiff(dib, memory, dotsPerInch)) {
+        text = "Das Bild konnte nicht als TIFF kodiert werden";
+        return false;
+    }
+    if (std::fwrite(memory.bytes.data(), 1, memory.bytes.size(), file) != memory.bytes.size() ||
+        std::fflush(file) != 0) {
+        text = "Die Datei konnte nicht vollständig geschrieben werden";
+        return false;
+    }
+    return true;
+}
+
+} // namespace pix::detail
