@@ -79,6 +79,7 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "tests/codecs/AllocationProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +90,14 @@ void checkDecodeCase(TDib (*decoder)(std::FILE*), const DecodeCase& c) {
     const long live = LiveDibCount();
     for (const bool sniffed : {false, true}) {
         SCOPED_TRACE(sniffed ? "through the content sniffing" : "through the format's reader");
+        const AllocationProbe probe;
         DibOwner dib(decodeBytes(sniffed ? detail::DecodeStream : decoder, c.bytes));
         if (c.width == 0) {
             EXPECT_FALSE(dib.hasImage());
+            // Refused from the header, before anything large is allocated.
+            if (AllocationProbe::watchesRequests()) {
+                EXPECT_LT(probe.largestRequest(), std::size_t{1} << 20);
+            }
             continue;
         }
         ASSERT_TRUE(dib.hasImage());

@@ -48,7 +48,8 @@ struct DecodeCase {
 };
 
 // Decodes through `decoder` and through the content sniffing, checks the
-// result against the case and that no record is left behind.
+// result against the case and that no record is left behind; a refused file
+// must not have allocated a megabyte or more.
 void checkDecodeCase(TDib (*decoder)(std::FILE*), const DecodeCase& c);
 
 } // namespace pix::test
