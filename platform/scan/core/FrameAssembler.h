@@ -51,13 +51,20 @@ public:
 private:
     struct Plane {
         FrameFormat format;
-        std::vector<std::uint8_t> data;
+        std::vector<std::uint8_t> data;    // raw rows, when the line count is not known
+        std::vector<std::uint8_t> partial; // a row not yet whole, when it is known
+        std::int64_t bytes = 0;            // received
+        int rowsConverted = 0;
         int rows() const;
     };
     Plane* planeFor(FrameKind kind);
+    // Known line counts: each row goes into the record as soon as it is whole,
+    // so little work is left when the last byte has come.
+    void convertRows(Plane& plane, const std::uint8_t* rows, std::size_t count);
 
     std::vector<Plane> planes_; // one (grey, RGB) or up to three (red, green, blue)
     Plane* current_ = nullptr;
+    DibOwner direct_; // the record being filled (known line counts)
     bool failed_ = false;
     bool finished_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -299,6 +300,7 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
             status = sane_read(impl_->handle, buffer.data(), SANE_Int(buffer.size()), &length);
             if (status != SANE_STATUS_GOOD)
                 break;
+            progress.lastByteNs = std::chrono::steady_clock::now().time_since_epoch().count();
             assembler.append(std::span<const std::uint8_t>(buffer.data(), std::size_t(length)));
             progress.received = assembler.frameBytesReceived();
         }

@@ -59,6 +59,8 @@ struct ScanProgress {
     std::atomic<std::int64_t> received{0};
     std::atomic<std::int64_t> expected{0}; // 0: not known
     std::atomic<int> frame{0};
+    // steady_clock time (ns since its epoch) when bytes last arrived.
+    std::atomic<std::int64_t> lastByteNs{0};
 };
 
 // sane_init for as long as a holder lives (sane_exit after the last one).

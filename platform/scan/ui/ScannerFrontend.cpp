@@ -148,6 +148,8 @@ void ScannerFrontend::startScan(const ScanSettings& settings) {
 
 void ScannerFrontend::finish(ScanOutcome outcome, std::uint32_t handle,
                              const std::string& message) {
+    if (worker_)
+        lastByteNs_ = worker_->progress().lastByteNs.load();
     worker_.reset();
     device_.reset();
     if (progress_) {

@@ -37,6 +37,8 @@ public:
     // The options step and the progress dialog while they are up.
     ScanOptionsDialog* optionsDialog() const;
     ScanProgressDialog* progressDialog() const;
+    // steady_clock time (ns) when the last scan's last byte arrived.
+    std::int64_t lastByteNs() const { return lastByteNs_; }
 
     // Tests set options of the test backend (picture, delays, statuses) on
     // the device before the options step.
@@ -64,6 +66,7 @@ private:
     QPointer<ScanProgressDialog> progress_;
     QPointer<QObject> target_; // the window the scan was started for
     HWND targetHandle_ = nullptr;
+    std::int64_t lastByteNs_ = 0;
 };
 
 } // namespace pix::scan
