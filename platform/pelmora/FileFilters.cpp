@@ -7,13 +7,14 @@ const char* GetDIBOpenFilter() {
     // OpenDib recognises the format by content; these are the usual names.
     static constexpr char filter[] =
         "Alle Bilder|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.jif;*.jfif;*.png"
-        ";*.gif;*.tif;*.tiff"
+        ";*.gif;*.tif;*.tiff;*.jp2;*.j2k;*.j2c;*.jpc"
         ";*.pcx;*.tga;*.iff;*.lbm"
         "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle"
         "|JPEG-Bild (*.jpg;*.jpeg;*.jpe;*.jif;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jif;*.jfif"
         "|PNG-Bild (*.png)|*.png"
         "|GIF-Bild (*.gif)|*.gif"
         "|TIFF-Bild (*.tif;*.tiff)|*.tif;*.tiff"
+        "|JPEG-2000-Bild (*.jp2;*.j2k;*.j2c;*.jpc)|*.jp2;*.j2k;*.j2c;*.jpc"
         "|PCX-Bild (*.pcx)|*.pcx"
         "|TGA-Bild (*.tga)|*.tga"
         "|IFF-Bild (*.iff;*.lbm)|*.iff;*.lbm";

@@ -29,6 +29,9 @@ TDib DecodeStream(std::FILE* file) {
     if (got >= 4 && (std::memcmp(magic, "II*\0", 4) == 0 || std::memcmp(magic, "MM\0*", 4) == 0 ||
                      std::memcmp(magic, "II+\0", 4) == 0 || std::memcmp(magic, "MM\0+", 4) == 0))
         return DecodeTiff(file);
+    if ((got >= 12 && std::memcmp(magic, "\0\0\0\x0CjP  \r\n\x87\n", 12) == 0) ||
+        (got >= 4 && std::memcmp(magic, "\xFF\x4F\xFF\x51", 4) == 0))
+        return DecodeJp2(file);
     if (got >= 12 && std::memcmp(magic, "FORM", 4) == 0 &&
         (std::memcmp(magic + 8, "ILBM", 4) == 0 || std::memcmp(magic + 8, "PBM ", 4) == 0))
         return DecodeIlbm(file);

@@ -24,7 +24,7 @@ namespace {
 
 std::atomic<long long> fakeDiskBudget{-1};
 
-enum class Writer { Bmp, Jpeg, Png, Pdf, Gif, Tiff, Pcx, Tga, Ilbm, None };
+enum class Writer { Bmp, Jpeg, Png, Pdf, Gif, Tiff, Jp2, Pcx, Tga, Ilbm, None };
 
 struct SaveFormat {
     Writer writer;
@@ -36,7 +36,7 @@ constexpr SaveFormat saveFormats[] = {
     {Writer::Bmp, "BMP"},  {Writer::Bmp, "DIB"},   {Writer::Gif, "GIF"},
     {Writer::Ilbm, "IFF"}, {Writer::Jpeg, "JPEG"}, {Writer::Jpeg, "JPEG"},
     {Writer::Ilbm, "LBM"}, {Writer::Pcx, "PCX"},   {Writer::Bmp, "RLE"}, // written uncompressed
-    {Writer::Tga, "TGA"},  {Writer::Tiff, "TIFF"}, {Writer::None, "JPEG 2000"},
+    {Writer::Tga, "TGA"},  {Writer::Tiff, "TIFF"}, {Writer::Jp2, "JPEG 2000"},
     {Writer::Png, "PNG"},  {Writer::Pdf, "PDF"},
 };
 
@@ -248,6 +248,8 @@ bool encode(Writer writer, const TDib& dib, std::FILE* file, const SaveOptions& 
         return detail::EncodeGif(dib, file, reason);
     case Writer::Tiff:
         return detail::EncodeTiff(dib, file, options.dotsPerInch, reason);
+    case Writer::Jp2:
+        return detail::EncodeJp2(dib, file, options.dotsPerInch, reason);
     case Writer::Pcx:
         return detail::EncodePcx(dib, file, options.dotsPerInch, reason);
     case Writer::Tga:

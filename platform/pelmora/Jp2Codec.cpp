@@ -1,0 +1,411 @@
+// JPEG 2000 reading and writing through OpenJPEG.
+//
+// Reading: .jp2 files and bare codestreams (.j2k, .j2c, .jpc). One component
+// becomes an 8-bit grey record, grey with alpha likewise (composited on
+// white); three or four (RGB, sYCC, with alpha) a 24-bit one. Sub-sampled
+// components are spread over the reference grid, samples of more than 8 bits
+// reduced with rounding, signed ones shifted. OpenJPEG decodes into planes
+// of 32-bit samples of its own; before it does, the header's size is checked
+// against the pixel limit, those planes against a cap, and the pixel count
+// against what the file's data can hold.
+// Writing: lossless (reversible 5/3 wavelet, colour transform), one layer,
+// as a .jp2 file. OpenJPEG writes no resolution boxes, so a 'res ' box with
+// capture and display resolution is put into the JP2 header box afterwards.
+#include "platform/pelmora/CodecInput.h"
+#include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/Pelmora2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <openjpeg.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pix::detail {
+
+namespace {
+
+// Reference-grid pixels per byte of file: JPEG 2000 codes flat areas in very
+// few bits, but not in fewer than this.
+constexpr std::uint64_t kMaxPixelsPerFileByte = 65536;
+constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+
+void quiet(const char*, void*) {}
+
+struct CodecDeleter {
+    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+};
+struct StreamDeleter {
+    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+};
+struct ImageDeleter {
+    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+};
+using CodecPtr = std::unique_ptr<opj_codec_t, CodecDeleter>;
+using StreamPtr = std::unique_ptr<opj_stream_t, StreamDeleter>;
+using ImagePtr = std::unique_ptr<opj_image_t, ImageDeleter>;
+
+void silence(opj_codec_t* codec) {
+    opj_set_info_handler(codec, quiet, nullptr);
+    opj_set_warning_handler(codec, quiet, nullptr);
+    opj_set_error_handler(codec, quiet, nullptr);
+}
+
+// ---- reading -------------------------------------------------------------
+
+OPJ_SIZE_T fileRead(void* buffer, OPJ_SIZE_T bytes, void* user) {
+    const std::size_t n = std::fread(buffer, 1, bytes, static_cast<std::FILE*>(user));
+    return n == 0 ? OPJ_SIZE_T(-1) : n;
+}
+OPJ_OFF_T fileSkip(OPJ_OFF_T bytes, void* user) {
+    return ::fseeko(static_cast<std::FILE*>(user), off_t(bytes), SEEK_CUR) == 0 ? bytes : -1;
+}
+OPJ_BOOL fileSeek(OPJ_OFF_T position, void* user) {
+    return ::fseeko(static_cast<std::FILE*>(user), off_t(position), SEEK_SET) == 0 ? OPJ_TRUE
+                                                                                   : OPJ_FALSE;
+}
+
+// A component's sample scaled to 8 bits.
+class SampleScale {
+public:
+    explicit SampleScale(const opj_image_comp_t& comp)
+        : offset_(comp.sgnd != 0 && comp.prec > 0 ? 1 << (comp.prec - 1) : 0),
+          max_(comp.prec >= 1 && comp.prec <= 31 ? (std::int64_t{1} << comp.prec) - 1 : 255) {}
+    int operator()(OPJ_INT32 v) const {
+        const std::int64_t u = std::clamp<std::int64_t>(std::int64_t{v} + offset_, 0, max_);
+        return max_ == 255 ? int(u) : int((u * 255 + max_ / 2) / max_);
+    }
+
+private:
+    int offset_;
+    std::int64_t max_;
+};
+
+class Jp2Reader final {
+public:
+    explicit Jp2Reader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
+    ~Jp2Reader() {
+        if (dib_.Bits != nullptr)
+            deldib(dib_);
+    }
+    Jp2Reader(const Jp2Reader&) = delete;
+    Jp2Reader& operator=(const Jp2Reader&) = delete;
+
+    TDib read() {
+        unsigned char magic[4] = {};
+        const bool bare =
+            std::fread(magic, 1, 4, file_) == 4 && std::memcmp(magic, "\xFF\x4F\xFF\x51", 4) == 0;
+        std::rewind(file_);
+        codec_.reset(opj_create_decompress(bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
+        stream_.reset(opj_stream_create(kStreamBufferBytes, OPJ_TRUE));
+        if (codec_ == nullptr || stream_ == nullptr)
+            return {};
+        silence(codec_.get());
+        opj_stream_set_user_data(stream_.get(), file_, nullptr);
+        opj_stream_set_user_data_length(stream_.get(), fileBytes_);
+        opj_stream_set_read_function(stream_.get(), fileRead);
+        opj_stream_set_skip_function(stream_.get(), fileSkip);
+        opj_stream_set_seek_function(stream_.get(), fileSeek);
+        if (!decode())
+            return {};
+        return std::exchange(dib_, TDib{});
+    }
+
+private:
+    bool decode() {
+        opj_dparameters_t parameters{};
+        opj_set_default_decoder_parameters(&parameters);
+        if (opj_setup_decoder(codec_.get(), &parameters) == OPJ_FALSE)
+            return false;
+        opj_image_t* header = nullptr;
+        if (opj_read_header(stream_.get(), codec_.get(), &header) == OPJ_FALSE || header == nullptr)
+            return false;
+        image_.reset(header);
+        const opj_image_t& im = *image_;
+        if (im.x1 <= im.x0 || im.y1 <= im.y0 || im.numcomps == 0 || im.comps == nullptr)
+            return false;
+        const std::uint64_t width = im.x1 - im.x0;
+        const std::uint64_t height = im.y1 - im.y0;
+        const int components = int(std::min<OPJ_UINT32>(im.numcomps, 4));
+        const int outBits = components >= 3 ? 24 : 8;
+        if (!fitsImageLimit(std::int64_t(width), std::int64_t(height), outBits) ||
+            width * height > fileBytes_ * kMaxPixelsPerFileByte)
+            return false;
+        // OpenJPEG's own planes: 4 bytes per sample of every component.
+        std::uint64_t planeBytes = 0;
+        for (OPJ_UINT32 c = 0; c < im.numcomps; ++c) {
+            const opj_image_comp_t& comp = im.comps[c];
+            if (comp.dx == 0 || comp.dy == 0 || comp.prec == 0 || comp.prec > 31)
+                return false;
+            planeBytes += (width + comp.dx - 1) / comp.dx * ((height + comp.dy - 1) / comp.dy) * 4;
+        }
+        if (planeBytes > 2 * std::uint64_t(MaxImageBytes()))
+            return false;
+        if (opj_decode(codec_.get(), stream_.get(), image_.get()) == OPJ_FALSE ||
+            opj_end_decompress(codec_.get(), stream_.get()) == OPJ_FALSE)
+            return false;
+        for (int c = 0; c < components; ++c)
+            if (im.comps[c].data == nullptr)
+                return false;
+        dib_ = allocateDib(std::int32_t(width), std::int32_t(height), outBits);
+        if (dib_.Bits == nullptr)
+            return false;
+        if (outBits == 8) {
+            for (int i = 0; i < 256; ++i)
+                dib_.Info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+            attachPalette(dib_, 256);
+        }
+        convert(components, std::uint32_t(width), std::uint32_t(height));
+        return true;
+    }
+
+    // Index of reference-grid pixel (x, y) in a component's plane.
+    static std::size_t sampleIndex(const opj_image_t& im, const opj_image_comp_t& comp,
+                                   std::uint32_t x, std::uint32_t y) {
+        const std::uint32_t cx = std::min<std::uint32_t>(
+            comp.w - 1, (im.x0 + x) / comp.dx - std::min((im.x0 + x) / comp.dx, comp.x0));
+        const std::uint32_t cy = std::min<std::uint32_t>(
+            comp.h - 1, (im.y0 + y) / comp.dy - std::min((im.y0 + y) / comp.dy, comp.y0));
+        return std::size_t(cy) * comp.w + cx;
+    }
+
+    void convert(int components, std::uint32_t width, std::uint32_t height) {
+        const opj_image_t& im = *image_;
+        const bool ycc = im.color_space == OPJ_CLRSPC_SYCC && components >= 3;
+        std::vector<SampleScale> scales;
+        for (int c = 0; c < components; ++c)
+            scales.emplace_back(im.comps[c]);
+        const bool alpha = components == 2 || components == 4;
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::uint8_t* row = rowFromTop(dib_, std::int32_t(y));
+            for (std::uint32_t x = 0; x < width; ++x) {
+                int v[4] = {0, 0, 0, 255};
+                for (int c = 0; c < components; ++c) {
+                    const opj_image_comp_t& comp = im.comps[c];
+                    v[c] = scales[std::size_t(c)](comp.data[sampleIndex(im, comp, x, y)]);
+                }
+                const unsigned a = alpha ? unsigned(v[components - 1]) : 255u;
+                if (components <= 2) {
+                    row[x] = overWhite(unsigned(v[0]), a);
+                    continue;
+                }
+                int r = v[0], g = v[1], b = v[2];
+                if (ycc) { // full-range YCbCr
+                    const double cb = v[1] - 128.0, cr = v[2] - 128.0;
+                    r = int(std::lround(v[0] + 1.402 * cr));
+                    g = int(std::lround(v[0] - 0.344136 * cb - 0.714136 * cr));
+                    b = int(std::lround(v[0] + 1.772 * cb));
+                }
+                std::uint8_t* p = row + std::size_t(x) * 3;
+                p[0] = overWhite(unsigned(std::clamp(b, 0, 255)), a);
+                p[1] = overWhite(unsigned(std::clamp(g, 0, 255)), a);
+                p[2] = overWhite(unsigned(std::clamp(r, 0, 255)), a);
+            }
+        }
+    }
+
+    std::FILE* file_;
+    std::uint64_t fileBytes_;
+    CodecPtr codec_;
+    StreamPtr stream_;
+    ImagePtr image_;
+    TDib dib_{};
+};
+
+// ---- writing -------------------------------------------------------------
+
+struct MemoryOut {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+};
+
+OPJ_SIZE_T memoryWrite(void* buffer, OPJ_SIZE_T length, void* user) {
+    auto* out = static_cast<MemoryOut*>(user);
+    try {
+        if (out->position + length > out->bytes.size())
+            out->bytes.resize(out->position + length);
+    } catch (...) {
+        return OPJ_SIZE_T(-1);
+    }
+    std::memcpy(out->bytes.data() + out->position, buffer, length);
+    out->position += length;
+    return length;
+}
+OPJ_OFF_T memorySkip(OPJ_OFF_T bytes, void* user) {
+    auto* out = static_cast<MemoryOut*>(user);
+    out->position = std::size_t(std::int64_t(out->position) + bytes);
+    return bytes;
+}
+OPJ_BOOL memorySeek(OPJ_OFF_T position, void* user) {
+    static_cast<MemoryOut*>(user)->position = std::size_t(position);
+    return OPJ_TRUE;
+}
+
+void putBig32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v >> 24);
+    p[1] = std::uint8_t(v >> 16);
+    p[2] = std::uint8_t(v >> 8);
+    p[3] = std::uint8_t(v);
+}
+std::uint32_t big32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Adds a 'res ' box with capture ('resc') and display ('resd') resolution at
+// the end of the JP2 header box. Grid points per metre are N / D * 10^E with
+// N = 5 dpi, D = 127, E = 3 (exactly dpi / 0.0254; N fits 16 bits up to
+// 13107 dpi).
+bool addResolutionBoxes(std::vector<std::uint8_t>& jp2, int dotsPerInch) {
+    if (dotsPerInch <= 0 || dotsPerInch > 13107)
+        return dotsPerInch <= 0;
+    const auto n = std::uint16_t(dotsPerInch * 5);
+    std::vector<std::uint8_t> res(8);
+    putBig32(res.data(), 8 + 2 * 18);
+    std::memcpy(res.data() + 4, "res ", 4);
+    for (const char* type : {"resc", "resd"}) {
+        std::uint8_t box[18] = {0, 0, 0, 18};
+        std::memcpy(box + 4, type, 4);
+        const std::uint8_t fields[10] = {std::uint8_t(n >> 8),
+                                         std::uint8_t(n),
+                                         0,
+                                         127,
+                                         std::uint8_t(n >> 8),
+                                         std::uint8_t(n),
+                                         0,
+                                         127,
+                                         3,
+                                         3};
+        std::memcpy(box + 8, fields, sizeof fields);
+        res.insert(res.end(), box, box + sizeof box);
+    }
+    for (std::size_t at = 0; at + 8 <= jp2.size();) {
+        const std::uint32_t length = big32(jp2.data() + at);
+        if (length < 8 || at + length > jp2.size())
+            return false;
+        if (std::memcmp(jp2.data() + at + 4, "jp2h", 4) == 0) {
+            putBig32(jp2.data() + at, length + std::uint32_t(res.size()));
+            jp2.insert(jp2.begin() + std::ptrdiff_t(at + length), res.begin(), res.end());
+            return true;
+        }
+        at += length;
+    }
+    return false;
+}
+
+bool encodeJp2(const TDib& dib, std::vector<std::uint8_t>& bytes) {
+    const BITMAPINFOHEADER& h = dib.Info->bmiHeader;
+    const auto width = OPJ_UINT32(h.biWidth);
+    const auto height = OPJ_UINT32(h.biHeight);
+    const int bits = h.biBitCount;
+    opj_image_cmptparm_t parts[3]{};
+    for (opj_image_cmptparm_t& part : parts) {
+        part.dx = part.dy = 1;
+        part.w = width;
+        part.h = height;
+        part.prec = 8;
+        part.sgnd = 0;
+    }
+    const ImagePtr image(opj_image_create(3, parts, OPJ_CLRSPC_SRGB));
+    if (image == nullptr)
+        return false;
+    image->x0 = image->y0 = 0;
+    image->x1 = width;
+    image->y1 = height;
+    OPJ_INT32* red = image->comps[0].data;
+    OPJ_INT32* green = image->comps[1].data;
+    OPJ_INT32* blue = image->comps[2].data;
+    for (OPJ_UINT32 y = 0; y < height; ++y) {
+        const std::uint8_t* row = rowFromTop(dib, std::int32_t(y));
+        const std::size_t base = std::size_t(y) * width;
+        for (OPJ_UINT32 x = 0; x < width; ++x) {
+            std::uint8_t b = 0, g = 0, r = 0;
+            if (bits <= 8) {
+                const int shift = 8 - bits - int(x * unsigned(bits) % 8);
+                const int index = (row[x * unsigned(bits) / 8] >> shift) & ((1 << bits) - 1);
+                const RGBQUAD& q = dib.Info->bmiColors[index];
+                b = q.rgbBlue, g = q.rgbGreen, r = q.rgbRed;
+            } else {
+                const std::uint8_t* p = row + std::size_t(x) * std::size_t(bits / 8);
+                b = p[0], g = p[1], r = p[2];
+            }
+            red[base + x] = r;
+            green[base + x] = g;
+            blue[base + x] = b;
+        }
+    }
+    opj_cparameters_t parameters{};
+    opj_set_default_encoder_parameters(&parameters);
+    parameters.tcp_numlayers = 1;
+    parameters.tcp_rates[0] = 0; // lossless
+    parameters.cp_disto_alloc = 1;
+    parameters.irreversible = 0;
+    parameters.tcp_mct = 1;
+    int resolutions = 1;
+    while (resolutions < 6 && (std::min(width, height) >> resolutions) >= 1)
+        ++resolutions;
+    parameters.numresolution = resolutions;
+    const CodecPtr codec(opj_create_compress(OPJ_CODEC_JP2));
+    if (codec == nullptr)
+        return false;
+    silence(codec.get());
+    if (opj_setup_encoder(codec.get(), &parameters, image.get()) == OPJ_FALSE)
+        return false;
+    MemoryOut out;
+    const StreamPtr stream(opj_stream_create(kStreamBufferBytes, OPJ_FALSE));
+    if (stream == nullptr)
+        return false;
+    opj_stream_set_user_data(stream.get(), &out, nullptr);
+    opj_stream_set_write_function(stream.get(), memoryWrite);
+    opj_stream_set_skip_function(stream.get(), memorySkip);
+    opj_stream_set_seek_function(stream.get(), memorySeek);
+    if (opj_start_compress(codec.get(), image.get(), stream.get()) == OPJ_FALSE ||
+        opj_encode(codec.get(), stream.get()) == OPJ_FALSE ||
+        opj_end_compress(codec.get(), stream.get()) == OPJ_FALSE)
+        return false;
+    bytes = std::move(out.bytes);
+    return true;
+}
+
+} // namespace
+
+TDib DecodeJp2(std::FILE* file) {
+    if (file == nullptr)
+        return {};
+    Jp2Reader reader(file);
+    return reader.read();
+}
+
+bool EncodeJp2(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {
+    std::string ignored;
+    std::string& text = reason != nullptr ? *reason : ignored;
+    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
+        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
+        text = "Es ist kein Bild zum Speichern vorhanden";
+        return false;
+    }
+    const int bits = dib.Info->bmiHeader.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+        text = "Bilder mit " + std::to_string(bits) +
+               " Bit je Pixel können nicht als JPEG 2000 gespeichert werden";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!encodeJp2(dib, bytes) || !addResolutionBoxes(bytes, dotsPerInch)) {
+        text = "Das Bild konnte nicht als JPEG 2000 kodiert werden";
+        return false;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        std::fflush(file) != 0) {
+        text = "Die Datei konnte nicht vollständig geschrieben werden";
+        return false;
+    }
+    return true;
+}
+
+} // namespace pix::detail
