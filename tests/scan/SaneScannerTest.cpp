@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <sane/sane.h>
 #include <thread>
 
 namespace pix::scan {
@@ -190,6 +191,42 @@ INSTANTIATE_TEST_SUITE_P(TestBackend, SaneDeviceFault,
                                            DeviceFault{"SANE_STATUS_COVER_OPEN", "Deckel"},
                                            DeviceFault{"SANE_STATUS_NO_DOCS", "kein Blatt"}),
                          [](const auto& param) { return std::string(param.param.status); });
+
+struct MidwayFault {
+    const char* name;
+    int status;
+    const char* messagePart;
+};
+
+class SaneMidwayFault : public SaneScannerTest,
+                        public ::testing::WithParamInterface<MidwayFault> {};
+
+// With the fake fault after the first rows: what arrived is dropped, the
+// cause is named, and the device scans again afterwards.
+TEST_P(SaneMidwayFault, DropsThePartialImage) {
+    auto device = OpenTestDevice(library, "Grid", 30, 20);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->apply(ScanSettings{ScanMode::Color, 254, std::nullopt}, nullptr));
+    ASSERT_TRUE(device->setOption("read-limit", 1.0));
+    ASSERT_TRUE(device->setOption("read-limit-size", 9000.0)); // 10 rows a read
+    device->setReadFaultForTesting(testing::FakeFaultMidway(GetParam().status, 50000));
+    ScanProgress progress;
+    const ScanResult result = device->scan(progress);
+    EXPECT_EQ(result.outcome, ScanOutcome::Failed);
+    EXPECT_FALSE(result.image.hasImage());
+    EXPECT_NE(result.message.find(GetParam().messagePart), std::string::npos) << result.message;
+    EXPECT_GE(progress.received.load(), 50000);
+    EXPECT_LT(progress.received.load(), progress.expected.load());
+    device->setReadFaultForTesting({});
+    EXPECT_EQ(device->scan(progress).outcome, ScanOutcome::Image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FakeDevice, SaneMidwayFault,
+    ::testing::Values(MidwayFault{"Unplugged", SANE_STATUS_IO_ERROR, "Ein-/Ausgabefehler"},
+                      MidwayFault{"Jammed", SANE_STATUS_JAMMED, "gestaut"},
+                      MidwayFault{"CoverOpen", SANE_STATUS_COVER_OPEN, "Deckel"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ScannedImageStore, HandleIsConsumedOnceAndStaleOnesGiveNoImage) {
     const long before = LiveDibCount();

@@ -35,3 +35,19 @@ inline std::unique_ptr<SaneDevice> OpenTestDevice(std::shared_ptr<SaneLibrary> l
 }
 
 } // namespace pix::scan::testing
+
+namespace pix::scan::testing {
+
+// FAKE device fault: the test backend gives its error statuses only at the
+// first read, so a device that fails midway (unplugged, jammed, cover
+// opened) is imitated by replacing the result of the real read once the
+// frame has passed afterBytes.
+inline SaneDevice::ReadFault FakeFaultMidway(int saneStatus, std::int64_t afterBytes) {
+    return [=](std::int64_t frameBytes) -> std::optional<int> {
+        if (frameBytes >= afterBytes)
+            return saneStatus;
+        return std::nullopt;
+    };
+}
+
+} // namespace pix::scan::testing

@@ -79,6 +79,7 @@ struct SaneDevice::Impl {
     std::shared_ptr<SaneLibrary> library;
     SANE_Handle handle = nullptr;
     std::atomic<bool> cancelRequested{false};
+    SaneDevice::ReadFault readFault;
 
     // The option's number and descriptor, or -1.
     std::pair<SANE_Int, const SANE_Option_Descriptor*> find(std::string_view name) const {
@@ -264,6 +265,10 @@ int SaneDevice::dpi() const {
     return static_cast<int>(std::lround(impl_->number(SANE_NAME_SCAN_RESOLUTION).value_or(0.0)));
 }
 
+void SaneDevice::setReadFaultForTesting(ReadFault fault) {
+    impl_->readFault = std::move(fault);
+}
+
 void SaneDevice::cancel() {
     impl_->cancelRequested = true;
     sane_cancel(impl_->handle);
@@ -298,6 +303,9 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
         for (;;) {
             SANE_Int length = 0;
             status = sane_read(impl_->handle, buffer.data(), SANE_Int(buffer.size()), &length);
+            if (status == SANE_STATUS_GOOD && impl_->readFault)
+                if (const auto fault = impl_->readFault(assembler.frameBytesReceived()))
+                    status = static_cast<SANE_Status>(*fault);
             if (status != SANE_STATUS_GOOD)
                 break;
             progress.lastByteNs = std::chrono::steady_clock::now().time_since_epoch().count();

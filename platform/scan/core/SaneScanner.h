@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,12 @@ public:
     ScanResult scan(ScanProgress& progress);
     // Ends a running scan from any thread; scan() then gives Cancelled.
     void cancel();
+
+    // Tests only (a fake device fault, for what the test backend cannot do):
+    // asked after each successful read with the bytes of the frame so far;
+    // a SANE status it returns replaces that read's result.
+    using ReadFault = std::function<std::optional<int>(std::int64_t frameBytes)>;
+    void setReadFaultForTesting(ReadFault fault);
 
 private:
     struct Impl;

@@ -1,0 +1,40 @@
+// Without any scanner (SANE configured with no backend): both commands say
+// so in German and change nothing.
+#include "app/Norvix2.h"
+#include "editor/MainUnit.h"
+#include "platform/gdi/MessageBoxRecorder.h"
+#include "platform/scan/ui/ScannerFrontend.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace pix::scan {
+namespace {
+
+TEST(NoScanner, BothCommandsSayNoScannerWasFound) {
+    ::setenv("SANE_CONFIG_DIR", PIXAMUND_SANE_EMPTY_CONFIG, 1);
+    MessageBoxRecorder boxes;
+    TMainForm form;
+    form.SetScanner({TWAIN_SelectScanner, TWAIN_ScanImage, GetScanedDib});
+    const std::uint8_t* image = form.CurrentDib.get().Bits;
+    const long dibs = LiveDibCount();
+
+    form.Scannerauswhlen1Click();
+    form.Fotoscannen1Click();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(boxes.requests().size(), 2u);
+    for (const MessageBoxRequest& box : boxes.requests()) {
+        EXPECT_EQ(box.text.rfind("Es wurde kein Scanner gefunden.", 0), 0u) << box.text;
+        EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONERROR));
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ScannerFrontend::instance().optionsDialog(), nullptr);
+    EXPECT_TRUE(ScannerFrontend::instance().chosenDevice().empty());
+    EXPECT_EQ(form.CurrentDib.get().Bits, image);
+    EXPECT_EQ(LiveDibCount(), dibs);
+}
+
+} // namespace
+} // namespace pix::scan
