@@ -8,6 +8,7 @@ const char* GetDIBOpenFilter() {
     static constexpr char filter[] =
         "Alle Bilder|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.jif;*.jfif;*.png"
         ";*.gif;*.tif;*.tiff;*.jp2;*.j2k;*.j2c;*.jpc"
+        ";*.webp;*.heic;*.heif;*.avif"
         ";*.pcx;*.tga;*.iff;*.lbm"
         "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle"
         "|JPEG-Bild (*.jpg;*.jpeg;*.jpe;*.jif;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jif;*.jfif"
@@ -15,6 +16,8 @@ const char* GetDIBOpenFilter() {
         "|GIF-Bild (*.gif)|*.gif"
         "|TIFF-Bild (*.tif;*.tiff)|*.tif;*.tiff"
         "|JPEG-2000-Bild (*.jp2;*.j2k;*.j2c;*.jpc)|*.jp2;*.j2k;*.j2c;*.jpc"
+        "|WebP-Bild (*.webp)|*.webp"
+        "|HEIF-Bild (*.heic;*.heif;*.avif)|*.heic;*.heif;*.avif"
         "|PCX-Bild (*.pcx)|*.pcx"
         "|TGA-Bild (*.tga)|*.tga"
         "|IFF-Bild (*.iff;*.lbm)|*.iff;*.lbm";

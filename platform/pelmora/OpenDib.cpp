@@ -32,6 +32,10 @@ TDib DecodeStream(std::FILE* file) {
     if ((got >= 12 && std::memcmp(magic, "\0\0\0\x0CjP  \r\n\x87\n", 12) == 0) ||
         (got >= 4 && std::memcmp(magic, "\xFF\x4F\xFF\x51", 4) == 0))
         return DecodeJp2(file);
+    if (got >= 12 && std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WEBP", 4) == 0)
+        return DecodeWebp(file);
+    if (got >= 12 && std::memcmp(magic + 4, "ftyp", 4) == 0) // HEIC, HEIF, AVIF
+        return DecodeHeif(file);
     if (got >= 12 && std::memcmp(magic, "FORM", 4) == 0 &&
         (std::memcmp(magic + 8, "ILBM", 4) == 0 || std::memcmp(magic + 8, "PBM ", 4) == 0))
         return DecodeIlbm(file);
