@@ -5,7 +5,9 @@
 
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
+#include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/FakeDiskFull.h"
+#include "platform/pelmora/Pelmora2.h"
 #include "tests/output/SavedFile.h"
 
 #include <QDir>
@@ -148,18 +150,21 @@ TEST_F(PhotoWrite, TheLargestResolutionIsWrittenInFull) {
     EXPECT_EQ(test::ReadStoredResolution(header).X, 188976); // round(4800 / 0.0254)
 }
 
-TEST_F(PhotoWrite, AFormatNotWritableYetIsRefusedWithoutAFile) {
+TEST_F(PhotoWrite, GifTiffAndJpeg2000AreWrittenAndReopen) {
     const UniqueBitmap photo = Photo(96);
-    for (const auto& [index, format] :
-         {std::pair{3, "GIF"}, std::pair{11, "TIFF"}, std::pair{12, "JPEG 2000"}}) {
-        SCOPED_TRACE(format);
+    for (const auto& [index, fileName] :
+         {std::pair{3, "pass.gif"}, std::pair{11, "pass.tif"}, std::pair{12, "pass.jp2"}}) {
+        SCOPED_TRACE(fileName);
         const PhotoWriteResult result =
             WritePhoto(photo.get(), {Path("pass").toStdString(), index, 96});
-        EXPECT_FALSE(result.Saved);
-        EXPECT_EQ(result.Message,
-                  std::string("Das Format „") + format + "“ kann noch nicht gespeichert werden.");
+        ASSERT_TRUE(result.Saved) << result.Message;
+        EXPECT_EQ(result.FileName, Path(fileName).toStdString());
+        const DibOwner back(OpenDib(Path(fileName).toUtf8().constData(), 0, nullptr));
+        ASSERT_TRUE(back.hasImage());
+        EXPECT_EQ(back.get().Info->bmiHeader.biWidth, 132); // 35 mm at 96 dpi
+        EXPECT_EQ(back.get().Info->bmiHeader.biHeight, 170);
     }
-    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_EQ(Entries(), (QStringList{"pass.gif", "pass.jp2", "pass.tif"}));
 }
 
 TEST_F(PhotoWrite, AnUnreachableFolderFailsWithTheFileNamedAndWritesNothing) {

@@ -238,9 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FolderIsAFile", QStringLiteral("datei/pass"), 13,
                     "Die Datei „{file}“ konnte nicht gespeichert werden: Ordner nicht gefunden."},
         FailureCase{"Proc", QStringLiteral("/proc/pass"), 13,
-                    "Die Datei „{file}“ konnte nicht gespeichert werden"},
-        FailureCase{"FormatNotWritable", QStringLiteral("pass"), 3,
-                    "Das Format „GIF“ kann noch nicht gespeichert werden."}),
+                    "Die Datei „{file}“ konnte nicht gespeichert werden"}),
     [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(SinglePhotoSaveTest, APhotoTooLargeToRenderIsReportedNotThrown) {

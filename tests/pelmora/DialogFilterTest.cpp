@@ -32,9 +32,10 @@ TEST(OpenFilter, ListsOnlyWhatOpenDibReadsAllImagesFirst) {
     const std::vector<DialogFilterEntry> entries = ParseDialogFilter(GetDIBOpenFilter());
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[0].description, "Alle Bilder");
-    const std::set<std::string> readable = {"*.bmp", "*.dib", "*.rle",  "*.jpg", "*.jpeg",
-                                            "*.jpe", "*.jif", "*.jfif", "*.png", "*.pcx",
-                                            "*.tga", "*.iff", "*.lbm"};
+    const std::set<std::string> readable = {
+        "*.bmp", "*.dib", "*.rle", "*.jpg", "*.jpeg", "*.jpe",  "*.jif",  "*.jfif",
+        "*.png", "*.pcx", "*.tga", "*.iff", "*.lbm",  "*.gif",  "*.tif",  "*.tiff",
+        "*.jp2", "*.j2k", "*.j2c", "*.jpc", "*.webp", "*.heic", "*.heif", "*.avif"};
     std::set<std::string> all(entries[0].patterns.begin(), entries[0].patterns.end());
     for (const DialogFilterEntry& e : entries)
         for (const std::string& p : e.patterns) {

@@ -39,21 +39,6 @@ protected:
     DibOwner image_;
 };
 
-TEST_F(SaveDibTest, FormatsNotWrittenYetAreRefusedByNameAndWriteNothing) {
-    struct Entry {
-        int index;
-        const char* format;
-    };
-    for (const Entry& e : {Entry{3, "GIF"}, Entry{11, "TIFF"}, Entry{12, "JPEG 2000"}}) {
-        SCOPED_TRACE(e.format);
-        std::string message;
-        EXPECT_FALSE(save(path("bild.x"), e.index, &message));
-        EXPECT_EQ(message,
-                  std::string("Das Format „") + e.format + "“ kann noch nicht gespeichert werden.");
-    }
-    EXPECT_TRUE(entries().isEmpty());
-}
-
 TEST_F(SaveDibTest, FilterEntryPicksTheEncoder) {
     struct Entry {
         int index;
@@ -62,7 +47,8 @@ TEST_F(SaveDibTest, FilterEntryPicksTheEncoder) {
     for (const Entry& e :
          {Entry{1, "BM"}, Entry{2, "BM"}, Entry{9, "BM"}, Entry{5, "\xFF\xD8\xFF"},
           Entry{6, "\xFF\xD8\xFF"}, Entry{13, "\x89PNG"}, Entry{4, "FORM"}, Entry{7, "FORM"},
-          Entry{8, "\x0A\x05\x01\x08"}, Entry{10, QByteArray("\0\0\x0A", 3)}}) {
+          Entry{8, "\x0A\x05\x01\x08"}, Entry{10, QByteArray("\0\0\x0A", 3)}, Entry{3, "GIF8"},
+          Entry{11, QByteArray("II*\0", 4)}, Entry{12, QByteArray("\0\0\0\x0CjP  ", 8)}}) {
         SCOPED_TRACE(e.index);
         const std::string file = path(QString("bild%1").arg(e.index));
         std::string message;
