@@ -5,12 +5,18 @@
 #include "platform/scan/core/SaneScanner.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <memory>
 #include <string>
 
 namespace pix::scan::testing {
 
 inline std::shared_ptr<SaneLibrary> TestBackendLibrary() {
+    // Kept loaded past sane_exit, so the sanitizer run can name the test
+    // backend as the owner of the buffers it leaks (tests/lsan-suppressions.txt).
+    static void* const keepLoaded =
+        ::dlopen(PIXAMUND_SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+    (void)keepLoaded;
     // Before sane_init; only this folder is searched (no trailing colon).
     ::setenv("SANE_CONFIG_DIR", PIXAMUND_SANE_TEST_CONFIG, 1);
     std::string error;
