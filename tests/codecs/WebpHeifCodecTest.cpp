@@ -11,6 +11,9 @@
 #include <vector>
 #include <webp/encode.h>
 #include <webp/mux.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace pix::test {
 namespace {
@@ -172,8 +175,8 @@ heif_error appendTo(heif_context*, const void* data, std::size_t size, void* use
 }
 
 // An encoded file, or empty when libheif has no encoder for the format.
-QByteArray heifBytes(const QImage& photo, heif_compression_format format, bool alpha,
-                     heif_orientation orientation) {
+QByteArray encodeHeif(const QImage& photo, heif_compression_format format, bool alpha,
+                      heif_orientation orientation) {
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     QByteArray bytes;
@@ -210,6 +213,20 @@ QByteArray heifBytes(const QImage& photo, heif_compression_format format, bool a
     }
     heif_context_free(context);
     return bytes;
+}
+
+// x265, libheif's HEVC encoder, keeps a few blocks per encoder open for good;
+// the leak checker looks away while the test files are encoded.
+QByteArray heifBytes(const QImage& photo, heif_compression_format format, bool alpha,
+                     heif_orientation orientation) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+    QByteArray bytes = encodeHeif(photo, format, alpha, orientation);
+    __lsan_enable();
+    return bytes;
+#else
+    return encodeHeif(photo, format, alpha, orientation);
+#endif
 }
 
 struct HeifCase {
