@@ -55,23 +55,17 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
         // Resampled with a proper filter rather than drawn by nearest
         // neighbour: the photo leaves the editor (file, sheet, printer), where
         // a reduced portrait would alias and an enlarged one show blocks.
-        // Band by band, straight into the bitmap's rows: the working memory
-        // stays a few MiB beside the bitmap at any resolution.
-        bool transferred = true;
-        const auto transfer = [&](const ResampledBand& band) {
-            transferred = transferred &&
-                          SetDIBitsToDevice(memory.get(), band.Left, band.Top, DWORD(band.Width),
-                                            DWORD(band.Height), 0, 0, 0, UINT(band.Height),
-                                            band.Bits, band.Info, DIB_RGB_COLORS) != 0;
-        };
+        ResampledPart part;
         try {
-            ResampleVisibleBands(dib, at, width, height, transfer);
+            part = ResampleVisiblePart(dib, at, width, height);
         } catch (const std::bad_alloc&) {
             ThrowNotMade(width, height, "zu wenig Speicher.");
         } catch (const ResampleError&) {
             ThrowNotMade(width, height, "zu wenig Speicher.");
         }
-        if (!transferred)
+        if (!part.empty() && SetDIBitsToDevice(memory.get(), part.Left, part.Top, DWORD(part.Width),
+                                               DWORD(part.Height), 0, 0, 0, UINT(part.Height),
+                                               part.Bits.get(), &part.Info, DIB_RGB_COLORS) == 0)
             ThrowNotMade(width, height, "das Bild konnte nicht übertragen werden.");
     }
     return bitmap;

@@ -8,7 +8,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <numeric>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #ifdef PIX_X86_64
 #include <immintrin.h>
@@ -24,6 +28,23 @@ namespace {
 // Bicubic reaches two source pixels either side of the sample point.
 constexpr int CubicReach = 2;
 constexpr int EnlargingFilter = cv::INTER_CUBIC;
+
+constexpr std::size_t HugePageBytes = std::size_t(2) << 20;
+
+// Uninitialised; on huge pages where the system grants them on request.
+PartMemory AllocatePartMemory(std::size_t bytes) {
+    const std::size_t rounded = bytes < HugePageBytes
+                                    ? std::max<std::size_t>(bytes, 1)
+                                    : (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    PartMemory memory(
+        static_cast<std::uint8_t*>(::operator new[](rounded, std::align_val_t(HugePageBytes))));
+#ifdef __linux__
+    // Only advice: without it the memory is the same, only slower to touch.
+    if (rounded >= HugePageBytes)
+        (void)madvise(memory.get(), rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
 
 std::int32_t AlignedLineBytes(int width) {
     return std::int32_t((std::int64_t(width) * 3 + 3) & ~std::int64_t(3));
@@ -232,9 +253,13 @@ void AreaResample(const cv::Mat& source, const Axis& x, const Axis& y, const Sou
 
 void CubicResample(const cv::Mat& source, const Axis& x, const Axis& y, const SourceSpan& cols,
                    const SourceSpan& rows, cv::Mat& result) {
-    // The mapping (d + 0.5) * s - 0.5 with the band's and region's offsets, as
-    // an affine warp: each result pixel depends only on its own position, so
-    // bands give the same pixels as one region.
+    if (x.destBegin == 0 && y.destBegin == 0) {
+        // The region starts at the image's edge with the destination: the
+        // library's own mapping, (d + 0.5) * s - 0.5, is ours.
+        ResizeInto(source, result, 1.0 / x.Scale(), 1.0 / y.Scale(), EnlargingFilter);
+        return;
+    }
+    // Otherwise the same mapping with the offsets, as an affine warp.
     const double map[6] = {
         x.Scale(), 0.0,       (x.destBegin + 0.5) * x.Scale() - 0.5 - cols.begin,
         0.0,       y.Scale(), (y.destBegin + 0.5) * y.Scale() - 0.5 - rows.begin};
@@ -244,57 +269,19 @@ void CubicResample(const cv::Mat& source, const Axis& x, const Axis& y, const So
                         cv::BORDER_REPLICATE, border);
 }
 
-// Bytes of a band's own memory per destination row: its result row and the
-// source rows it reads (converted and, for a reduction, shifted).
-constexpr std::size_t BandBudgetBytes = std::size_t(4) << 20;
-constexpr int MinBandRows = 16;
-constexpr int MaxBandRows = 256;
-
-int AutomaticRows(const Axis& x, const Axis& y, const SourceSpan& cols) {
-    const double sourceRowsPerRow = std::max(1.0, y.Scale());
-    const double bytesPerRow = 3.0 * x.DestCount() + 2.0 * 3.0 * cols.Count() * sourceRowsPerRow;
-    return std::clamp(int(double(BandBudgetBytes) / bytesPerRow), MinBandRows, MaxBandRows);
-}
-
-// The end of the reduction band that starts at destination row begin (both
-// counted from the region's first row), near begin + rows. A band that starts
-// where a destination row's area starts on a source row's edge, relative to
-// the region's first row, averages exactly the shifted rows the whole region
-// would; where the scale has no such row within reach, the row whose area
-// starts closest to an edge is taken.
-int ReductionBandEnd(const Axis& y, int begin, int rows) {
-    const int count = y.DestCount();
-    if (count - begin <= rows + rows / 2)
-        return count;
-    const std::int64_t period = y.destSize / std::gcd(y.imageSize, y.destSize);
-    if (period <= rows + rows / 2)
-        return begin + int(std::max<std::int64_t>(1, rows / period) * period);
-    int best = begin + rows;
-    std::int64_t bestDistance = y.destSize;
-    for (int end = begin + std::max(1, rows / 2); end <= begin + rows + rows / 2; ++end) {
-        const std::int64_t rest = std::int64_t(end) * y.imageSize % y.destSize;
-        const std::int64_t distance = std::min(rest, y.destSize - rest);
-        if (distance < bestDistance) {
-            best = end;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-// The destination rows [begin, end) of the region, as an axis of their own.
-Axis BandAxis(const Axis& y, int begin, int end) {
-    return {y.imageSize, y.destSize, y.destBegin + begin, y.destBegin + end};
-}
-
 } // namespace
 
-void ResampleVisibleBands(const TDib& image, const ImagePlacement& at, int targetWidth,
-                          int targetHeight, const BandSink& sink, int bandRows) {
+void PartMemoryRelease::operator()(std::uint8_t* bits) const {
+    ::operator delete[](bits, std::align_val_t(HugePageBytes));
+}
+
+ResampledPart ResampleVisiblePart(const TDib& image, const ImagePlacement& at, int targetWidth,
+                                  int targetHeight) {
+    ResampledPart part;
     const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
     if (image.Bits == nullptr || imageWidth <= 0 || imageHeight <= 0 || at.DestWidth <= 0 ||
         at.DestHeight <= 0)
-        return;
+        return part;
     // Visible destination, relative to the rectangle's corner; 64 bits since
     // the corner may lie far outside the target.
     const auto visible = [](int dest, int size, int target) {
@@ -305,59 +292,39 @@ void ResampleVisibleBands(const TDib& image, const ImagePlacement& at, int targe
     const auto [left, right] = visible(at.XDest, at.DestWidth, targetWidth);
     const auto [top, bottom] = visible(at.YDest, at.DestHeight, targetHeight);
     if (left >= right || top >= bottom)
-        return;
+        return part;
 
     const Axis x{imageWidth, at.DestWidth, left, right};
     // Rows from the bottom: destination row d from the top is row DestHeight - 1 - d.
     const Axis y{imageHeight, at.DestHeight, at.DestHeight - bottom, at.DestHeight - top};
     const bool reducing = at.DestWidth < imageWidth;
     const SourceSpan cols = reducing ? AreaSpan(x) : InterpolationSpan(x);
-    const int rows = bandRows > 0 ? bandRows : AutomaticRows(x, y, cols);
+    const SourceSpan rows = reducing ? AreaSpan(y) : InterpolationSpan(y);
 
-    const int width = x.DestCount();
-    const std::int32_t lineBytes = AlignedLineBytes(width);
-    BITMAPINFO info;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    // The library's failures: its own exceptions, or its thread pool's when
-    // no thread can be started (memory short, in practice). The sink's own
-    // exceptions pass through untouched.
-    const auto library = [](const auto& work) {
-        try {
-            work();
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw ResampleError(e.what());
-        }
-    };
-    // One buffer for every band's result, rows 4-byte aligned as the DIB needs.
-    cv::Mat buffer;
-    library(
-        [&] { buffer.create(std::min(rows + rows / 2, y.DestCount()), int(lineBytes), CV_8UC1); });
-    for (int begin = 0; begin < y.DestCount();) {
-        const int end =
-            reducing ? ReductionBandEnd(y, begin, rows) : std::min(y.DestCount(), begin + rows);
-        const Axis band = BandAxis(y, begin, end);
-        const SourceSpan bandRowsRead = reducing ? AreaSpan(band) : InterpolationSpan(band);
-        library([&] {
-            cv::Mat result(band.DestCount(), width, CV_8UC3, buffer.data, std::size_t(lineBytes));
-            // The previous band's transfer to the target may have left wide
-            // vector state behind; see LeaveWideVectorState.
-            LeaveWideVectorState();
-            const cv::Mat source = SourceRegion(image, cols, bandRowsRead);
-            if (reducing)
-                AreaResample(source, x, band, cols, bandRowsRead, result);
-            else
-                CubicResample(source, x, band, cols, bandRowsRead, result);
-        });
-        info.bmiHeader.biHeight = band.DestCount();
-        info.bmiHeader.biSizeImage = DWORD(std::int64_t(lineBytes) * band.DestCount());
-        sink({at.XDest + left, at.YDest + (at.DestHeight - band.destEnd), width, band.DestCount(),
-              buffer.data, &info});
-        begin = end;
+    part.Left = at.XDest + left;
+    part.Top = at.YDest + top;
+    part.Width = x.DestCount();
+    part.Height = y.DestCount();
+    part.LineBytes = AlignedLineBytes(part.Width);
+    part.Info.bmiHeader.biWidth = part.Width;
+    part.Info.bmiHeader.biHeight = part.Height;
+    part.Info.bmiHeader.biBitCount = 24;
+    part.Info.bmiHeader.biCompression = BI_RGB;
+    part.Info.bmiHeader.biSizeImage = DWORD(std::int64_t(part.LineBytes) * part.Height);
+    part.Bits = AllocatePartMemory(std::size_t(part.LineBytes) * std::size_t(part.Height));
+    try {
+        cv::Mat result(part.Height, part.Width, CV_8UC3, part.Bits.get(),
+                       std::size_t(part.LineBytes));
+        LeaveWideVectorState();
+        const cv::Mat source = SourceRegion(image, cols, rows);
+        if (reducing)
+            AreaResample(source, x, y, cols, rows, result);
+        else
+            CubicResample(source, x, y, cols, rows, result);
+    } catch (const cv::Exception& e) {
+        throw ResampleError(e.what());
     }
+    return part;
 }
 
 } // namespace pix

@@ -20,21 +20,14 @@ namespace {
 using test::MakeDib24;
 using test::MemoryCanvas;
 
-// The part as an image of the whole target (white where nothing was drawn),
-// put together from its bands.
-QImage Render(const TDib& image, const ImagePlacement& at, int width, int height,
-              int bandRows = AutomaticBandRows) {
+// The part as an image of the whole target (white where nothing was drawn).
+QImage Render(const TDib& image, const ImagePlacement& at, int width, int height) {
     MemoryCanvas canvas(width, height);
     canvas.paint([](int, int) { return qRgb(255, 255, 255); });
-    ResampleVisibleBands(
-        image, at, width, height,
-        [&](const ResampledBand& band) {
-            EXPECT_NE(SetDIBitsToDevice(canvas.dc(), band.Left, band.Top, DWORD(band.Width),
-                                        DWORD(band.Height), 0, 0, 0, UINT(band.Height), band.Bits,
-                                        band.Info, DIB_RGB_COLORS),
-                      0);
-        },
-        bandRows);
+    const ResampledPart part = ResampleVisiblePart(image, at, width, height);
+    if (!part.empty())
+        SetDIBitsToDevice(canvas.dc(), part.Left, part.Top, DWORD(part.Width), DWORD(part.Height),
+                          0, 0, 0, UINT(part.Height), part.Bits.get(), &part.Info, DIB_RGB_COLORS);
     return canvas.pixels();
 }
 
@@ -253,57 +246,11 @@ TEST(PhotoResampler, UniformImageKeepsItsColourExactlyAndNothingOutsideIsTouched
     }
 }
 
-// Bands of a few rows give the pixels of the part made in one band, exactly
-// when enlarging and when a reduction's scale has destination rows starting
-// on a source row's edge within a band's reach; otherwise the bands start a
-// fraction of a pixel off an edge and differ by a few levels at most on this
-// chart of fine rings.
-TEST(PhotoResampler, BandsGiveThePixelsOfTheWholePart) {
-    const DibOwner image =
-        MakeDib24(401, 333, [](int x, int y) { return ZonePlate(x, y, 401, 333, 0.45); });
-    struct Case {
-        const char* name;
-        ImagePlacement at;
-        int width, height;
-        int allowedDifference; // 0 where bands can start on a source row's edge
-    };
-    for (const Case& c : {
-             // 333 -> 124 rows: a row starts on an edge every 124 rows only.
-             Case{"reduced, no aligned rows near", {-13, -7, 150, 124}, 131, 113, 7},
-             // 333 -> 111 rows: every row starts on an edge.
-             Case{"reduced 3 times", {-5, -2, 133, 111}, 120, 100, 0},
-             // 333 -> 222 rows: every second row starts on an edge.
-             Case{"reduced 1.5 times", {-31, -17, 267, 222}, 200, 190, 0},
-             Case{"reduced, whole image", {0, 0, 173, 143}, 173, 143, 7},
-             Case{"enlarged 2.3 times", {-101, -77, 922, 765}, 300, 280, 0},
-             Case{"enlarged, from the corner", {3, 5, 1203, 999}, 400, 410, 0},
-         }) {
-        SCOPED_TRACE(c.name);
-        const QImage whole = Render(image.get(), c.at, c.width, c.height, 100000);
-        for (const int bandRows : {7, 16, 37, 64}) {
-            const QImage banded = Render(image.get(), c.at, c.width, c.height, bandRows);
-            int worst = 0;
-            for (int y = 0; y < whole.height(); ++y)
-                for (int x = 0; x < whole.width(); ++x) {
-                    const QRgb p = whole.pixel(x, y), q = banded.pixel(x, y);
-                    worst =
-                        std::max({worst, std::abs(qRed(p) - qRed(q)),
-                                  std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-                }
-            EXPECT_LE(worst, c.allowedDifference) << bandRows << " rows a band";
-            std::printf("%-32s %2d rows a band: largest difference %d\n", c.name, bandRows, worst);
-        }
-    }
-}
-
 TEST(PhotoResampler, DestinationOutsideTheTargetGivesNothing) {
     const DibOwner image = MakeDib24(30, 20, [](int, int) { return qRgb(0, 0, 0); });
     for (const ImagePlacement at : {ImagePlacement{100, 0, 30, 20}, ImagePlacement{-30, 0, 30, 20},
-                                    ImagePlacement{0, 50, 30, 20}, ImagePlacement{0, 0, 0, 0}}) {
-        int bands = 0;
-        ResampleVisibleBands(image.get(), at, 100, 50, [&](const ResampledBand&) { ++bands; });
-        EXPECT_EQ(bands, 0) << at.XDest << ", " << at.YDest << ", " << at.DestWidth;
-    }
+                                    ImagePlacement{0, 50, 30, 20}, ImagePlacement{0, 0, 0, 0}})
+        EXPECT_TRUE(ResampleVisiblePart(image.get(), at, 100, 50).empty());
 }
 
 } // namespace
