@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace pix::scan {
@@ -44,6 +45,22 @@ protected:
     }
 
     static ScannerFrontend& frontend() { return ScannerFrontend::instance(); }
+
+    // Runs act on the source dialog once it is up (the device search before
+    // it runs its own event loop).
+    static void whenSourceDialogShows(std::function<void(ScannerSourceDialog*)> act) {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            if (auto* dialog =
+                    qobject_cast<ScannerSourceDialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+            }
+        });
+        poll->start();
+    }
 
     // "Foto scannen...": the options step comes up (the command has returned);
     // adjust lets a test change it before OK.
@@ -88,9 +105,7 @@ TEST_F(ScanFlowTest, MenuItemsAreEnabledAndBound) {
 
 TEST_F(ScanFlowTest, SourceDialogListsDevicesAndKeepsTheChoice) {
     QStringList rows;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<ScannerSourceDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    whenSourceDialogShows([&](ScannerSourceDialog* dialog) {
         for (int i = 0; i < dialog->DeviceList->count(); ++i)
             rows << dialog->DeviceList->item(i)->text();
         dialog->DeviceList->setCurrentRow(1);
@@ -103,9 +118,7 @@ TEST_F(ScanFlowTest, SourceDialogListsDevicesAndKeepsTheChoice) {
     EXPECT_EQ(form.CurrentDib.get().Bits, startImage); // choosing changes nothing
 
     // Cancelling keeps the earlier choice.
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<ScannerSourceDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    whenSourceDialogShows([](ScannerSourceDialog* dialog) {
         EXPECT_EQ(dialog->DeviceList->currentRow(), 1);
         dialog->DeviceList->setCurrentRow(0);
         dialog->reject();

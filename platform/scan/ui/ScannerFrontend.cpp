@@ -6,6 +6,7 @@
 #include "platform/scan/ui/ScanOptionsDialog.h"
 #include "platform/scan/ui/ScanProgressDialog.h"
 #include "platform/scan/ui/ScannerSourceDialog.h"
+#include "platform/vcl/BusyProgress.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -24,6 +25,16 @@ QWidget* widgetOf(HWND window) {
 
 void showError(HWND window, const std::string& text) {
     MessageBox(window, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
+}
+
+// Looking for network scanners takes seconds: off the UI thread, with the
+// busy dialog when it lasts.
+std::vector<ScannerInfo> findDevices(const SaneLibrary& library, HWND window) {
+    std::vector<ScannerInfo> devices;
+    BusyProgress busy(widgetOf(window), QStringLiteral("ScannerSearchProgress"),
+                      QStringLiteral("Scanner werden gesucht..."));
+    busy.RunInBackground([&] { devices = library.devices(); });
+    return devices;
 }
 
 } // namespace
@@ -60,7 +71,7 @@ bool ScannerFrontend::ensureLibrary(HWND window) {
 void ScannerFrontend::selectScanner(HWND window) {
     if (!ensureLibrary(window))
         return;
-    const std::vector<ScannerInfo> devices = library_->devices();
+    const std::vector<ScannerInfo> devices = findDevices(*library_, window);
     if (devices.empty()) {
         showError(window, NoScannerText);
         return;
@@ -79,7 +90,7 @@ void ScannerFrontend::scanImage(HWND window) {
         return;
     std::string name = chosen_;
     if (name.empty()) {
-        const std::vector<ScannerInfo> devices = library_->devices();
+        const std::vector<ScannerInfo> devices = findDevices(*library_, window);
         if (devices.empty()) {
             showError(window, NoScannerText);
             return;
@@ -87,7 +98,12 @@ void ScannerFrontend::scanImage(HWND window) {
         name = devices.front().name;
     }
     std::string error;
-    std::shared_ptr<SaneDevice> device = SaneDevice::open(library_, name, &error);
+    std::shared_ptr<SaneDevice> device;
+    {
+        BusyProgress busy(widgetOf(window), QStringLiteral("ScannerOpenProgress"),
+                          QStringLiteral("Verbindung zum Scanner wird aufgebaut..."));
+        busy.RunInBackground([&] { device = SaneDevice::open(library_, name, &error); });
+    }
     if (!device) {
         showError(window, error);
         return;
