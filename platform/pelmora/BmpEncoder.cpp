@@ -2,6 +2,7 @@
 // indexed depths with their colour table, 16, 24 and 32 bits as stored.
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/EncoderInput.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,20 +29,14 @@ std::int32_t PelsPerMeter(int dotsPerInch) {
 }
 
 bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {
-    auto fail = [reason](const char* text) {
-        if (reason != nullptr)
-            *reason = text;
+    const BITMAPINFOHEADER* input = encoderInput(dib, file, "BMP", reason);
+    if (input == nullptr)
         return false;
-    };
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr)
-        return fail("Es ist kein Bild vorhanden.");
-    const BITMAPINFOHEADER& in = dib.Info->bmiHeader;
+    const BITMAPINFOHEADER& in = *input;
     const int bits = in.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return fail("Diese Farbtiefe kann nicht als BMP gespeichert werden.");
     if (in.biWidth <= 0 || in.biHeight == 0 || in.biHeight == std::numeric_limits<LONG>::min() ||
         dib.LineBytes != dibLineBytes(in.biWidth, bits))
-        return fail("Das Bild hat ungültige Abmessungen.");
+        return encodeFailed(reason, kInvalidDimensions);
 
     // Sizes in 64 bits: a large image's pixel bytes alone pass 32 bits.
     const std::int64_t colors = bits <= 8 ? (std::int64_t{1} << bits) : 0;
@@ -50,7 +45,7 @@ bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
     const std::int64_t fileSize = offset + pixelBytes;
     constexpr std::int64_t dwordMax = std::numeric_limits<std::uint32_t>::max();
     if (fileSize > dwordMax)
-        return fail("Das Bild ist für eine BMP-Datei zu groß.");
+        return encodeFailed(reason, "Das Bild ist für eine BMP-Datei zu groß.");
 
     const std::int32_t xRes = dotsPerInch > 0 ? PelsPerMeter(dotsPerInch) : in.biXPelsPerMeter;
     const std::int32_t yRes = dotsPerInch > 0 ? PelsPerMeter(dotsPerInch) : in.biYPelsPerMeter;
@@ -73,15 +68,15 @@ bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
 
     const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
     if (std::fwrite(header, 1, sizeof header, file) != sizeof header)
-        return fail(writeError);
+        return encodeFailed(reason, writeError);
     for (std::int64_t i = 0; i < colors; ++i) {
         const RGBQUAD& q = dib.Info->bmiColors[i];
         const std::uint8_t entry[4] = {q.rgbBlue, q.rgbGreen, q.rgbRed, 0};
         if (std::fwrite(entry, 1, 4, file) != 4)
-            return fail(writeError);
+            return encodeFailed(reason, writeError);
     }
     if (std::fwrite(dib.Bits, 1, std::size_t(pixelBytes), file) != std::size_t(pixelBytes))
-        return fail(writeError);
+        return encodeFailed(reason, writeError);
     return true;
 }
 

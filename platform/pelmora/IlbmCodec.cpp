@@ -17,6 +17,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 
 #include <algorithm>
@@ -316,21 +317,13 @@ TDib DecodeIlbm(std::FILE* file) {
 }
 
 bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {
-    auto fail = [reason](const char* text) {
-        if (reason != nullptr)
-            *reason = text;
+    const BITMAPINFOHEADER* input = encoderInput(dib, file, "IFF", reason);
+    if (input == nullptr)
         return false;
-    };
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr)
-        return fail("Es ist kein Bild vorhanden.");
-    const BITMAPINFOHEADER& in = dib.Info->bmiHeader;
+    const BITMAPINFOHEADER& in = *input;
     const int bits = in.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return fail("Diese Farbtiefe kann nicht als IFF gespeichert werden.");
-    if (in.biWidth <= 0 || in.biHeight <= 0)
-        return fail("Das Bild hat ungültige Abmessungen.");
-    if (in.biWidth > 65535 || in.biHeight > 65535)
-        return fail("Das Bild ist für eine IFF-Datei zu groß (höchstens 65535 Pixel je Seite).");
+    if (!fitsSixteenBitSides(in, "IFF", reason))
+        return false;
 
     const std::int32_t width = in.biWidth, height = in.biHeight;
     const bool indexed = bits <= 8;
@@ -402,7 +395,7 @@ bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* 
         }
     }
     if (body.size() > 0xFFFFFFF0u - head.size())
-        return fail("Das Bild ist für eine IFF-Datei zu groß.");
+        return encodeFailed(reason, "Das Bild ist für eine IFF-Datei zu groß.");
     putId(head, "BODY");
     putBe32(head, std::uint32_t(body.size()));
     if (body.size() & 1)
@@ -416,7 +409,7 @@ bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* 
     const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
     if (std::fwrite(head.data(), 1, head.size(), file) != head.size() ||
         std::fwrite(body.data(), 1, body.size(), file) != body.size())
-        return fail(writeError);
+        return encodeFailed(reason, writeError);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 
 #include <algorithm>
@@ -233,21 +234,12 @@ TDib DecodePcx(std::FILE* file) {
 }
 
 bool EncodePcx(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {
-    auto fail = [reason](const char* text) {
-        if (reason != nullptr)
-            *reason = text;
+    const BITMAPINFOHEADER* input = encoderInput(dib, file, "PCX", reason);
+    if (input == nullptr)
         return false;
-    };
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr)
-        return fail("Es ist kein Bild vorhanden.");
-    const BITMAPINFOHEADER& in = dib.Info->bmiHeader;
-    const int bits = in.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return fail("Diese Farbtiefe kann nicht als PCX gespeichert werden.");
-    if (in.biWidth <= 0 || in.biHeight <= 0)
-        return fail("Das Bild hat ungültige Abmessungen.");
-    if (in.biWidth > 65535 || in.biHeight > 65535)
-        return fail("Das Bild ist für eine PCX-Datei zu groß (höchstens 65535 Pixel je Seite).");
+    const BITMAPINFOHEADER& in = *input;
+    if (!fitsSixteenBitSides(in, "PCX", reason))
+        return false;
 
     const std::int32_t width = in.biWidth, height = in.biHeight;
     const std::size_t bytesPerLine = std::size_t(width + (width & 1)); // even, as readers expect
@@ -265,7 +257,7 @@ bool EncodePcx(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
 
     const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
     if (std::fwrite(header, 1, sizeof header, file) != sizeof header)
-        return fail(writeError);
+        return encodeFailed(reason, writeError);
     std::vector<std::uint8_t> bgr(std::size_t(width) * 3);
     std::vector<std::uint8_t> plane(bytesPerLine, 0);
     std::vector<std::uint8_t> encoded;
@@ -278,7 +270,7 @@ bool EncodePcx(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
             encodeLine(plane.data(), plane.size(), encoded);
         }
         if (std::fwrite(encoded.data(), 1, encoded.size(), file) != encoded.size())
-            return fail(writeError);
+            return encodeFailed(reason, writeError);
     }
     return true;
 }

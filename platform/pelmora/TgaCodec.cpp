@@ -17,6 +17,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 
 #include <algorithm>
@@ -272,21 +273,12 @@ bool LooksLikeTga(const std::uint8_t* p, std::size_t size) {
 }
 
 bool EncodeTga(const TDib& dib, std::FILE* file, std::string* reason) {
-    auto fail = [reason](const char* text) {
-        if (reason != nullptr)
-            *reason = text;
+    const BITMAPINFOHEADER* input = encoderInput(dib, file, "TGA", reason);
+    if (input == nullptr)
         return false;
-    };
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr)
-        return fail("Es ist kein Bild vorhanden.");
-    const BITMAPINFOHEADER& in = dib.Info->bmiHeader;
-    const int bits = in.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return fail("Diese Farbtiefe kann nicht als TGA gespeichert werden.");
-    if (in.biWidth <= 0 || in.biHeight <= 0)
-        return fail("Das Bild hat ungültige Abmessungen.");
-    if (in.biWidth > 65535 || in.biHeight > 65535)
-        return fail("Das Bild ist für eine TGA-Datei zu groß (höchstens 65535 Pixel je Seite).");
+    const BITMAPINFOHEADER& in = *input;
+    if (!fitsSixteenBitSides(in, "TGA", reason))
+        return false;
 
     std::uint8_t header[kHeaderSize] = {0, 0, 10};
     putLe16(header + 12, unsigned(in.biWidth));
@@ -296,7 +288,7 @@ bool EncodeTga(const TDib& dib, std::FILE* file, std::string* reason) {
 
     const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
     if (std::fwrite(header, 1, sizeof header, file) != sizeof header)
-        return fail(writeError);
+        return encodeFailed(reason, writeError);
     std::vector<std::uint8_t> bgr(std::size_t(in.biWidth) * 3);
     std::vector<std::uint8_t> encoded;
     for (std::int32_t y = in.biHeight - 1; y >= 0; --y) {
@@ -304,7 +296,7 @@ bool EncodeTga(const TDib& dib, std::FILE* file, std::string* reason) {
         encoded.clear();
         encodeRow(bgr.data(), std::size_t(in.biWidth), encoded);
         if (std::fwrite(encoded.data(), 1, encoded.size(), file) != encoded.size())
-            return fail(writeError);
+            return encodeFailed(reason, writeError);
     }
     return true;
 }
