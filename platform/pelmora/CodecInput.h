@@ -1,8 +1,9 @@
 // Small helpers shared by the library-backed decoders (GIF, TIFF, JPEG 2000,
-// WebP, HEIF): the file's size, a bounded whole-file read, and the pixel
-// limit. Internal to platform/pelmora.
+// WebP, HEIF): the file's size, a bounded whole-file read, the pixel limit,
+// and the palette of an owned record. Internal to platform/pelmora.
 #pragma once
 
+#include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/Pelmora2.h"
 
@@ -37,6 +38,13 @@ inline bool fitsImageLimit(std::int64_t width, std::int64_t height, int bitCount
         return false;
     const std::int64_t lineBytes = dibLineBytes(width, bitCount);
     return lineBytes != 0 && std::uint64_t(lineBytes) * std::uint64_t(height) <= MaxImageBytes();
+}
+
+// attachPalette for a record the decoder still owns.
+inline void attachPalette(DibOwner& owner, int colorCount) {
+    TDib dib = owner.release();
+    attachPalette(dib, colorCount);
+    owner.reset(dib);
 }
 
 // Colour c with alpha a over white, rounded.

@@ -10,6 +10,7 @@
 // Floyd-Steinberg error diffusion. GIF has no resolution field.
 #include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/Pelmora2.h"
 
@@ -47,10 +48,6 @@ struct GifReadCloser {
 class GifReader final {
 public:
     explicit GifReader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
-    ~GifReader() {
-        if (dib_.Bits != nullptr)
-            deldib(dib_);
-    }
     GifReader(const GifReader&) = delete;
     GifReader& operator=(const GifReader&) = delete;
 
@@ -59,7 +56,7 @@ public:
         gif_.reset(DGifOpen(file_, readFromFile, &error));
         if (gif_ == nullptr || !decode())
             return {};
-        return std::exchange(dib_, TDib{});
+        return dib_.release();
     }
 
 private:
@@ -107,11 +104,11 @@ private:
         if (frame.Width <= 0 || frame.Height <= 0 ||
             !pixelsFitData(std::uint64_t(frame.Width), std::uint64_t(frame.Height)))
             return false;
-        dib_ = allocateDib(gif->SWidth, gif->SHeight, 8);
-        if (dib_.Bits == nullptr)
+        dib_.reset(allocateDib(gif->SWidth, gif->SHeight, 8));
+        if (!dib_)
             return false;
         const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-        RGBQUAD* table = dib_.Info->bmiColors;
+        RGBQUAD* table = dib_.get().Info->bmiColors;
         for (int i = 0; i < 256; ++i) {
             if (map != nullptr && i < map->ColorCount) {
                 const GifColorType& c = map->Colors[i];
@@ -135,8 +132,8 @@ private:
         const bool covers = frame.Left == 0 && frame.Top == 0 && frame.Width >= gif->SWidth &&
                             frame.Height >= gif->SHeight;
         if (!covers)
-            std::memset(dib_.Bits, around & 0xFF,
-                        std::size_t(dib_.LineBytes) * std::size_t(gif->SHeight));
+            std::memset(dib_.get().Bits, around & 0xFF,
+                        std::size_t(dib_.get().LineBytes) * std::size_t(gif->SHeight));
 
         std::vector<GifPixelType> line(std::size_t(frame.Width));
         static constexpr int passStart[] = {0, 4, 2, 1};
@@ -149,11 +146,11 @@ private:
                 const int screenY = frame.Top + y;
                 const bool inside = screenY < gif->SHeight && frame.Left < gif->SWidth;
                 const bool direct = inside && frame.Left == 0 && frame.Width <= gif->SWidth;
-                GifPixelType* target = direct ? rowFromTop(dib_, screenY) : line.data();
+                GifPixelType* target = direct ? rowFromTop(dib_.get(), screenY) : line.data();
                 if (DGifGetLine(gif, target, frame.Width) == GIF_ERROR)
                     return false;
                 if (inside && !direct)
-                    std::memcpy(rowFromTop(dib_, screenY) + frame.Left, line.data(),
+                    std::memcpy(rowFromTop(dib_.get(), screenY) + frame.Left, line.data(),
                                 std::size_t(std::min(frame.Width, gif->SWidth - frame.Left)));
             }
         }
@@ -163,7 +160,7 @@ private:
     std::FILE* file_;
     std::uint64_t fileBytes_;
     std::unique_ptr<GifFileType, GifReadCloser> gif_;
-    TDib dib_{};
+    DibOwner dib_;
 };
 
 // ---- writing -------------------------------------------------------------

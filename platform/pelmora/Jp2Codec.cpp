@@ -13,6 +13,7 @@
 // capture and display resolution is put into the JP2 header box afterwards.
 #include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/Pelmora2.h"
 
@@ -90,10 +91,6 @@ private:
 class Jp2Reader final {
 public:
     explicit Jp2Reader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
-    ~Jp2Reader() {
-        if (dib_.Bits != nullptr)
-            deldib(dib_);
-    }
     Jp2Reader(const Jp2Reader&) = delete;
     Jp2Reader& operator=(const Jp2Reader&) = delete;
 
@@ -114,7 +111,7 @@ public:
         opj_stream_set_seek_function(stream_.get(), fileSeek);
         if (!decode())
             return {};
-        return std::exchange(dib_, TDib{});
+        return dib_.release();
     }
 
 private:
@@ -153,12 +150,12 @@ private:
         for (int c = 0; c < components; ++c)
             if (im.comps[c].data == nullptr)
                 return false;
-        dib_ = allocateDib(std::int32_t(width), std::int32_t(height), outBits);
-        if (dib_.Bits == nullptr)
+        dib_.reset(allocateDib(std::int32_t(width), std::int32_t(height), outBits));
+        if (!dib_)
             return false;
         if (outBits == 8) {
             for (int i = 0; i < 256; ++i)
-                dib_.Info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+                dib_.get().Info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
             attachPalette(dib_, 256);
         }
         convert(components, std::uint32_t(width), std::uint32_t(height));
@@ -183,7 +180,7 @@ private:
             scales.emplace_back(im.comps[c]);
         const bool alpha = components == 2 || components == 4;
         for (std::uint32_t y = 0; y < height; ++y) {
-            std::uint8_t* row = rowFromTop(dib_, std::int32_t(y));
+            std::uint8_t* row = rowFromTop(dib_.get(), std::int32_t(y));
             for (std::uint32_t x = 0; x < width; ++x) {
                 int v[4] = {0, 0, 0, 255};
                 for (int c = 0; c < components; ++c) {
@@ -215,7 +212,7 @@ private:
     CodecPtr codec_;
     StreamPtr stream_;
     ImagePtr image_;
-    TDib dib_{};
+    DibOwner dib_;
 };
 
 // ---- writing -------------------------------------------------------------

@@ -17,6 +17,7 @@
 // back to link the directory); the finished file goes to the stream at once.
 #include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/Pelmora2.h"
 
@@ -119,10 +120,6 @@ template <class T> T field(TIFF* tif, ttag_t tag, T fallback) {
 class TiffReader final {
 public:
     explicit TiffReader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
-    ~TiffReader() {
-        if (dib_.Bits != nullptr)
-            deldib(dib_);
-    }
     TiffReader(const TiffReader&) = delete;
     TiffReader& operator=(const TiffReader&) = delete;
 
@@ -132,7 +129,7 @@ public:
             openClient("r", file_, fileRead, noWrite, fileSeek, fileSize, fileMap, fileUnmap, cap);
         if (tif_ == nullptr || !decode())
             return {};
-        return std::exchange(dib_, TDib{});
+        return dib_.release();
     }
 
 private:
@@ -192,9 +189,9 @@ private:
             return std::isfinite(pels) && pels > 0 && pels < 2e9 ? LONG(std::lround(pels)) : 0;
         };
         if (TIFFGetField(tif_.get(), TIFFTAG_XRESOLUTION, &x) == 1)
-            dib_.Info->bmiHeader.biXPelsPerMeter = toPels(x);
+            dib_.get().Info->bmiHeader.biXPelsPerMeter = toPels(x);
         if (TIFFGetField(tif_.get(), TIFFTAG_YRESOLUTION, &y) == 1)
-            dib_.Info->bmiHeader.biYPelsPerMeter = toPels(y);
+            dib_.get().Info->bmiHeader.biYPelsPerMeter = toPels(y);
     }
 
     bool readScanlines(std::uint16_t bits) {
@@ -209,8 +206,8 @@ private:
         const tmsize_t lineSize = TIFFScanlineSize(tif);
         if (lineSize <= 0)
             return false;
-        dib_ = allocateDib(std::int32_t(width_), std::int32_t(height_), outBits);
-        if (dib_.Bits == nullptr)
+        dib_.reset(allocateDib(std::int32_t(width_), std::int32_t(height_), outBits));
+        if (!dib_)
             return false;
         takeResolution();
         if (outBits <= 8)
@@ -220,8 +217,8 @@ private:
         const bool sameLayout = outBits == bits && outBits != 24;
         std::vector<std::uint8_t> line(sameLayout ? 0 : std::size_t(lineSize));
         for (std::uint32_t y = 0; y < height_; ++y) {
-            std::uint8_t* row = rowFromTop(dib_, std::int32_t(y));
-            if (sameLayout && lineSize <= dib_.LineBytes) {
+            std::uint8_t* row = rowFromTop(dib_.get(), std::int32_t(y));
+            if (sameLayout && lineSize <= dib_.get().LineBytes) {
                 if (TIFFReadScanline(tif, row, y, 0) < 0)
                     return false;
                 continue;
@@ -247,8 +244,8 @@ private:
             tileRowBytes <= 0 || std::uint64_t(tileBytes) / kMaxInflation > fileBytes_ ||
             std::uint64_t(tileBytes) > MaxImageBytes())
             return false;
-        dib_ = allocateDib(std::int32_t(width_), std::int32_t(height_), outBits);
-        if (dib_.Bits == nullptr)
+        dib_.reset(allocateDib(std::int32_t(width_), std::int32_t(height_), outBits));
+        if (!dib_)
             return false;
         takeResolution();
         if (outBits <= 8)
@@ -262,7 +259,7 @@ private:
                 const std::uint32_t rows = std::min(tileHeight, height_ - ty);
                 for (std::uint32_t k = 0; k < rows; ++k)
                     convertRow(tile.data() + std::size_t(k) * std::size_t(tileRowBytes),
-                               rowFromTop(dib_, std::int32_t(ty + k)) +
+                               rowFromTop(dib_.get(), std::int32_t(ty + k)) +
                                    std::size_t{tx} * unsigned(outBits) / 8,
                                bits, columns);
             }
@@ -294,7 +291,7 @@ private:
     }
 
     void fillTable(std::uint16_t bits, int outBits) {
-        RGBQUAD* table = dib_.Info->bmiColors;
+        RGBQUAD* table = dib_.get().Info->bmiColors;
         const int levels = 1 << std::min<int>(bits, 8);
         if (photometric_ == PHOTOMETRIC_PALETTE) {
             std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
@@ -343,8 +340,8 @@ private:
         const std::uint32_t bandRows = std::min(kBandRows, height_);
         std::vector<std::uint32_t> band;
         band.resize(std::size_t(width_) * bandRows);
-        dib_ = allocateDib(std::int32_t(width_), std::int32_t(height_), 24);
-        if (dib_.Bits == nullptr)
+        dib_.reset(allocateDib(std::int32_t(width_), std::int32_t(height_), 24));
+        if (!dib_)
             return false;
         takeResolution();
         for (std::uint32_t y = 0; y < height_; y += bandRows) {
@@ -358,7 +355,7 @@ private:
             const std::uint32_t firstRow = flipped ? height_ - y - rows : y;
             for (std::uint32_t k = 0; k < rows; ++k) {
                 const std::uint32_t* in = band.data() + std::size_t(k) * width_;
-                std::uint8_t* out = rowFromTop(dib_, std::int32_t(firstRow + k));
+                std::uint8_t* out = rowFromTop(dib_.get(), std::int32_t(firstRow + k));
                 for (std::uint32_t x = 0; x < width_; ++x, out += 3) {
                     // Premultiplied: colour plus the white let through.
                     const std::uint32_t p = in[x];
@@ -378,7 +375,7 @@ private:
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     std::uint16_t photometric_ = 0;
-    TDib dib_{};
+    DibOwner dib_;
 };
 
 // ---- writing -------------------------------------------------------------
