@@ -1,12 +1,13 @@
 // Small helpers shared by the library-backed decoders (GIF, TIFF, JPEG 2000,
-// WebP, HEIF): the file's size, a bounded whole-file read, the pixel limit,
-// and the palette of an owned record. Internal to platform/pelmora.
+// WebP, HEIF): the file's size, a bounded whole-file read and decode, the
+// pixel limit, and the palette of an owned record. Internal to platform/pelmora.
 #pragma once
 
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/Pelmora2.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <sys/stat.h>
@@ -30,6 +31,23 @@ inline bool readWholeStream(std::FILE* file, std::uint64_t maxBytes,
     bytes.resize(std::size_t(size));
     std::rewind(file);
     return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// Reads the whole file (at most maxFileBytes and the image limit) and hands
+// its bytes to decode; an empty record when the read fails or an exception
+// escapes (memory short for the bytes, or a library's C++ inside throwing).
+template <class Decode>
+TDib decodeWholeStream(std::FILE* file, std::uint64_t maxFileBytes, Decode decode) {
+    if (file == nullptr)
+        return {};
+    try {
+        std::vector<std::uint8_t> data;
+        if (!readWholeStream(file, std::min<std::uint64_t>(maxFileBytes, MaxImageBytes()), data))
+            return {};
+        return decode(data);
+    } catch (...) {
+        return {};
+    }
 }
 
 // Whether a record of width x height at bitCount fits the image size limit.

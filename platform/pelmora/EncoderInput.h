@@ -1,14 +1,16 @@
 // Checks the encoders share before writing anything: an image is present, its
 // depth is one they accept, and (for formats with 16-bit size fields) its sides
-// fit. Each failure leaves a German reason naming the format. Internal to
-// platform/pelmora.
+// fit; and the final write of a file encoded in memory. Each failure leaves a
+// German reason. Internal to platform/pelmora.
 #pragma once
 
 #include "platform/pelmora/TDib.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pix::detail {
 
@@ -50,6 +52,46 @@ inline bool fitsSixteenBitSides(const BITMAPINFOHEADER& in, std::string_view for
     if (in.biWidth > 65535 || in.biHeight > 65535)
         return encodeFailed(reason, "Das Bild ist für eine " + std::string(formatName) +
                                         "-Datei zu groß (höchstens 65535 Pixel je Seite).");
+    return true;
+}
+
+// The library-backed encoders (GIF, TIFF, JPEG 2000) word their reasons
+// without a closing full stop.
+
+// Whether the record holds an image of positive size and the stream is open;
+// false with the reason otherwise.
+inline bool hasImageToSave(const TDib& dib, std::FILE* file, std::string& reason) {
+    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
+        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
+        reason = "Es ist kein Bild zum Speichern vorhanden";
+        return false;
+    }
+    return true;
+}
+
+// hasImageToSave, and a depth of 1, 4, 8, 24 or 32 bits; formatName ("TIFF")
+// names the format in the reason.
+inline bool libraryEncoderInput(const TDib& dib, std::FILE* file, std::string_view formatName,
+                                std::string& reason) {
+    if (!hasImageToSave(dib, file, reason))
+        return false;
+    const int bits = dib.Info->bmiHeader.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+        reason = "Bilder mit " + std::to_string(bits) + " Bit je Pixel können nicht als " +
+                 std::string(formatName) + " gespeichert werden";
+        return false;
+    }
+    return true;
+}
+
+// Writes the encoded file and flushes it; false with the reason when either fails.
+inline bool writeEncodedFile(const std::vector<std::uint8_t>& bytes, std::FILE* file,
+                             std::string& reason) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        std::fflush(file) != 0) {
+        reason = "Die Datei konnte nicht vollständig geschrieben werden";
+        return false;
+    }
     return true;
 }
 

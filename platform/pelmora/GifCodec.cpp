@@ -12,6 +12,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/Pelmora2.h"
 
 #include <algorithm>
@@ -507,11 +508,8 @@ TDib DecodeGif(std::FILE* file) {
 bool EncodeGif(const TDib& dib, std::FILE* file, std::string* reason) {
     std::string ignored;
     std::string& text = reason != nullptr ? *reason : ignored;
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
-        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
-        text = "Es ist kein Bild zum Speichern vorhanden";
+    if (!hasImageToSave(dib, file, text))
         return false;
-    }
     GifWriter writer(dib, file);
     return writer.write(text);
 }

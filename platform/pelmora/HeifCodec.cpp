@@ -95,16 +95,7 @@ TDib decode(const std::vector<std::uint8_t>& data) {
 } // namespace
 
 TDib DecodeHeif(std::FILE* file) {
-    if (file == nullptr)
-        return {};
-    try {
-        std::vector<std::uint8_t> data;
-        if (!readWholeStream(file, std::min<std::uint64_t>(kMaxFileBytes, MaxImageBytes()), data))
-            return {};
-        return decode(data);
-    } catch (...) { // memory short, or libheif's C++ inside letting one through
-        return {};
-    }
+    return decodeWholeStream(file, kMaxFileBytes, decode);
 }
 
 } // namespace pix::detail

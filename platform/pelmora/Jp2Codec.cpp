@@ -15,6 +15,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/Pelmora2.h"
 
 #include <algorithm>
@@ -381,28 +382,14 @@ TDib DecodeJp2(std::FILE* file) {
 bool EncodeJp2(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {
     std::string ignored;
     std::string& text = reason != nullptr ? *reason : ignored;
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
-        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
-        text = "Es ist kein Bild zum Speichern vorhanden";
+    if (!libraryEncoderInput(dib, file, "JPEG 2000", text))
         return false;
-    }
-    const int bits = dib.Info->bmiHeader.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
-        text = "Bilder mit " + std::to_string(bits) +
-               " Bit je Pixel können nicht als JPEG 2000 gespeichert werden";
-        return false;
-    }
     std::vector<std::uint8_t> bytes;
     if (!encodeJp2(dib, bytes) || !addResolutionBoxes(bytes, dotsPerInch)) {
         text = "Das Bild konnte nicht als JPEG 2000 kodiert werden";
         return false;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fflush(file) != 0) {
-        text = "Die Datei konnte nicht vollständig geschrieben werden";
-        return false;
-    }
-    return true;
+    return writeEncodedFile(bytes, file, text);
 }
 
 } // namespace pix::detail

@@ -19,6 +19,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/Pelmora2.h"
 
 #include <algorithm>
@@ -495,28 +496,14 @@ TDib DecodeTiff(std::FILE* file) {
 bool EncodeTiff(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {
     std::string ignored;
     std::string& text = reason != nullptr ? *reason : ignored;
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
-        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
-        text = "Es ist kein Bild zum Speichern vorhanden";
+    if (!libraryEncoderInput(dib, file, "TIFF", text))
         return false;
-    }
-    const int bits = dib.Info->bmiHeader.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
-        text = "Bilder mit " + std::to_string(bits) +
-               " Bit je Pixel können nicht als TIFF gespeichert werden";
-        return false;
-    }
     MemoryFile memory;
     if (!writeTiff(dib, memory, dotsPerInch)) {
         text = "Das Bild konnte nicht als TIFF kodiert werden";
         return false;
     }
-    if (std::fwrite(memory.bytes.data(), 1, memory.bytes.size(), file) != memory.bytes.size() ||
-        std::fflush(file) != 0) {
-        text = "Die Datei konnte nicht vollständig geschrieben werden";
-        return false;
-    }
-    return true;
+    return writeEncodedFile(memory.bytes, file, text);
 }
 
 } // namespace pix::detail

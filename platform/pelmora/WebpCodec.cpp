@@ -7,6 +7,7 @@
 // hold, before anything is decoded.
 #include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/Pelmora2.h"
 
@@ -34,7 +35,7 @@ struct AnimDecoderDeleter {
 };
 
 // Premultiplied B, G, R, A rows (top first) onto the record, over white.
-void compositeRows(const std::uint8_t* bgra, int width, int height, TDib& dib) {
+void compositeRows(const std::uint8_t* bgra, int width, int height, const TDib& dib) {
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = bgra + std::size_t(y) * std::size_t(width) * 4;
         std::uint8_t* out = rowFromTop(dib, y);
@@ -80,50 +81,37 @@ TDib decode(const std::vector<std::uint8_t>& data) {
         return dib;
     }
 
-    TDib dib = allocateDib(width, height, 24);
-    if (dib.Bits == nullptr)
+    DibOwner dib(allocateDib(width, height, 24));
+    if (!dib)
         return {};
     WebPDecoderConfig config{};
-    if (WebPInitDecoderConfig(&config) == 0) {
-        deldib(dib);
+    if (WebPInitDecoderConfig(&config) == 0)
         return {};
-    }
     bool decoded = false;
     if (features.has_alpha == 0) {
         config.options.flip = 1; // bottom-up, as the record stores its rows
         config.output.colorspace = MODE_BGR;
         config.output.is_external_memory = 1;
-        config.output.u.RGBA.rgba = dib.Bits;
-        config.output.u.RGBA.stride = dib.LineBytes;
-        config.output.u.RGBA.size = std::size_t(dib.LineBytes) * std::size_t(height);
+        config.output.u.RGBA.rgba = dib.get().Bits;
+        config.output.u.RGBA.stride = dib.get().LineBytes;
+        config.output.u.RGBA.size = std::size_t(dib.get().LineBytes) * std::size_t(height);
         decoded = WebPDecode(data.data(), data.size(), &config) == VP8_STATUS_OK;
     } else {
         config.output.colorspace = MODE_bgrA;
         decoded = WebPDecode(data.data(), data.size(), &config) == VP8_STATUS_OK;
         if (decoded)
-            compositeRows(config.output.u.RGBA.rgba, width, height, dib);
+            compositeRows(config.output.u.RGBA.rgba, width, height, dib.get());
     }
     WebPFreeDecBuffer(&config.output);
-    if (!decoded) {
-        deldib(dib);
+    if (!decoded)
         return {};
-    }
-    return dib;
+    return dib.release();
 }
 
 } // namespace
 
 TDib DecodeWebp(std::FILE* file) {
-    if (file == nullptr)
-        return {};
-    try {
-        std::vector<std::uint8_t> data;
-        if (!readWholeStream(file, std::min<std::uint64_t>(kMaxFileBytes, MaxImageBytes()), data))
-            return {};
-        return decode(data);
-    } catch (...) { // memory short for the file's bytes
-        return {};
-    }
+    return decodeWholeStream(file, kMaxFileBytes, decode);
 }
 
 } // namespace pix::detail
