@@ -2,6 +2,7 @@
 // rendering the photo, reading its pixels into a 24-bit record and writing
 // the file, per format, at 300, 600 and 4800 dpi (35 x 45 mm: 413 x 531,
 // 826 x 1062, 6614 x 8503 pixels). Files go to a temporary folder ($TMPDIR).
+#include "bench/output/BenchPhoto.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
 #include "output/core/PhotoWriter.h"
@@ -14,28 +15,10 @@
 namespace pix {
 namespace {
 
-// A 1200 x 1600 photo-like record: smooth colour fields with a little noise.
-DibOwner Portrait() {
-    DibOwner dib(newdib(1200, 1600, 24, nullptr, 0));
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < 1600; ++y) {
-        std::uint8_t* row = dib.get().Bits + std::ptrdiff_t(dib.get().LineBytes) * y;
-        for (int x = 0; x < 1200; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int n = int(noise >> 28) - 8;
-            row[3 * x] = std::uint8_t(std::clamp(int(120 + 60 * std::sin(x / 150.0)) + n, 0, 255));
-            row[3 * x + 1] =
-                std::uint8_t(std::clamp(int(140 + 50 * std::cos(y / 170.0)) + n, 0, 255));
-            row[3 * x + 2] = std::uint8_t(std::clamp(80 + x * y / 16000 + n, 0, 255));
-        }
-    }
-    return dib;
-}
-
 void BM_SavePhoto(benchmark::State& state) {
     const int filterIndex = int(state.range(0));
     const int dpi = int(state.range(1));
-    const DibOwner portrait = Portrait();
+    const DibOwner portrait = BenchPortrait();
     EditorPicture picture;
     picture.CurrentDib = portrait.get();
     picture.State.ImageWidthMm = 35.0;

@@ -8,6 +8,7 @@
 //   print_bench --peak=writer   QPdfWriter with the photo image made beforehand
 //   print_bench --peak=render   GetPassBit alone (its own working memory)
 // Each prints the rise of VmHWM and the size of one photo bitmap.
+#include "bench/output/BenchPhoto.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
 #include "output/SheetPrinting.h"
@@ -35,26 +36,8 @@ namespace {
 
 constexpr int Dpi = 1200;
 
-// A 1200 x 1600 photo-like record: smooth colour fields with a little noise.
-DibOwner Portrait() {
-    DibOwner dib(newdib(1200, 1600, 24, nullptr, 0));
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < 1600; ++y) {
-        std::uint8_t* row = dib.get().Bits + std::ptrdiff_t(dib.get().LineBytes) * y;
-        for (int x = 0; x < 1200; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int n = int(noise >> 28) - 8;
-            row[3 * x] = std::uint8_t(std::clamp(int(120 + 60 * std::sin(x / 150.0)) + n, 0, 255));
-            row[3 * x + 1] =
-                std::uint8_t(std::clamp(int(140 + 50 * std::cos(y / 170.0)) + n, 0, 255));
-            row[3 * x + 2] = std::uint8_t(std::clamp(80 + x * y / 16000 + n, 0, 255));
-        }
-    }
-    return dib;
-}
-
 struct Scene {
-    DibOwner portrait = Portrait();
+    DibOwner portrait = BenchPortrait();
     EditorPicture picture;
     QTemporaryDir dir;
     Scene() {
