@@ -10,6 +10,7 @@
 #include "output/SheetPrinting.h"
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "platform/rx/TRxSpinEdit.h"
+#include "tests/output/PrintExpectations.h"
 #include "tests/output/PrintMeasure.h"
 #include "tests/output/PrintTestPhoto.h"
 #include "widgets/ButtonsXP.h"
@@ -28,14 +29,9 @@
 namespace pix {
 namespace {
 
-using test::MmSpan;
-
-constexpr double ToleranceMm = 0.1;
-
-void ExpectSpan(const MmSpan& measured, double from, double to, const char* what) {
-    EXPECT_NEAR(measured.From, from, ToleranceMm) << what << " starts";
-    EXPECT_NEAR(measured.To, to, ToleranceMm) << what << " ends";
-}
+using test::ExpectDefaultSheetCopies;
+using test::ExpectSpan;
+using test::ToleranceMm;
 
 class PdfPrint : public testing::Test {
 protected:
@@ -118,15 +114,7 @@ TEST_F(PdfPrint, DefaultSheetPlacesEightCopiesOfOneEmbeddedPhoto) {
     // and y 94, 2313 (in mm below), each 35 x 45 mm.
     const double xs[] = {1.990, 38.968, 75.946, 112.924};
     const double ys[] = {1.990, 48.959};
-    ASSERT_EQ(page->Columns.size(), 4u);
-    ASSERT_EQ(page->Rows.size(), 2u);
-    for (int i = 0; i < 4; ++i)
-        ExpectSpan(page->Columns[std::size_t(i)], xs[i], xs[i] + 35.0, "column");
-    for (int i = 0; i < 2; ++i)
-        ExpectSpan(page->Rows[std::size_t(i)], ys[i], ys[i] + 45.0, "row");
-    for (double x : xs)
-        for (double y : ys)
-            EXPECT_TRUE(page->DarkAt(x + 17.5, y + 22.5)) << "a copy at " << x << ", " << y;
+    ExpectDefaultSheetCopies(*page, xs, ys);
     EXPECT_NEAR(xs[3] + 35.0, 147.9, ToleranceMm) << "the sheet's right margin stays free";
 }
 

@@ -6,6 +6,7 @@
 #include "output/PhotoPrinting.h"
 #include "output/SheetPrinting.h"
 #include "platform/gdi/MessageBoxRecorder.h"
+#include "tests/output/PrintExpectations.h"
 #include "tests/output/PrintMeasure.h"
 #include "tests/output/PrintTestPhoto.h"
 #include "tests/output/PrivateCupsd.h"
@@ -19,12 +20,8 @@ namespace pix {
 namespace {
 
 const QString Queue = QStringLiteral("PixamundTest");
-constexpr double ToleranceMm = 0.1;
-
-void ExpectSpan(const test::MmSpan& measured, double from, double to, const char* what) {
-    EXPECT_NEAR(measured.From, from, ToleranceMm) << what << " starts";
-    EXPECT_NEAR(measured.To, to, ToleranceMm) << what << " ends";
-}
+using test::ExpectDefaultSheetCopies;
+using test::ExpectSpan;
 
 bool Contains(const std::vector<std::string>& texts, const char* part) {
     return texts.size() == 1 && texts[0].find(part) != std::string::npos;
@@ -98,15 +95,7 @@ TEST_F(PrintQueue, DefaultSheetAtTrueSize) {
     // At 600 dpi: copies at x 47, 920, 1793, 2666 and y 47, 1156 pixels.
     const double xs[] = {1.990, 38.947, 75.904, 112.861};
     const double ys[] = {1.990, 48.937};
-    ASSERT_EQ(page->Columns.size(), 4u);
-    ASSERT_EQ(page->Rows.size(), 2u);
-    for (int i = 0; i < 4; ++i)
-        ExpectSpan(page->Columns[std::size_t(i)], xs[i], xs[i] + 35.0, "column");
-    for (int i = 0; i < 2; ++i)
-        ExpectSpan(page->Rows[std::size_t(i)], ys[i], ys[i] + 45.0, "row");
-    for (double x : xs)
-        for (double y : ys)
-            EXPECT_TRUE(page->DarkAt(x + 17.5, y + 22.5)) << "a copy at " << x << ", " << y;
+    ExpectDefaultSheetCopies(*page, xs, ys);
 }
 
 TEST_F(PrintQueue, SystemDefaultQueueIsUsedUntilAnotherIsChosen) {
