@@ -144,6 +144,12 @@ TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
 }
 
 TBlattSpeichernForm::~TBlattSpeichernForm() {
+    // The children outlive this body: an edit losing the focus while they are
+    // torn down clamps its value and would call a handler of a dialog that is
+    // no longer one.
+    for (TRxSpinEdit* edit : {BreitEd, HochEd, RandEd, AbstandEd})
+        disconnect(edit, nullptr, this, nullptr);
+    PaintBox1->rebuild = nullptr;
     if (BlattSpeichernForm == this)
         BlattSpeichernForm = nullptr;
 }
