@@ -19,8 +19,11 @@ cmake --build --preset release -j "$jobs"
 # backend cancels its reader thread asynchronously and now and then deadlocks
 # in it (a bug of the backend, not of ours; one run in a few hundred).
 sane_tests='(SaneScannerTest|SaneDeviceFault|SaneKnownScan|SaneMidwayFault|ScanFlowTest)\.'
-ctest --preset release -j "$jobs" -E "$sane_tests"
-ctest --preset release -j "$jobs" -R "$sane_tests" --repeat until-pass:3
+run_tests() {
+  ctest --preset "$1" -j "$jobs" -E "$sane_tests"
+  ctest --preset "$1" -j "$jobs" -R "$sane_tests" --repeat until-pass:3
+}
+run_tests release
 # The vector forms' comparison tests (byte gather, line copiers, DIB
 # transfers, tint) once more with the plain loops forced, so both sides are
 # checked whatever the processor offers.
@@ -29,7 +32,5 @@ PIXAMUND_PLAIN_LOOPS=1 ctest --preset release -j "$jobs" \
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" -E "$sane_tests"
-ctest --preset asan -j "$jobs" -R "$sane_tests" --repeat until-pass:3
-ctest --preset asan-gui -j "$jobs" -E "$sane_tests"
-ctest --preset asan-gui -j "$jobs" -R "$sane_tests" --repeat until-pass:3
+run_tests asan
+run_tests asan-gui
