@@ -195,6 +195,18 @@ private:
             dib_.get().Info->bmiHeader.biYPelsPerMeter = toPels(y);
     }
 
+    // The record at outBits with the file's resolution and, when indexed, its
+    // colour table for samples of `bits`; false when it cannot be allocated.
+    bool startRecord(std::uint16_t bits, int outBits) {
+        dib_.reset(allocateDib(std::int32_t(width_), std::int32_t(height_), outBits));
+        if (!dib_)
+            return false;
+        takeResolution();
+        if (outBits <= 8)
+            fillTable(bits, outBits);
+        return true;
+    }
+
     bool readScanlines(std::uint16_t bits) {
         TIFF* tif = tif_.get();
         const int outBits = photometric_ == PHOTOMETRIC_RGB ? 24
@@ -207,12 +219,8 @@ private:
         const tmsize_t lineSize = TIFFScanlineSize(tif);
         if (lineSize <= 0)
             return false;
-        dib_.reset(allocateDib(std::int32_t(width_), std::int32_t(height_), outBits));
-        if (!dib_)
+        if (!startRecord(bits, outBits))
             return false;
-        takeResolution();
-        if (outBits <= 8)
-            fillTable(bits, outBits);
         // Rows whose stored form is the record's go straight in; the others
         // through one line.
         const bool sameLayout = outBits == bits && outBits != 24;
@@ -245,12 +253,8 @@ private:
             tileRowBytes <= 0 || std::uint64_t(tileBytes) / kMaxInflation > fileBytes_ ||
             std::uint64_t(tileBytes) > MaxImageBytes())
             return false;
-        dib_.reset(allocateDib(std::int32_t(width_), std::int32_t(height_), outBits));
-        if (!dib_)
+        if (!startRecord(bits, outBits))
             return false;
-        takeResolution();
-        if (outBits <= 8)
-            fillTable(bits, outBits);
         std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
         for (std::uint32_t ty = 0; ty < height_; ty += tileHeight)
             for (std::uint32_t tx = 0; tx < width_; tx += tileWidth) {
@@ -341,10 +345,8 @@ private:
         const std::uint32_t bandRows = std::min(kBandRows, height_);
         std::vector<std::uint32_t> band;
         band.resize(std::size_t(width_) * bandRows);
-        dib_.reset(allocateDib(std::int32_t(width_), std::int32_t(height_), 24));
-        if (!dib_)
+        if (!startRecord(8, 24))
             return false;
-        takeResolution();
         for (std::uint32_t y = 0; y < height_; y += bandRows) {
             const std::uint32_t rows = std::min(bandRows, height_ - y);
             image.row_offset = int(y);
