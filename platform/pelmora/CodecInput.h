@@ -1,6 +1,6 @@
-// Small helpers shared by the library-backed decoders (GIF, TIFF, JPEG 2000,
-// WebP, HEIF): the file's size, a bounded whole-file read and decode, the
-// pixel limit, and the palette of an owned record. Internal to platform/pelmora.
+// Small helpers shared by the decoders: the file's size, a bounded whole-file
+// read and decode (library-backed readers), the pixel limit, the palette of an
+// owned record and compositing on white. Internal to platform/pelmora.
 #pragma once
 
 #include "platform/pelmora/DibOwner.h"

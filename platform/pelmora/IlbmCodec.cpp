@@ -14,6 +14,7 @@
 // Writing: ILBM with a ByteRun1 BODY and a DPI chunk; indexed images keep
 // their colour table in CMAP (1, 4 or 8 planes), all others are written with
 // 24 planes.
+#include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
@@ -174,7 +175,7 @@ std::vector<Rgb> coloursOf(const IffImage& image, bool ham) {
 TDib decode(std::FILE* stream) {
     IffImage image;
     if (!parseChunks(stream, image) || image.compression > 1 ||
-        !fitsPixelLimit(image.width, image.height))
+        !fitsImageLimit(image.width, image.height, 24))
         return {};
     const bool ham = !image.pbm && (image.camg & kCamgHam) != 0;
     if (image.pbm) {

@@ -5,6 +5,7 @@
 // (the decode/encode bodies) therefore hold only trivially destructible locals;
 // everything that needs releasing lives in the reader/writer object of the
 // caller and is released by its destructor.
+#include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/ExifOrientation.h"
@@ -23,7 +24,6 @@
 #include <jpeglib.h>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
 #include <utility>
 
 namespace pix::detail {
@@ -135,11 +135,6 @@ void watchScans(j_common_ptr cinfo) {
         failWith(cinfo, JERR_BAD_PROGRESSION);
 }
 
-std::uint64_t fileBytes(std::FILE* file) {
-    struct stat st {};
-    return ::fstat(fileno(file), &st) == 0 && st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
-}
-
 std::uint8_t clampByte(int v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
 }
@@ -171,7 +166,7 @@ std::int32_t pelsPerMetre(double dotsPerUnit, int unit) {
 
 class JpegReader final {
 public:
-    explicit JpegReader(std::FILE* file) : ledger_(fileBytes(file)) {
+    explicit JpegReader(std::FILE* file) : ledger_(streamBytes(file)) {
         source_.file = file;
         installErrorHandler(error_);
         error_.mgr.emit_message = failOnCorruptData;

@@ -1,12 +1,11 @@
 // Helpers shared by the PCX, TGA and IFF/ILBM codecs.
 #include "platform/pelmora/LegacyCodecSupport.h"
 
+#include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/DibStorage.h"
-#include "platform/pelmora/Pelmora2.h"
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <sys/types.h>
 
 namespace pix::detail {
@@ -28,17 +27,8 @@ bool readRange(std::FILE* file, std::int64_t offset, std::int64_t size,
     return !std::ferror(file);
 }
 
-bool fitsPixelLimit(std::int64_t width, std::int64_t height) {
-    if (width <= 0 || height <= 0 || width > std::numeric_limits<std::int32_t>::max() ||
-        height > std::numeric_limits<std::int32_t>::max())
-        return false;
-    const std::int64_t lineBytes = dibLineBytes(width, 24);
-    return lineBytes != 0 &&
-           std::uint64_t(lineBytes) * std::uint64_t(height) <= std::uint64_t(MaxImageBytes());
-}
-
 TDib allocateWhiteDib(std::int64_t width, std::int64_t height) {
-    if (!fitsPixelLimit(width, height))
+    if (!fitsImageLimit(width, height, 24))
         return {};
     TDib dib = allocateDib(std::int32_t(width), std::int32_t(height), 24);
     if (dib.Bits != nullptr)

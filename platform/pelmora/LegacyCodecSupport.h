@@ -1,5 +1,5 @@
-// Shared by the PCX, TGA and IFF/ILBM codecs: the whole file in memory, byte
-// order helpers, a white 24-bit record checked against the size limit, and
+// Shared by the PCX, TGA and IFF/ILBM codecs: ranges of the file, byte order
+// helpers, a white 24-bit record checked against the size limit, and
 // a record's rows as BGR for the writers. Internal to platform/pelmora.
 #pragma once
 
@@ -29,9 +29,6 @@ std::int64_t streamLength(std::FILE* file);
 // the stream cannot be read there.
 bool readRange(std::FILE* file, std::int64_t offset, std::int64_t size,
                std::vector<std::uint8_t>& bytes);
-
-// True when a width x height 24-bit record fits MaxImageBytes().
-bool fitsPixelLimit(std::int64_t width, std::int64_t height);
 
 // A 24-bit record with every pixel white; Bits nullptr when over the limit
 // or out of memory.

@@ -12,6 +12,7 @@
 //
 // Writing: 24-bit colour in three run-length planes, with the resolution in
 // the header.
+#include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
@@ -135,7 +136,7 @@ TDib decode(std::FILE* stream) {
         return {};
     const std::int64_t minimumLine = (h.width * h.bitsPerPixel + 7) / 8;
     if (h.bytesPerLine < minimumLine || h.bytesPerLine > minimumLine + kMaxLinePadding ||
-        !fitsPixelLimit(h.width, h.height))
+        !fitsImageLimit(h.width, h.height, 24))
         return {};
 
     // What the data can hold: raw data byte for byte, run-length data at most

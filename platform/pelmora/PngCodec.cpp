@@ -12,6 +12,7 @@
 // - gAMA, cHRM, iCCP, sRGB and bKGD are ignored: samples are taken as stored.
 // libpng's error callback longjmps back to the guard; the frames it skips hold
 // only trivially destructible locals (see JpegCodec.cpp for the same scheme).
+#include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/JpegPngWriteError.h"
@@ -27,7 +28,6 @@
 #include <memory>
 #include <new>
 #include <png.h>
-#include <sys/stat.h>
 #include <utility>
 #include <zlib.h>
 
@@ -58,11 +58,6 @@ template <class Body> [[gnu::noinline]] bool runGuarded(std::jmp_buf& jump, Body
     return body();
 }
 
-// Colour c with alpha a over white, rounded: c*a/255 + 255*(255-a)/255.
-constexpr std::uint8_t overWhite(unsigned c, unsigned a) {
-    return static_cast<std::uint8_t>((c * a + 255u * (255u - a) + 127u) / 255u);
-}
-
 // Last read transform: 8-bit B,G,R,A to B,G,R and grey+alpha to grey, in
 // place. libpng sets the row's new channel count itself from the values given
 // to png_set_user_transform_info.
@@ -89,11 +84,6 @@ std::int32_t pelsPerMetre(png_uint_32 perUnit, int unit) {
     return unit == PNG_RESOLUTION_METER && perUnit <= 0x7fffffff ? std::int32_t(perUnit) : 0;
 }
 
-std::uint64_t fileBytes(std::FILE* file) {
-    struct stat st {};
-    return ::fstat(fileno(file), &st) == 0 && st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
-}
-
 // The fewest bytes the image data inflates to: the packed pixels, and one
 // filter byte per row when not interlaced.
 std::uint64_t leastInflatedBytes(png_uint_32 width, png_uint_32 height, int bitsPerPixel,
@@ -105,7 +95,7 @@ std::uint64_t leastInflatedBytes(png_uint_32 width, png_uint_32 height, int bits
 
 class PngReader final {
 public:
-    explicit PngReader(std::FILE* file) : file_(file), fileBytes_(fileBytes(file)) {}
+    explicit PngReader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
     ~PngReader() {
         if (png_ != nullptr)
             png_destroy_read_struct(&png_, &info_, nullptr);

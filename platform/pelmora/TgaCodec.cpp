@@ -14,6 +14,7 @@
 //
 // Writing: run-length true colour (type 10), 24 bits, bottom-left origin.
 // The format has no resolution field.
+#include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
@@ -103,11 +104,7 @@ Bgr colourOf(const std::uint8_t* p, int bits, bool alpha) {
         return {scale(v & 31u), scale((v >> 5) & 31u), scale((v >> 10) & 31u)};
     }
     if (bits == 32 && alpha) {
-        const unsigned a = p[3];
-        auto over = [a](unsigned c) {
-            return std::uint8_t((c * a + 255u * (255u - a) + 127u) / 255u);
-        };
-        return {over(p[0]), over(p[1]), over(p[2])};
+        return {overWhite(p[0], p[3]), overWhite(p[1], p[3]), overWhite(p[2], p[3])};
     }
     return {p[0], p[1], p[2]};
 }
@@ -118,7 +115,7 @@ TDib decode(std::FILE* stream) {
     if (length < std::int64_t(kHeaderSize) || !readRange(stream, 0, kHeaderSize, file))
         return {};
     TgaHeader h;
-    if (!parseHeader(file, h) || !layoutKnown(h) || !fitsPixelLimit(h.width, h.height))
+    if (!parseHeader(file, h) || !layoutKnown(h) || !fitsImageLimit(h.width, h.height, 24))
         return {};
 
     const std::size_t mapEntryBytes = std::size_t(h.mapEntryBits + 7) / 8;
