@@ -25,10 +25,7 @@ bool PrintSheet(QPrinter& printer, const EditorPicture& photo, const SheetMm& sh
     PageDrawing drawing;
     drawing.Prepare = [&](const PrintPage& page) -> std::string {
         layout = SheetPixelsAt(sheet, photo.BreitEd, photo.HochEd, page.Dpi);
-        std::int64_t copies = 0;
-        ForEachCopy(layout, SheetOnPaper(layout, page.Paper),
-                    [&copies](std::int64_t, std::int64_t) { ++copies; });
-        if (copies > MaxPrintedCopies)
+        if (CopyCount(layout, SheetOnPaper(layout, page.Paper)) > MaxPrintedCopies)
             return "Auf dem Blatt lägen über 10000 Passbilder; bitte prüfen Sie Rand und "
                    "Abstand. Es wurde nichts gedruckt.";
         return rendered.Render(photo, page.Dpi);

@@ -97,6 +97,15 @@ void ShowingSpan(const Axis& a, std::int64_t k, std::int64_t v0, std::int64_t v1
         end = std::min(end, a.At(k + 1));
 }
 
+// a * b for a, b >= 0, saturated at the int64 maximum.
+std::int64_t SaturatedProduct(std::int64_t a, std::int64_t b) {
+    if (a == 0 || b == 0)
+        return 0;
+    if (a > std::numeric_limits<std::int64_t>::max() / b)
+        return std::numeric_limits<std::int64_t>::max();
+    return a * b;
+}
+
 } // namespace
 
 std::int64_t SheetMmToPixels(double mm, int dpi) {
@@ -119,22 +128,8 @@ SheetPixels SheetPixelsAt(const SheetMm& sheet, double photoWidthMm, double phot
             SheetMmToPixels(sheet.Margin, dpi), SheetMmToPixels(sheet.Gap, dpi)};
 }
 
-std::int64_t ColumnCount(const SheetPixels& layout) {
-    return ColumnsOf(layout).Count;
-}
-
-std::int64_t RowCount(const SheetPixels& layout) {
-    return RowsOf(layout).Count;
-}
-
 std::int64_t CopyCount(const SheetPixels& layout) {
-    const std::int64_t columns = ColumnCount(layout);
-    const std::int64_t rows = RowCount(layout);
-    if (columns == 0 || rows == 0)
-        return 0;
-    if (columns > std::numeric_limits<std::int64_t>::max() / rows)
-        return std::numeric_limits<std::int64_t>::max();
-    return columns * rows;
+    return SaturatedProduct(ColumnsOf(layout).Count, RowsOf(layout).Count);
 }
 
 void ForEachCopy(const SheetPixels& layout, const PixelBox& visible,
@@ -146,6 +141,13 @@ void ForEachCopy(const SheetPixels& layout, const PixelBox& visible,
     for (std::int64_t j = down.First; j < down.End; ++j)
         for (std::int64_t k = across.First; k < across.End; ++k)
             place(columns.At(k), rows.At(j));
+}
+
+std::int64_t CopyCount(const SheetPixels& layout, const PixelBox& visible) {
+    const Range across =
+        MeetingRange(ColumnsOf(layout), ClampBox(visible.X0), ClampBox(visible.X1));
+    const Range down = MeetingRange(RowsOf(layout), ClampBox(visible.Y0), ClampBox(visible.Y1));
+    return SaturatedProduct(across.End - across.First, down.End - down.First);
 }
 
 void ForEachVisiblePart(const SheetPixels& layout, const PixelBox& visible,

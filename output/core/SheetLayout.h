@@ -38,13 +38,10 @@ struct PixelBox {
     std::int64_t X0, Y0, X1, Y1;
 };
 
-// Copies across and down: the whole k >= 0 with m + k*(w+g) + w < W - m
-// (likewise down with h and H). A step w+g (h+g) that is zero or negative
-// would never end the row (column); it gives at most the first copy.
-std::int64_t ColumnCount(const SheetPixels& layout);
-std::int64_t RowCount(const SheetPixels& layout);
-
 // Columns x rows, computed without iterating; saturates at the int64 maximum.
+// Copies across are the whole k >= 0 with m + k*(w+g) + w < W - m (likewise
+// down with h and H). A step w+g (h+g) that is zero or negative would never
+// end the row (column); it gives at most the first copy.
 std::int64_t CopyCount(const SheetPixels& layout);
 
 // Calls place(x, y) for each copy, row by row from the top and within a row
@@ -53,6 +50,9 @@ std::int64_t CopyCount(const SheetPixels& layout);
 // visited, so the cost follows the visible part, not the number of copies.
 void ForEachCopy(const SheetPixels& layout, const PixelBox& visible,
                  const std::function<void(std::int64_t x, std::int64_t y)>& place);
+
+// How many copies ForEachCopy visits for `visible`, computed without iterating.
+std::int64_t CopyCount(const SheetPixels& layout, const PixelBox& visible);
 
 // The part of one copy that shows in the finished sheet inside `visible`:
 // the copy at (X, Y) contributes its source pixels [SrcX0, SrcX1) x

@@ -126,6 +126,23 @@ TEST(SheetLayout, VisibleBoxPicksTheCopiesThatMeetIt) {
     EXPECT_TRUE(Placed(l, {10, 10, 10, 400}).empty()); // empty box
 }
 
+TEST(SheetLayout, CountInABoxIsWhatForEachCopyVisits) {
+    const SheetPixels defaults = SheetPixelsAt({}, 35, 45, 96);
+    const SheetPixels wide = SheetPixelsAt({1e12, 1000, 1, 1}, 1, 1, 254);
+    const SheetPixels zeroStep = SheetPixelsAt({150, 100, 2, -35}, 35, 45, 254);
+    for (const auto& [l, box] : {std::pair{defaults, PixelBox{140, 0, 146, 8}},
+                                 {defaults, PixelBox{138, 0, 147, 8}},
+                                 {defaults, PixelBox{0, 0, 566, 377}},
+                                 {defaults, PixelBox{10, 10, 10, 400}},
+                                 {wide, PixelBox{0, 0, 600, 400}},
+                                 {zeroStep, PixelBox{0, 0, 1500, 1000}},
+                                 {zeroStep, Everything}}) {
+        SCOPED_TRACE(testing::Message()
+                     << box.X0 << ", " << box.Y0 << ", " << box.X1 << ", " << box.Y1);
+        EXPECT_EQ(CopyCount(l, box), static_cast<std::int64_t>(Placed(l, box).size()));
+    }
+}
+
 // Paints copy ids into a small grid: every whole copy in placement order, or
 // only the parts; both must give the same picture.
 std::vector<int> PaintWhole(const SheetPixels& l, int width, int height) {
