@@ -5,6 +5,8 @@
 // pass; the image stream's length follows it as an indirect object, so the
 // pixels are compressed row by row without being held in memory twice.
 #include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/EncoderInput.h"
 
 #include <charconv>
 #include <cstdio>
@@ -78,9 +80,7 @@ std::string Number(double value) {
 bool RgbRow(const TDib& dib, int row, std::vector<unsigned char>& out) {
     const BITMAPINFOHEADER& h = dib.Info->bmiHeader;
     const int width = h.biWidth;
-    const int height = h.biHeight;
-    const std::uint8_t* line = dib.Bits + static_cast<std::size_t>(height - 1 - row) *
-                                              static_cast<std::size_t>(dib.LineBytes);
+    const std::uint8_t* line = rowFromTop(dib, row);
     unsigned char* d = out.data();
     switch (h.biBitCount) {
     case 24:
@@ -165,11 +165,8 @@ bool EncodePdf(const TDib& dib, std::FILE* file, int dotsPerInch, double pageWid
     std::string ignored;
     std::string& why = reason != nullptr ? *reason : ignored;
     why.clear();
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
-        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
-        why = "Es ist kein Bild zum Speichern vorhanden";
+    if (!hasImageToSave(dib, file, why))
         return false;
-    }
     const int width = dib.Info->bmiHeader.biWidth;
     const int height = dib.Info->bmiHeader.biHeight;
     // The page: the size given, or the pixels at the resolution (72 dpi without one).
