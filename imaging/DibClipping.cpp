@@ -2,17 +2,13 @@
 
 #include "imaging/WideArithmetic.h"
 
-#include <limits>
-
 namespace pix {
 
-namespace {
-std::int32_t saturate(std::int64_t v) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
+DibDrawRect Narrowed(const WideDrawRect& r) {
+    return {Saturate32(r.XDest),      Saturate32(r.YDest),    Saturate32(r.DestWidth),
+            Saturate32(r.DestHeight), Saturate32(r.XSrc),     Saturate32(r.YSrc),
+            Saturate32(r.SrcWidth),   Saturate32(r.SrcHeight)};
 }
-} // namespace
 
 std::int64_t RoundedQuotientWide(std::int64_t a, std::int64_t b, std::int64_t c) {
     if (c == 0)
@@ -37,7 +33,7 @@ std::int64_t RoundedQuotientWide(std::int64_t a, std::int64_t b, std::int64_t c)
 }
 
 std::int32_t RoundedQuotient(std::int64_t a, std::int64_t b, std::int64_t c) {
-    return saturate(RoundedQuotientWide(a, b, c));
+    return Saturate32(RoundedQuotientWide(a, b, c));
 }
 
 WideDrawRect ClipToImageWide(WideDrawRect r, std::int32_t width, std::int32_t height) {
@@ -71,11 +67,9 @@ WideDrawRect ClipToImageWide(WideDrawRect r, std::int32_t width, std::int32_t he
 }
 
 DibDrawRect ClipToImage(DibDrawRect r, std::int32_t width, std::int32_t height) {
-    const WideDrawRect w = ClipToImageWide(
+    return Narrowed(ClipToImageWide(
         {r.XDest, r.YDest, r.DestWidth, r.DestHeight, r.XSrc, r.YSrc, r.SrcWidth, r.SrcHeight},
-        width, height);
-    return {saturate(w.XDest), saturate(w.YDest), saturate(w.DestWidth), saturate(w.DestHeight),
-            saturate(w.XSrc),  saturate(w.YSrc),  saturate(w.SrcWidth),  saturate(w.SrcHeight)};
+        width, height));
 }
 
 } // namespace pix

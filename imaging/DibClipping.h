@@ -7,44 +7,34 @@ namespace pix {
 
 // A destination rectangle in device units (YDest = top edge) and the source
 // rectangle in image pixels (YSrc = lowest row counted from the image's bottom).
-struct DibDrawRect {
-    std::int32_t XDest = 0;
-    std::int32_t YDest = 0;
-    std::int32_t DestWidth = 0;
-    std::int32_t DestHeight = 0;
-    std::int32_t XSrc = 0;
-    std::int32_t YSrc = 0;
-    std::int32_t SrcWidth = 0;
-    std::int32_t SrcHeight = 0;
+template <typename Coord> struct DrawRect {
+    Coord XDest = 0;
+    Coord YDest = 0;
+    Coord DestWidth = 0;
+    Coord DestHeight = 0;
+    Coord XSrc = 0;
+    Coord YSrc = 0;
+    Coord SrcWidth = 0;
+    Coord SrcHeight = 0;
 
-    friend bool operator==(const DibDrawRect&, const DibDrawRect&) = default;
+    friend bool operator==(const DrawRect&, const DrawRect&) = default;
 };
 
-// The same rectangles in 64 bits: a destination at a huge zoom is billions of
-// pixels wide and starts billions of pixels left of the device's origin.
-struct WideDrawRect {
-    std::int64_t XDest = 0;
-    std::int64_t YDest = 0;
-    std::int64_t DestWidth = 0;
-    std::int64_t DestHeight = 0;
-    std::int64_t XSrc = 0;
-    std::int64_t YSrc = 0;
-    std::int64_t SrcWidth = 0;
-    std::int64_t SrcHeight = 0;
+// In the device's 32-bit coordinates.
+using DibDrawRect = DrawRect<std::int32_t>;
+// In 64 bits: a destination at a huge zoom is billions of pixels wide and
+// starts billions of pixels left of the device's origin.
+using WideDrawRect = DrawRect<std::int64_t>;
 
-    friend bool operator==(const WideDrawRect&, const WideDrawRect&) = default;
-};
+// r with every field saturated to the 32-bit range.
+DibDrawRect Narrowed(const WideDrawRect& r);
 
 // (a x b) / c rounded to the nearest integer, an exact half going to the even
-// one. The product is formed in 64 bits (a x b overflows 32 bits for large
-// images) and divided in extended precision, so every product of two 32-bit
-// values rounds as the exact quotient would. Saturates to the 32-bit range;
-// 0 when c is 0.
-std::int32_t RoundedQuotient(std::int64_t a, std::int64_t b, std::int64_t c);
-
-// The same rounding, exact in integers (128-bit product), saturating at
-// +-2^62 instead of the 32-bit range; 0 when c is 0.
+// one, exact in integers (128-bit product); saturates at +-2^62, 0 when c is 0.
 std::int64_t RoundedQuotientWide(std::int64_t a, std::int64_t b, std::int64_t c);
+
+// The same, saturated to the 32-bit range.
+std::int32_t RoundedQuotient(std::int64_t a, std::int64_t b, std::int64_t c);
 
 // Clips the source rectangle to an image of width x height, in the order right,
 // bottom, top, left, each step working on what the steps before it left; the
@@ -54,9 +44,8 @@ std::int64_t RoundedQuotientWide(std::int64_t a, std::int64_t b, std::int64_t c)
 // SrcWidth and SrcHeight must be positive on entry.
 DibDrawRect ClipToImage(DibDrawRect r, std::int32_t width, std::int32_t height);
 
-// The same clipping in 64 bits. The source fields of the result lie within
-// the image (or its size is 0 or negative); the destination's are exact up
-// to +-2^62.
+// The same clipping in 64 bits (ClipToImage is this one, narrowed). The source fields of the result
+// lie within the image (or its size is 0 or negative); the destination's are exact up to +-2^62.
 WideDrawRect ClipToImageWide(WideDrawRect r, std::int32_t width, std::int32_t height);
 
 } // namespace pix

@@ -5,26 +5,9 @@
 #include "imaging/ForegroundPalette.h"
 #include "imaging/Pelmora.h"
 
-#include <limits>
 #include <optional>
 
 namespace pix {
-
-namespace {
-
-std::int32_t saturate(std::int64_t v) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
-}
-
-// The device's coordinates are 32-bit; what passes them is saturated.
-DibDrawRect narrowed(const WideDrawRect& r) {
-    return {saturate(r.XDest), saturate(r.YDest), saturate(r.DestWidth), saturate(r.DestHeight),
-            saturate(r.XSrc),  saturate(r.YSrc),  saturate(r.SrcWidth),  saturate(r.SrcHeight)};
-}
-
-} // namespace
 
 void DrawDibWide(HDC DC, std::int64_t XDest, std::int64_t YDest, std::int64_t DestWidth,
                  std::int64_t DestHeight, const TDib& Dib, std::int32_t XSrc, std::int32_t YSrc,
@@ -54,7 +37,8 @@ void DrawDibWide(HDC DC, std::int64_t XDest, std::int64_t YDest, std::int64_t De
     const int screenBits = (bitCount == 24 && Halftone) ? ScreenBitsPerPixel() : 0;
     switch (ChooseDibDrawPath({bitCount, printer, Halftone, screenBits})) {
     case DibDrawPath::Halftone:
-        DrawDibHalftoned(DC, narrowed(r), Dib, Rop, chosen);
+        // The device's coordinates are 32-bit; what passes them is saturated.
+        DrawDibHalftoned(DC, Narrowed(r), Dib, Rop, chosen);
         break;
     case DibDrawPath::Lines24:
     case DibDrawPath::Lines8:

@@ -3,7 +3,9 @@
 // pixels needs a 128-bit product before it is divided back down.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace pix {
 
@@ -19,6 +21,12 @@ inline std::int64_t SaturateWide(Int128 value) {
     if (value < -WideLimit)
         return -WideLimit;
     return static_cast<std::int64_t>(value);
+}
+
+// v saturated to the device's 32-bit coordinate range.
+inline std::int32_t Saturate32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // (a * b) div c, truncated toward zero, the product exact; c must not be 0.

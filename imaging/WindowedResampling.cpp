@@ -17,11 +17,6 @@ bool fitsDevice(std::int64_t v) {
            v <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::int32_t narrow(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 } // namespace
 
 DibOwner ResampleWindow(const TDib& dib, const WideDrawRect& r, const RECT& window) {
@@ -57,10 +52,7 @@ void DrawDibDirectWide(HDC dc, const WideDrawRect& r, const TDib& dib, DWORD rop
     if (fitsDevice(r.XDest) && fitsDevice(r.YDest) && fitsDevice(r.DestWidth) &&
         fitsDevice(r.DestHeight) && fitsDevice(r.XDest + r.DestWidth) &&
         fitsDevice(r.YDest + r.DestHeight)) {
-        DrawDibDirect(dc,
-                      {narrow(r.XDest), narrow(r.YDest), narrow(r.DestWidth), narrow(r.DestHeight),
-                       narrow(r.XSrc), narrow(r.YSrc), narrow(r.SrcWidth), narrow(r.SrcHeight)},
-                      dib, rop);
+        DrawDibDirect(dc, Narrowed(r), dib, rop);
         return;
     }
     // The device cannot be given this destination; only SRCCOPY can be drawn
@@ -69,10 +61,10 @@ void DrawDibDirectWide(HDC dc, const WideDrawRect& r, const TDib& dib, DWORD rop
     if (rop != SRCCOPY || GetClipBox(dc, &box) == RGN_ERROR)
         return;
     const RECT window{
-        narrow(std::max<std::int64_t>(box.left, r.XDest)),
-        narrow(std::max<std::int64_t>(box.top, r.YDest)),
-        narrow(std::min<std::int64_t>(box.right, r.XDest + r.DestWidth)),
-        narrow(std::min<std::int64_t>(box.bottom, r.YDest + r.DestHeight)),
+        Saturate32(std::max<std::int64_t>(box.left, r.XDest)),
+        Saturate32(std::max<std::int64_t>(box.top, r.YDest)),
+        Saturate32(std::min<std::int64_t>(box.right, r.XDest + r.DestWidth)),
+        Saturate32(std::min<std::int64_t>(box.bottom, r.YDest + r.DestHeight)),
     };
     const DibOwner part = ResampleWindow(dib, r, window);
     if (!part)
