@@ -1,7 +1,6 @@
 #include "editor/core/Placement.h"
 
 #include "editor/core/EditorState.h"
-#include "editor/core/Truncate.h"
 #include "imaging/WideArithmetic.h"
 
 #include <cmath>
@@ -31,22 +30,18 @@ std::int64_t TruncToWide(double value) {
 
 ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
                           const EditorState& state, int imageWidth, int imageHeight) {
+    const WideImagePlacement wide =
+        PlaceImageWide(frameX, frameY, frameWidth, breitEd, state, imageWidth, imageHeight);
     ImagePlacement p;
-    p.XDest = frameX;
-    p.YDest = frameY;
-    if (breitEd <= 0 || imageWidth <= 0 || imageHeight <= 0)
-        return p;
-    p.DestWidth = TruncToInt(Scaled(frameWidth, state.ImageWidthMm, breitEd));
-    // DestWidth x image height exceeds 32 bits at large zooms, resolutions and
-    // images (8000 x 4800 dpi photo width x 20000 rows), so it is formed in 64
-    // bits; the quotient is at most DestWidth x aspect and saturates.
+    p.XDest = Saturate32(wide.XDest);
+    p.YDest = Saturate32(wide.YDest);
+    p.DestWidth = Saturate32(wide.DestWidth);
+    // A saturated width keeps the image's aspect: the height follows from it
+    // (a width that changed is never 0, so imageWidth is positive).
     p.DestHeight =
-        SaturateToInt(std::int64_t(p.DestWidth) * std::int64_t(imageHeight) / imageWidth);
-    // Each offset is truncated on its own; the frame's corner is added to the
-    // whole number, exactly in double (both are far below 2^53 whenever the
-    // sum fits an int), and only the sum saturates.
-    p.XDest = TruncToInt(double(frameX) + Scaled(frameWidth, state.ImageOffsetX, breitEd));
-    p.YDest = TruncToInt(double(frameY) + Scaled(frameWidth, state.ImageOffsetY, breitEd));
+        p.DestWidth == wide.DestWidth
+            ? Saturate32(wide.DestHeight)
+            : Saturate32(std::int64_t(p.DestWidth) * std::int64_t(imageHeight) / imageWidth);
     return p;
 }
 

@@ -21,8 +21,9 @@ struct ImagePlacement {
 // trunc(FW * ImageOffsetX / breitEd), YDest likewise with FY and ImageOffsetY.
 // Every trunc is of a double computed as FW * value first, then / breitEd,
 // truncated toward zero; each offset is truncated before FX or FY is added.
-// Values beyond the int range saturate at its limits (only reachable with
-// absurd states; DrawDib then draws nothing sensible, but nothing overflows).
+// Values beyond the int range saturate at its limits, the height then
+// following the saturated width (only reachable with absurd states; nothing
+// overflows). It is PlaceImageWide narrowed to int.
 // breitEd <= 0 or an image without pixels gives an empty placement at (FX, FY).
 ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
                           const EditorState& state, int imageWidth, int imageHeight);

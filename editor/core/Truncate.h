@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdint>
 
 namespace pix {
 
@@ -16,14 +15,6 @@ template <typename Real> int TruncToInt(Real value) {
     if (value <= Real(INT_MIN))
         return INT_MIN;
     return static_cast<int>(value); // truncates toward zero
-}
-
-inline int SaturateToInt(std::int64_t value) {
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 } // namespace pix
