@@ -20,9 +20,6 @@ public:
     // GetPassBit at dpi. Returns a German reason when the photo cannot be made.
     std::string Render(const EditorPicture& photo, int dpi);
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
-
     // Draws the photo with its top-left corner at (x, y) device pixels, one
     // photo pixel per device pixel; nothing when it lies wholly off the paper.
     void DrawAt(QPainter& painter, const PrintPage& page, std::int64_t x, std::int64_t y) const;

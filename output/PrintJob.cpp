@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* Title = "Pixamund";
 
-void ShowError(HWND owner, const QString& text) {
-    MessageBox(owner, text.toStdString().c_str(), Title, MB_OK | MB_ICONERROR);
-}
-
 QString Quoted(const QString& name) {
     return QStringLiteral("„%1“").arg(name);
 }
@@ -73,9 +69,10 @@ int QueueResolution(const QString& queue) {
     return x > 0 && x <= 9600 ? x : 0;
 }
 
-} // namespace
-
-std::string PrinterUnavailableReason(QPrinter& printer) {
+// The German reason why printer cannot take a job now, or empty when it can.
+// A printer left without a name or output file is pointed at the system's
+// default printer first, if there is one now.
+QString PrinterUnavailableReason(QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         return {};
     if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
@@ -83,26 +80,24 @@ std::string PrinterUnavailableReason(QPrinter& printer) {
         // the system's default printer, if one has been set up since.
         const QString fallback = QPrinterInfo::defaultPrinterName();
         if (fallback.isEmpty())
-            return NoPrinterText().toStdString();
+            return NoPrinterText();
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(fallback);
         if (printer.outputFormat() != QPrinter::NativeFormat)
-            return NoPrinterText().toStdString();
+            return NoPrinterText();
     }
     if (QPrinterInfo::printerInfo(printer.printerName()).isNull())
         return QStringLiteral("Der Drucker %1 ist nicht mehr vorhanden, es wurde nichts gedruckt.\n"
                               "Bitte wählen Sie unter „Drucker einrichten...“ einen anderen "
                               "Drucker.")
-            .arg(Quoted(printer.printerName()))
-            .toStdString();
+            .arg(Quoted(printer.printerName()));
     return {};
 }
 
-bool PrintOnePage(QPrinter& printer, const PageDrawing& drawing, HWND messageOwner) {
-    if (const std::string reason = PrinterUnavailableReason(printer); !reason.empty()) {
-        ShowError(messageOwner, QString::fromStdString(reason));
-        return false;
-    }
+// Prints the page; returns the German reason of a failure, or empty.
+QString PrintOrReason(QPrinter& printer, const PageDrawing& drawing) {
+    if (QString reason = PrinterUnavailableReason(printer); !reason.isEmpty())
+        return reason;
 
     // Device pixels are the printer's own dots, from the paper's own corner,
     // not from the printable area.
@@ -113,47 +108,44 @@ bool PrintOnePage(QPrinter& printer, const PageDrawing& drawing, HWND messageOwn
     PrintPage page;
     page.Dpi = printer.resolution();
     page.Paper = printer.pageLayout().fullRectPixels(page.Dpi);
-    if (const std::string reason = drawing.Prepare(page); !reason.empty()) {
-        ShowError(messageOwner, QString::fromStdString(reason));
-        return false;
-    }
+    if (const std::string reason = drawing.Prepare(page); !reason.empty())
+        return QString::fromStdString(reason);
 
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     const QString target = Quoted(TargetName(printer));
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        ShowError(messageOwner,
-                  toFile ? QStringLiteral("Die Druckdatei %1 konnte nicht angelegt werden, es "
-                                          "wurde nichts gedruckt.")
-                               .arg(target)
-                         : QStringLiteral("Der Drucker %1 hat den Druckauftrag nicht "
-                                          "angenommen, es wurde nichts gedruckt.")
-                               .arg(target));
-        return false;
-    }
+    if (!painter.begin(&printer))
+        return toFile ? QStringLiteral("Die Druckdatei %1 konnte nicht angelegt werden, es "
+                                       "wurde nichts gedruckt.")
+                            .arg(target)
+                      : QStringLiteral("Der Drucker %1 hat den Druckauftrag nicht "
+                                       "angenommen, es wurde nichts gedruckt.")
+                            .arg(target);
     drawing.Draw(painter, page);
     const bool ended = painter.end();
 
-    if (!ended || printer.printerState() == QPrinter::Error) {
-        ShowError(
-            messageOwner,
-            toFile
-                ? QStringLiteral("Die Druckdatei %1 konnte nicht geschrieben werden.").arg(target)
-                : QStringLiteral("Der Druckauftrag für den Drucker %1 ist "
-                                 "fehlgeschlagen.")
-                      .arg(target));
-        return false;
-    }
-    if (!toFile) {
-        if (const QString reason = RefusedByPrintService(); !reason.isEmpty()) {
-            ShowError(messageOwner,
-                      QStringLiteral("Der Drucker %1 hat den Druckauftrag abgelehnt, es wurde "
-                                     "nichts gedruckt.\nGrund: %2")
-                          .arg(target, reason));
-            return false;
-        }
-    }
-    return true;
+    if (!ended || printer.printerState() == QPrinter::Error)
+        return toFile ? QStringLiteral("Die Druckdatei %1 konnte nicht geschrieben werden.")
+                            .arg(target)
+                      : QStringLiteral("Der Druckauftrag für den Drucker %1 ist "
+                                       "fehlgeschlagen.")
+                            .arg(target);
+    if (!toFile)
+        if (const QString reason = RefusedByPrintService(); !reason.isEmpty())
+            return QStringLiteral("Der Drucker %1 hat den Druckauftrag abgelehnt, es wurde "
+                                  "nichts gedruckt.\nGrund: %2")
+                .arg(target, reason);
+    return {};
+}
+
+} // namespace
+
+bool PrintOnePage(QPrinter& printer, const PageDrawing& drawing, HWND messageOwner) {
+    const QString reason = PrintOrReason(printer, drawing);
+    if (reason.isEmpty())
+        return true;
+    MessageBox(messageOwner, reason.toStdString().c_str(), Title, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 } // namespace pix

@@ -32,9 +32,4 @@ struct PageDrawing {
 // printer (or the PDF file); otherwise the user has been told why.
 bool PrintOnePage(QPrinter& printer, const PageDrawing& drawing, HWND messageOwner);
 
-// The German reason why printer cannot take a job now, or empty when it can.
-// A printer left without a name or output file is pointed at the system's
-// default printer first, if there is one now.
-std::string PrinterUnavailableReason(QPrinter& printer);
-
 } // namespace pix
