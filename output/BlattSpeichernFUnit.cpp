@@ -186,10 +186,8 @@ void TBlattSpeichernForm::PaintBox1Paint() {
     const auto side = [](std::int64_t pixels) {
         return static_cast<int>(std::clamp<std::int64_t>(pixels, 0, MaxPreviewSide));
     };
-    if (PaintBox1->width() != side(layout.W))
-        PaintBox1->resize(side(layout.W), PaintBox1->height());
-    if (PaintBox1->height() != side(layout.H))
-        PaintBox1->resize(PaintBox1->width(), side(layout.H));
+    if (const QSize size(side(layout.W), side(layout.H)); PaintBox1->size() != size)
+        PaintBox1->resize(size);
     RenderVisiblePart(dpi);
     PaintBox1->repaint();
 }
