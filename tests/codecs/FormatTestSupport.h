@@ -1,6 +1,7 @@
 // Shared by the tests of the library-backed formats (GIF, TIFF, JPEG 2000,
-// WebP, HEIF): opening bytes through OpenDib while watching allocations,
-// saving through SaveDib, and running Debian's independent tools.
+// WebP, HEIF) and of hostile JPEG and PNG files: opening bytes through OpenDib
+// while watching allocations, saving through SaveDib, and running Debian's
+// independent tools.
 #pragma once
 
 #include "platform/pelmora/TDib.h"

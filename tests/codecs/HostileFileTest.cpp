@@ -1,21 +1,16 @@
 // Broken and hostile JPEG and PNG files, each made here from a real encoded
 // image: every one gives no image, leaks no record and allocates nothing large
 // before it is refused. Intact files of the same kinds still open.
-#include "platform/pelmora/Codecs.h"
-#include "platform/pelmora/DibOwner.h"
-#include "platform/pelmora/Pelmora2.h"
-#include "tests/codecs/AllocationProbe.h"
 #include "tests/codecs/CodecTestSupport.h"
+#include "tests/codecs/FormatTestSupport.h"
 #include "tests/codecs/HostileFiles.h"
 #include "tests/codecs/JpegTestFiles.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace pix::test {
 namespace {
-
-constexpr std::size_t kLargeBytes = std::size_t{64} << 20;
 
 QImage flatGrey(int width, int height) {
     QImage image(width, height, QImage::Format_RGB888);
@@ -60,52 +55,19 @@ struct FileCase {
     QByteArray bytes;
 };
 
-class HostileFiles : public ::testing::Test {
+class HostileFiles : public FormatFileTest {
 protected:
-    // Decodes the bytes through OpenDib, watching what it allocates.
-    struct Outcome {
-        bool image = false;
-        long liveChange = 0;
-        std::size_t largestRequest = 0;
-        std::size_t peakGrowth = 0;
-    };
-    Outcome open(const QByteArray& bytes) {
-        const QString path = dir_.filePath(QStringLiteral("hostile.bin"));
-        EXPECT_TRUE(writeBytes(path, bytes));
-        const long before = LiveDibCount();
-        Outcome outcome;
-        {
-            const AllocationProbe probe;
-            const DibOwner dib(OpenDib(path.toUtf8().constData(), 0, nullptr));
-            outcome.image = dib.hasImage();
-            outcome.largestRequest = probe.largestRequest();
-            outcome.peakGrowth = probe.peakResidentGrowth();
-        }
-        outcome.liveChange = LiveDibCount() - before;
-        return outcome;
-    }
-
     void expectRefusedCheaply(const std::vector<FileCase>& cases) {
-        for (const FileCase& c : cases) {
-            SCOPED_TRACE(c.what);
-            const Outcome outcome = open(c.bytes);
-            EXPECT_FALSE(outcome.image);
-            EXPECT_EQ(outcome.liveChange, 0);
-            if (AllocationProbe::watchesRequests()) {
-                EXPECT_LT(outcome.largestRequest, kLargeBytes);
-            }
-            EXPECT_LT(outcome.peakGrowth, kLargeBytes);
-        }
+        for (const FileCase& c : cases)
+            FormatFileTest::expectRefusedCheaply(c.what, c.bytes);
     }
 
     void expectOpens(const std::vector<FileCase>& cases) {
         for (const FileCase& c : cases) {
             SCOPED_TRACE(c.what);
-            EXPECT_TRUE(open(c.bytes).image);
+            EXPECT_TRUE(openBytes(c.bytes).image);
         }
     }
-
-    QTemporaryDir dir_;
 };
 
 TEST_F(HostileFiles, CorruptJpegDataIsRefusedEvenWithAnEndMarker) {

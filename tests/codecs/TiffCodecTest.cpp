@@ -257,6 +257,26 @@ TEST_F(TiffCodec, LayoutsAndCompressionsReadBack) {
     }
 }
 
+// A side x side Deflate file of 8-bit samples in one strip holding only its
+// first row (libtiff pads nothing): a header far larger than its data.
+bool writeTinyBomb(const QString& file, std::uint32_t side, std::uint16_t samples,
+                   std::uint16_t photometric) {
+    TIFF* tif = TIFFOpen(file.toUtf8().constData(), "w");
+    if (tif == nullptr)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
+    std::vector<std::uint8_t> row(std::size_t{side} * samples, 255);
+    TIFFWriteScanline(tif, row.data(), 0, 0);
+    TIFFClose(tif);
+    return true;
+}
+
 TEST_F(TiffCodec, HostileFilesAreRefusedCheaply) {
     const QString file = path("gut.tif");
     ASSERT_TRUE(writeTiffFile(file, {"deflate", Kind::Rgb, 8, COMPRESSION_ADOBE_DEFLATE},
@@ -267,34 +287,13 @@ TEST_F(TiffCodec, HostileFilesAreRefusedCheaply) {
     expectRefusedCheaply("header only", intact.left(8));
 
     // 30000 x 30000 RGB (2.7 GB) in a file of a few hundred bytes.
-    QImage tiny(1, 1, QImage::Format_RGB888);
-    tiny.fill(Qt::white);
-    TIFF* tif = TIFFOpen(path("bombe.tif").toUtf8().constData(), "w");
-    ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 30000);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 30000);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 30000);
-    std::vector<std::uint8_t> row(90000, 255);
-    TIFFWriteScanline(tif, row.data(), 0, 0); // one row; libtiff pads nothing
-    TIFFClose(tif);
-    expectRefusedCheaply("30000 x 30000 in a tiny file", readAll(path("bombe.tif")));
+    const QString bomb = path("bombe.tif");
+    ASSERT_TRUE(writeTinyBomb(bomb, 30000, 3, PHOTOMETRIC_RGB));
+    expectRefusedCheaply("30000 x 30000 in a tiny file", readAll(bomb));
     // 12000 x 12000 grey (144 MB, inside the pixel limit) in a tiny file.
-    tif = TIFFOpen(path("bombe2.tif").toUtf8().constData(), "w");
-    ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 12000);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 12000);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 12000);
-    TIFFWriteScanline(tif, row.data(), 0, 0);
-    TIFFClose(tif);
-    expectRefusedCheaply("12000 x 12000 grey in a tiny file", readAll(path("bombe2.tif")));
+    const QString greyBomb = path("bombe2.tif");
+    ASSERT_TRUE(writeTinyBomb(greyBomb, 12000, 1, PHOTOMETRIC_MINISBLACK));
+    expectRefusedCheaply("12000 x 12000 grey in a tiny file", readAll(greyBomb));
 }
 
 TEST_F(TiffCodec, WrittenFileIsExactWithItsResolution) {
