@@ -22,14 +22,35 @@ QString Number(std::int64_t value) {
 
 [[noreturn]] void ThrowSheetTooLarge(const SheetMm& sheet, const SheetPixels& layout, int dpi,
                                      const char* reason) {
-    QString text = QStringLiteral("Das Blatt (%1 × %2 Pixel bei %3 dpi) konnte nicht erzeugt "
-                                  "werden: %4")
-                       .arg(Number(layout.W), Number(layout.H), Number(dpi),
-                            QString::fromUtf8(reason));
+    QString text =
+        QStringLiteral("Das Blatt (%1 × %2 Pixel bei %3 dpi) konnte nicht erzeugt "
+                       "werden: %4")
+            .arg(Number(layout.W), Number(layout.H), Number(dpi), QString::fromUtf8(reason));
     const int largest = LargestSheetDpi(sheet, dpi - 1);
     if (largest > 0)
         text += QStringLiteral(" Höchstens %1 dpi sind für dieses Blatt möglich.").arg(largest);
     throw SheetBitmapError(text.toStdString());
+}
+
+// Copies the photo (w x h, not selected into any DC) onto dc for each copy part
+// that meets `visible` (sheet pixels); sheet point (x, y) lands at dc point
+// (x - visible.X0, y - visible.Y0). Returns false when a copy failed.
+bool DrawSheetCopies(HDC dc, const SheetPixels& layout, HBITMAP photo, const PixelBox& visible) {
+    const UniqueDC source(CreateCompatibleDC(dc));
+    if (!source)
+        return false;
+    const SelectedBitmap selected(source.get(), photo);
+    bool allCopied = true;
+    ForEachVisiblePart(layout, visible, [&](const CopyPart& part) {
+        // Parts lie inside `visible`, which the callers keep to int-sized rasters.
+        const auto x = static_cast<int>(part.X + part.SrcX0 - visible.X0);
+        const auto y = static_cast<int>(part.Y + part.SrcY0 - visible.Y0);
+        if (BitBlt(dc, x, y, static_cast<int>(part.SrcX1 - part.SrcX0),
+                   static_cast<int>(part.SrcY1 - part.SrcY0), source.get(),
+                   static_cast<int>(part.SrcX0), static_cast<int>(part.SrcY0), SRCCOPY) == 0)
+            allCopied = false;
+    });
+    return allCopied;
 }
 
 } // namespace
@@ -60,25 +81,6 @@ int LargestSheetDpi(const SheetMm& sheet, int maxDpi) {
     return low;
 }
 
-bool DrawSheetCopies(HDC dc, const SheetPixels& layout, HBITMAP photo, const PixelBox& visible,
-                     int destX, int destY) {
-    const UniqueDC source(CreateCompatibleDC(dc));
-    if (!source)
-        return false;
-    const SelectedBitmap selected(source.get(), photo);
-    bool allCopied = true;
-    ForEachVisiblePart(layout, visible, [&](const CopyPart& part) {
-        // Parts lie inside `visible`, which the callers keep to int-sized rasters.
-        const auto x = static_cast<int>(part.X + part.SrcX0 - visible.X0 + destX);
-        const auto y = static_cast<int>(part.Y + part.SrcY0 - visible.Y0 + destY);
-        if (BitBlt(dc, x, y, static_cast<int>(part.SrcX1 - part.SrcX0),
-                   static_cast<int>(part.SrcY1 - part.SrcY0), source.get(),
-                   static_cast<int>(part.SrcX0), static_cast<int>(part.SrcY0), SRCCOPY) == 0)
-            allCopied = false;
-    });
-    return allCopied;
-}
-
 UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet, int dpi,
                              HDC compatibleWith) {
     const SheetPixels layout = SheetPixelsAt(sheet, picture.BreitEd, picture.HochEd, dpi);
@@ -106,8 +108,7 @@ UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
     bool copied = !photo;
     if (photo) {
         const SelectedBitmap selected(memory.get(), bitmap.get());
-        copied =
-            DrawSheetCopies(memory.get(), layout, photo.get(), {0, 0, layout.W, layout.H}, 0, 0);
+        copied = DrawSheetCopies(memory.get(), layout, photo.get(), {0, 0, layout.W, layout.H});
     }
     if (!copied)
         ThrowSheetTooLarge(sheet, layout, dpi, "das Passbild konnte nicht übertragen werden.");
@@ -141,7 +142,7 @@ UniqueBitmap RenderSheetPreview(const EditorPicture& picture, const SheetMm& she
         return nullptr;
     {
         const SelectedBitmap selected(memory.get(), bitmap.get());
-        DrawSheetCopies(memory.get(), layout, photo.get(), box, 0, 0);
+        DrawSheetCopies(memory.get(), layout, photo.get(), box);
     }
     return bitmap;
 }

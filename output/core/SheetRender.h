@@ -27,13 +27,6 @@ bool SheetBitmapFits(std::int64_t width, std::int64_t height);
 // when not even 1 dpi does.
 int LargestSheetDpi(const SheetMm& sheet, int maxDpi);
 
-// Copies the photo (w x h, not selected into any DC) onto dc for each copy part
-// that meets `visible` (sheet pixels); sheet point (x, y) lands at dc point
-// (x - visible.X0 + destX, y - visible.Y0 + destY). Returns false when a copy
-// failed.
-bool DrawSheetCopies(HDC dc, const SheetPixels& layout, HBITMAP photo, const PixelBox& visible,
-                     int destX, int destY);
-
 // GetPassBitBlatt: the sheet of W x H pixels at dpi, compatible with
 // compatibleWith (nullptr: the display), white, with the photo of
 // GetPassBit(picture, dpi) copied to every place of the layout. The caller owns
