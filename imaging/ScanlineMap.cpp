@@ -5,8 +5,7 @@
 namespace pix {
 
 ScanlineMap::ScanlineMap(const ScanlineGeometry& g, std::int64_t tableFrom, std::int64_t tableTo)
-    : g_(g), firstVisible_(g.DestWidth), lastVisible_(0),
-      highestOffset_((std::int64_t{g.imageHeight} - 1) * g.lineBytes) {
+    : g_(g), firstVisible_(g.DestWidth), lastVisible_(0) {
     if (g.DestHeight > 0) {
         rowStep_ = g.SrcHeight / g.DestHeight;
         rowStepRest_ = g.SrcHeight % g.DestHeight;

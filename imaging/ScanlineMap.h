@@ -80,7 +80,6 @@ private:
     std::vector<std::int32_t> columns_;
     std::int64_t firstVisible_ = 0;
     std::int64_t lastVisible_ = 0;
-    std::int64_t highestOffset_ = 0;
     std::int64_t previousOffset_ = -1;
     // The last row asked for and its offset: the copiers ask for each row
     // twice, once ahead to prefetch it.
@@ -112,12 +111,10 @@ inline std::int64_t ScanlineMap::rowOffset(std::int64_t r) const {
         rowRest_ = static_cast<std::int64_t>(product % g_.DestHeight);
     }
     const std::int64_t sourceRow = g_.SrcTop + rowQuotient_;
-    // The row lies outside the image before its offset could overflow.
+    // A row outside the image is told apart before its offset could overflow.
     const std::int64_t storedRow = std::int64_t{g_.imageHeight} - 1 - sourceRow;
-    const std::int64_t offset =
-        storedRow < 0 || storedRow >= g_.imageHeight ? -1 : storedRow * g_.lineBytes;
     cachedRow_ = r;
-    cachedOffset_ = offset < 0 || offset > highestOffset_ ? -1 : offset;
+    cachedOffset_ = storedRow < 0 || storedRow >= g_.imageHeight ? -1 : storedRow * g_.lineBytes;
     return cachedOffset_;
 }
 
