@@ -15,6 +15,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/LegacyCodecSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -45,14 +46,6 @@ bool readAt(std::FILE* file, std::int64_t offset, void* buffer, std::size_t size
     if (offset < 0 || fseeko(file, off_t(offset), SEEK_SET) != 0)
         return false;
     return std::fread(buffer, 1, size, file) == size;
-}
-
-// The stream's length, or -1 when it cannot be measured.
-std::int64_t streamLength(std::FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0)
-        return -1;
-    const off_t end = ftello(file);
-    return end < 0 ? -1 : std::int64_t(end);
 }
 
 // One colour channel of a bitfield pixel, scaled from its own width to 0..255.

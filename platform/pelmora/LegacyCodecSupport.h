@@ -1,6 +1,7 @@
-// Shared by the PCX, TGA and IFF/ILBM codecs: ranges of the file, byte order
-// helpers, a white 24-bit record checked against the size limit, and
-// a record's rows as BGR for the writers. Internal to platform/pelmora.
+// Shared by the PCX, TGA and IFF/ILBM codecs (the stream's length by the BMP
+// reader too): ranges of the file, byte order helpers, a white 24-bit record
+// checked against the size limit, and a record's rows as BGR for the writers.
+// Internal to platform/pelmora.
 #pragma once
 
 #include "platform/pelmora/TDib.h"
