@@ -16,9 +16,8 @@ public:
         window.installEventFilter(this);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &window_ || done_)
-            return false;
+    // Installed on the window only, and removed once done.
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Move:
@@ -45,7 +44,6 @@ private:
     }
 
     void finish() {
-        done_ = true;
         window_.removeEventFilter(this);
         deleteLater();
     }
@@ -53,7 +51,6 @@ private:
     QWidget& window_;
     const QSize outer_;
     const QSize expected_;
-    bool done_ = false;
 };
 
 } // namespace
