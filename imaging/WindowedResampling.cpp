@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace pix {
 
@@ -32,18 +33,21 @@ DibOwner ResampleWindow(const TDib& dib, const WideDrawRect& r, const RECT& wind
     const TDib& to = out.get();
     const std::int64_t imageHeight = DibHeight(dib);
     const std::int64_t srcTop = imageHeight - r.YSrc - r.SrcHeight; // counted from the top
+    // Each window column's source column, the same in every row.
+    std::vector<int> sourceColumns(static_cast<std::size_t>(width));
+    for (std::int64_t m = 0; m < width; ++m)
+        sourceColumns[static_cast<std::size_t>(m)] = static_cast<int>(
+            r.XSrc +
+            static_cast<std::int64_t>(MulDiv(r.SrcWidth, window.left + m - r.XDest, r.DestWidth)));
     for (std::int64_t k = 0; k < height; ++k) {
         const std::int64_t j = window.top + k - r.YDest;
         const std::int64_t fromTop =
             srcTop + static_cast<std::int64_t>(MulDiv(r.SrcHeight, j, r.DestHeight));
         const auto sy = static_cast<int>(imageHeight - 1 - fromTop); // stored rows, bottom first
         const auto y = static_cast<int>(height - 1 - k);
-        for (std::int64_t m = 0; m < width; ++m) {
-            const std::int64_t i = window.left + m - r.XDest;
-            const auto sx = static_cast<int>(
-                r.XSrc + static_cast<std::int64_t>(MulDiv(r.SrcWidth, i, r.DestWidth)));
-            setpixel(to, static_cast<int>(m), y, getpixel(dib, sx, sy));
-        }
+        for (std::int64_t m = 0; m < width; ++m)
+            setpixel(to, static_cast<int>(m), y,
+                     getpixel(dib, sourceColumns[static_cast<std::size_t>(m)], sy));
     }
     return out;
 }
