@@ -70,4 +70,10 @@ constexpr std::uint8_t overWhite(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>((c * a + 255u * (255u - a) + 127u) / 255u);
 }
 
+// Premultiplied colour c with alpha a over white: the colour plus the white
+// let through.
+constexpr std::uint8_t premultipliedOverWhite(unsigned c, unsigned a) {
+    return static_cast<std::uint8_t>(std::min(255u, c + (255u - a)));
+}
+
 } // namespace pix::detail

@@ -360,12 +360,10 @@ private:
                 const std::uint32_t* in = band.data() + std::size_t(k) * width_;
                 std::uint8_t* out = rowFromTop(dib_.get(), std::int32_t(firstRow + k));
                 for (std::uint32_t x = 0; x < width_; ++x, out += 3) {
-                    // Premultiplied: colour plus the white let through.
                     const std::uint32_t p = in[x];
-                    const unsigned lift = 255u - TIFFGetA(p);
-                    out[0] = std::uint8_t(std::min(255u, TIFFGetB(p) + lift));
-                    out[1] = std::uint8_t(std::min(255u, TIFFGetG(p) + lift));
-                    out[2] = std::uint8_t(std::min(255u, TIFFGetR(p) + lift));
+                    out[0] = premultipliedOverWhite(TIFFGetB(p), TIFFGetA(p));
+                    out[1] = premultipliedOverWhite(TIFFGetG(p), TIFFGetA(p));
+                    out[2] = premultipliedOverWhite(TIFFGetR(p), TIFFGetA(p));
                 }
             }
         }

@@ -11,7 +11,6 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/Pelmora2.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -40,10 +39,9 @@ void compositeRows(const std::uint8_t* bgra, int width, int height, const TDib& 
         const std::uint8_t* in = bgra + std::size_t(y) * std::size_t(width) * 4;
         std::uint8_t* out = rowFromTop(dib, y);
         for (int x = 0; x < width; ++x, in += 4, out += 3) {
-            const unsigned lift = 255u - in[3];
-            out[0] = std::uint8_t(std::min(255u, in[0] + lift));
-            out[1] = std::uint8_t(std::min(255u, in[1] + lift));
-            out[2] = std::uint8_t(std::min(255u, in[2] + lift));
+            out[0] = premultipliedOverWhite(in[0], in[3]);
+            out[1] = premultipliedOverWhite(in[1], in[3]);
+            out[2] = premultipliedOverWhite(in[2], in[3]);
         }
     }
 }
