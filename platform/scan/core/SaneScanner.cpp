@@ -4,7 +4,6 @@
 #include "platform/scan/core/SaneScanner.h"
 
 #include "platform/scan/core/FrameAssembler.h"
-#include "platform/scan/core/ScanStatusText.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +23,39 @@ std::weak_ptr<SaneLibrary> libraryInstance;
 
 std::string text(SANE_String_Const s) {
     return s != nullptr ? std::string(s) : std::string();
+}
+
+// A word of a numeric option in the option's own units.
+double fromWord(const SANE_Option_Descriptor& d, SANE_Word w) {
+    return d.type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+}
+
+// The German message for a status other than success, EOF or cancel, naming
+// the cause.
+std::string statusText(SANE_Status status) {
+    switch (status) {
+    case SANE_STATUS_DEVICE_BUSY:
+        return "Der Scanner ist belegt. Bitte später noch einmal versuchen.";
+    case SANE_STATUS_JAMMED:
+        return "Im Scanner hat sich das Papier gestaut. Bitte das Papier entfernen.";
+    case SANE_STATUS_COVER_OPEN:
+        return "Der Deckel des Scanners ist offen. Bitte den Deckel schließen.";
+    case SANE_STATUS_IO_ERROR:
+        return "Die Verbindung zum Scanner ist gestört (Ein-/Ausgabefehler). Ist der Scanner "
+               "noch angeschlossen und eingeschaltet?";
+    case SANE_STATUS_NO_DOCS:
+        return "Im Einzug des Scanners liegt kein Blatt.";
+    case SANE_STATUS_NO_MEM:
+        return "Für den Scan ist nicht genug Speicher frei.";
+    case SANE_STATUS_ACCESS_DENIED:
+        return "Der Zugriff auf den Scanner wurde verweigert.";
+    case SANE_STATUS_INVAL:
+        return "Der Scanner lehnt die gewählten Einstellungen ab.";
+    case SANE_STATUS_UNSUPPORTED:
+        return "Der Scanner unterstützt diesen Vorgang nicht.";
+    default:
+        return std::string("Der Scan ist fehlgeschlagen: ") + sane_strstatus(status);
+    }
 }
 
 FrameKind kindOf(SANE_Frame frame) {
@@ -94,18 +126,14 @@ struct SaneDevice::Impl {
 
     std::optional<double> number(std::string_view name) const {
         const auto [index, d] = find(name);
-        if (index < 0 || d->size < SANE_Int(sizeof(SANE_Word)))
+        if (index < 0 || d->size != SANE_Int(sizeof(SANE_Word)) || d->type == SANE_TYPE_STRING ||
+            d->type == SANE_TYPE_BUTTON || d->type == SANE_TYPE_GROUP)
             return std::nullopt;
         SANE_Word w = 0;
-        if (d->type == SANE_TYPE_STRING || d->type == SANE_TYPE_BUTTON ||
-            d->type == SANE_TYPE_GROUP)
-            return std::nullopt;
-        if (d->size != SANE_Int(sizeof(SANE_Word)))
-            return std::nullopt;
         if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, &w, nullptr) !=
             SANE_STATUS_GOOD)
             return std::nullopt;
-        return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+        return fromWord(*d, w);
     }
 
     // Range of a numeric option (min, max), in its own units.
@@ -113,11 +141,8 @@ struct SaneDevice::Impl {
         const auto [index, d] = find(name);
         if (index < 0 || d->constraint_type != SANE_CONSTRAINT_RANGE)
             return std::nullopt;
-        const SANE_Range* r = d->constraint.range;
-        const auto un = [&](SANE_Word w) {
-            return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
-        };
-        return std::pair{un(r->min), un(r->max)};
+        return std::pair{fromWord(*d, d->constraint.range->min),
+                         fromWord(*d, d->constraint.range->max)};
     }
 };
 
@@ -137,8 +162,7 @@ std::unique_ptr<SaneDevice> SaneDevice::open(std::shared_ptr<SaneLibrary> librar
     const SANE_Status status = sane_open(name.c_str(), &impl->handle);
     if (status != SANE_STATUS_GOOD) {
         if (error != nullptr)
-            *error =
-                "Der Scanner „" + name + "“ kann nicht geöffnet werden. " + ScanStatusText(status);
+            *error = "Der Scanner „" + name + "“ kann nicht geöffnet werden. " + statusText(status);
         return nullptr;
     }
     return std::unique_ptr<SaneDevice>(new SaneDevice(std::move(impl)));
@@ -196,7 +220,7 @@ DeviceCapabilities SaneDevice::capabilities() const {
     }
     if (const auto [index, d] = impl_->find(SANE_NAME_SCAN_RESOLUTION); index >= 0) {
         const auto un = [&](SANE_Word w) {
-            return static_cast<int>(std::lround(d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : w));
+            return static_cast<int>(std::lround(fromWord(*d, w)));
         };
         if (d->constraint_type == SANE_CONSTRAINT_RANGE) {
             caps.minDpi = un(d->constraint.range->min);
@@ -281,6 +305,7 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
     FrameAssembler assembler;
     std::array<SANE_Byte, 256 * 1024> buffer{};
     SANE_Status status = SANE_STATUS_GOOD;
+    bool unreadableFormat = false;
     for (int frame = 0;; ++frame) {
         status = sane_start(impl_->handle);
         if (status != SANE_STATUS_GOOD)
@@ -293,9 +318,8 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
                                  p.bytes_per_line, p.pixels_per_line,
                                  p.lines,          p.depth};
         if (!assembler.beginFrame(format)) {
-            sane_cancel(impl_->handle);
-            result.message = "Der Scanner liefert ein Bildformat, das nicht gelesen werden kann.";
-            return result;
+            unreadableFormat = true;
+            break;
         }
         progress.frame = frame;
         progress.received = 0;
@@ -317,12 +341,16 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
             break;
     }
     sane_cancel(impl_->handle);
+    if (unreadableFormat) {
+        result.message = "Der Scanner liefert ein Bildformat, das nicht gelesen werden kann.";
+        return result;
+    }
     if (impl_->cancelRequested || status == SANE_STATUS_CANCELLED) {
         result.outcome = ScanOutcome::Cancelled;
         return result;
     }
     if (status != SANE_STATUS_EOF) {
-        result.message = ScanStatusText(status);
+        result.message = statusText(status);
         return result;
     }
     result.image = assembler.takeImage(resolution);
