@@ -28,12 +28,16 @@ void showError(HWND window, const std::string& text) {
 }
 
 // Looking for network scanners takes seconds: off the UI thread, with the
-// busy dialog when it lasts.
+// busy dialog when it lasts. Says so when there is none.
 std::vector<ScannerInfo> findDevices(const SaneLibrary& library, HWND window) {
     std::vector<ScannerInfo> devices;
-    BusyProgress busy(widgetOf(window), QStringLiteral("ScannerSearchProgress"),
-                      QStringLiteral("Scanner werden gesucht..."));
-    busy.RunInBackground([&] { devices = library.devices(); });
+    {
+        BusyProgress busy(widgetOf(window), QStringLiteral("ScannerSearchProgress"),
+                          QStringLiteral("Scanner werden gesucht..."));
+        busy.RunInBackground([&] { devices = library.devices(); });
+    }
+    if (devices.empty())
+        showError(window, NoScannerText);
     return devices;
 }
 
@@ -72,10 +76,8 @@ void ScannerFrontend::selectScanner(HWND window) {
     if (!ensureLibrary(window))
         return;
     const std::vector<ScannerInfo> devices = findDevices(*library_, window);
-    if (devices.empty()) {
-        showError(window, NoScannerText);
+    if (devices.empty())
         return;
-    }
     ScannerSourceDialog dialog(devices, chosen_, widgetOf(window));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedName().empty())
         chosen_ = dialog.selectedName();
@@ -91,10 +93,8 @@ void ScannerFrontend::scanImage(HWND window) {
     std::string name = chosen_;
     if (name.empty()) {
         const std::vector<ScannerInfo> devices = findDevices(*library_, window);
-        if (devices.empty()) {
-            showError(window, NoScannerText);
+        if (devices.empty())
             return;
-        }
         name = devices.front().name;
     }
     std::string error;
