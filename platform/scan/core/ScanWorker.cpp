@@ -12,8 +12,7 @@ ScanWorker::ScanWorker(std::shared_ptr<SaneDevice> device, Finished finished)
 }
 
 ScanWorker::~ScanWorker() {
-    if (!done_)
-        device_->cancel();
+    cancel();
     if (thread_.joinable())
         thread_.join();
 }
