@@ -105,14 +105,10 @@ struct CapturedFrame {
 };
 
 std::vector<CapturedFrame> capture(int dpi) {
-    std::string error;
-    auto library = SaneLibrary::acquire(&error);
-    auto device = SaneDevice::open(library, "test:0", &error);
-    prepare(*device);
-    device->apply(ScanSettings{ScanMode::Color, dpi, ScanAreaMm{0, 0, AreaMm, AreaMm}}, &error);
+    // SANE started for as long as the frames are read.
+    const auto library = SaneLibrary::acquire(nullptr);
     // Read the raw frames through SANE itself, so nothing of ours is timed.
     SANE_Handle h = nullptr;
-    device.reset();
     sane_open("test:0", &h);
     const auto set = [&](const char* name, double number) {
         for (SANE_Int i = 1;; ++i) {
