@@ -17,7 +17,7 @@ cmake --preset release
 cmake --build --preset release -j "$jobs"
 # Tests against SANE's test backend run apart and may be retried: that
 # backend cancels its reader thread asynchronously and now and then deadlocks
-# in it (a bug of the backend, not of ours; one run in a few hundred).
+# in it (a bug of the backend, not of ours; about one fault scan in a hundred).
 sane_tests='(SaneScannerTest|SaneDeviceFault|SaneKnownScan|SaneMidwayFault|ScanFlowTest)\.'
 run_tests() {
   ctest --preset "$1" -j "$jobs" -E "$sane_tests"
