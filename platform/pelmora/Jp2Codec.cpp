@@ -96,6 +96,10 @@ public:
     Jp2Reader& operator=(const Jp2Reader&) = delete;
 
     TDib read() {
+        // OpenJPEG needs the stream's length (it aborts when told 0 and then
+        // reads on), and the size checks need it too: a pipe is refused.
+        if (fileBytes_ == 0)
+            return {};
         unsigned char magic[4] = {};
         const bool bare =
             std::fread(magic, 1, 4, file_) == 4 && std::memcmp(magic, "\xFF\x4F\xFF\x51", 4) == 0;
