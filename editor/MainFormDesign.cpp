@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,6 +96,14 @@ void TMainForm::CreateDesign() {
     Scannerauswhlen1 = addItem(Datei1, "Scannerauswhlen1", "Scanner auswählen...");
     N2 = addSeparator(Datei1, "N2");
     Beenden1 = addItem(Datei1, "Beenden1", "Beenden");
+    Bearbeiten1 = named(MainMenu1->addMenu(QStringLiteral("Bearbeiten")), "Bearbeiten1");
+    Rueckgaengig1 = addItem(Bearbeiten1, "Rueckgaengig1", "Rückgängig");
+    Rueckgaengig1->setShortcuts(QKeySequence::Undo);
+    Wiederholen1 = addItem(Bearbeiten1, "Wiederholen1", "Wiederholen");
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    Wiederholen1->setShortcuts(redoKeys);
     Hilfe1 = named(MainMenu1->addMenu(QStringLiteral("Hilfe")), "Hilfe1");
     ber1 = addItem(Hilfe1, "ber1", "Über...");
 
@@ -174,6 +183,8 @@ void TMainForm::BindEvents() {
     connect(Beenden1, &QAction::triggered, this, &TMainForm::Beenden1Click);
     connect(BitBtnXP4, &QPushButton::clicked, this, &TMainForm::Beenden1Click);
     connect(ber1, &QAction::triggered, this, &TMainForm::ber1Click);
+    connect(Rueckgaengig1, &QAction::triggered, this, &TMainForm::Rueckgaengig1Click);
+    connect(Wiederholen1, &QAction::triggered, this, &TMainForm::Wiederholen1Click);
 
     connect(BreitEd, &TRxSpinEdit::changed, this, &TMainForm::BreitEdChange);
     connect(HochEd, &TRxSpinEdit::changed, this, &TMainForm::HochEdChange);

@@ -9,12 +9,15 @@
 #include "platform/vcl/BusyProgress.h"
 #include "widgets/OuterSize.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QUrl>
@@ -52,11 +55,20 @@ SaveResult SaveStub(TMainForm& /*form*/) {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), saveCommand_(&SaveStub) {
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), saveCommand_(&SaveStub),
+      history_(CurrentDib, FramingHistory::Callbacks{
+                               [this](const FramingSnapshot& framing) { RestoreFraming(framing); },
+                               [this] { CurrentImageReplaced(); },
+                               [this] {
+                                   UpdateUndoActions();
+                               }}) {
     setAcceptDrops(true);
     CreateDesign();
     BindEvents();
     FormCreate();
+    recordedFraming_ = CurrentFraming();
+    UpdateUndoActions();
     MainForm = this;
 }
 
@@ -145,28 +157,42 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::FormMouseWheelDown() {
+    const QScopedValueRollback wheel(wheelZooming_, true);
     ZoomEd->setValue(ZoomEd->value() - 1);
 }
 
 void TMainForm::FormMouseWheelUp() {
+    const QScopedValueRollback wheel(wheelZooming_, true);
     ZoomEd->setValue(ZoomEd->value() + 1);
 }
 
 // --- Editor panel and view ---------------------------------------------------
 
 void TMainForm::BreitEdChange() {
+    if (framingMuted_)
+        return;
     ApplyWidthChange(State, BreitEd->asInteger(), ZoomEd->asInteger());
     PaintBox1Paint();
+    RecordFraming(FramingChangeKind::BreitEd, QStringLiteral("Breite"));
 }
 
 void TMainForm::HochEdChange() {
+    if (framingMuted_)
+        return;
     ApplyWidthChange(State, BreitEd->asInteger(), ZoomEd->asInteger());
     PaintBox1Paint();
+    RecordFraming(FramingChangeKind::HochEd, QStringLiteral("Höhe"));
 }
 
 void TMainForm::ZoomEdChange() {
+    if (framingMuted_)
+        return;
     ApplyZoomChange(State, BreitEd->asInteger(), HochEd->asInteger(), ZoomEd->asInteger());
     PaintBox1Paint();
+    if (wheelZooming_)
+        RecordFraming(FramingChangeKind::Wheel, QStringLiteral("Vergrößerung"));
+    else
+        RecordFraming(FramingChangeKind::ZoomEd, QStringLiteral("Vergrößerung"));
 }
 
 void TMainForm::SchabloneCheckClick() {
@@ -197,16 +223,103 @@ void TMainForm::PaintBox1MouseMove(int X, int Y) {
 }
 
 void TMainForm::PaintBox1MouseUp(int X, int Y) {
-    if (DragUp(State, X, Y, BreitEd->asInteger()))
-        PaintBox1Paint();
+    if (!DragUp(State, X, Y, BreitEd->asInteger()))
+        return;
+    PaintBox1Paint();
+    RecordFraming(FramingChangeKind::Drag, QStringLiteral("Verschieben")); // the whole drag
 }
 
 void TMainForm::ScrollBox1MouseWheelDown() {
+    const QScopedValueRollback wheel(wheelZooming_, true);
     ZoomEd->setValue(ZoomEd->value() + 1);
 }
 
 void TMainForm::ScrollBox1MouseWheelUp() {
+    const QScopedValueRollback wheel(wheelZooming_, true);
     ZoomEd->setValue(ZoomEd->value() - 1);
+}
+
+// --- Undo --------------------------------------------------------------------
+
+FramingSnapshot TMainForm::CurrentFraming() const {
+    return FramingSnapshot{BreitEd->asInteger(), HochEd->asInteger(), ZoomEd->asInteger(),
+                           State.ImageOffsetX,   State.ImageOffsetY,  State.ImageWidthMm};
+}
+
+void TMainForm::RecordFraming(FramingChangeKind kind, const QString& text) {
+    if (framingCommandDepth_ > 0)
+        return; // ChangeFraming records the whole command as one step
+    const FramingSnapshot now = CurrentFraming();
+    history_.RecordFramingChange(kind, text, recordedFraming_, now);
+    recordedFraming_ = now;
+}
+
+void TMainForm::ChangeFraming(const QString& text, const std::function<void()>& change) {
+    const FramingSnapshot before = CurrentFraming();
+    {
+        const QScopedValueRollback depth(framingCommandDepth_, framingCommandDepth_ + 1);
+        change();
+    }
+    const FramingSnapshot after = CurrentFraming();
+    if (after == before)
+        return;
+    if (framingCommandDepth_ == 0) {
+        history_.RecordFramingChange(FramingChangeKind::Command, text, before, after);
+        recordedFraming_ = after;
+    }
+    PaintBox1Paint();
+}
+
+namespace {
+
+// Shows value in edit exactly, also outside the edit's range (a typed value
+// is kept until the edit loses focus), which setValue would clamp.
+void ShowValue(TRxSpinEdit* edit, int value) {
+    if (edit->asInteger() == value)
+        return;
+    if (auto* line = edit->findChild<QLineEdit*>())
+        line->setText(QString::number(value));
+}
+
+} // namespace
+
+void TMainForm::RestoreFraming(const FramingSnapshot& framing) {
+    {
+        const QScopedValueRollback muted(framingMuted_, true);
+        ShowValue(BreitEd, framing.BreitEd);
+        ShowValue(HochEd, framing.HochEd);
+        ShowValue(ZoomEd, framing.ZoomEd);
+    }
+    State.ImageOffsetX = framing.ImageOffsetX;
+    State.ImageOffsetY = framing.ImageOffsetY;
+    State.ImageWidthMm = framing.ImageWidthMm;
+    State.Dragging = false; // a drag held through an undo starts afresh
+    recordedFraming_ = framing;
+    PaintBox1Paint();
+}
+
+void TMainForm::CurrentImageReplaced() {
+    PaintBox1Paint();
+}
+
+void TMainForm::ReplaceCurrentImage(const TDib& image) {
+    // Offsets and width stay: the new image shows where the old one was.
+    history_.ReplaceImage(QStringLiteral("Bild ersetzen"), DibOwner(image));
+}
+
+void TMainForm::UpdateUndoActions() {
+    if (Rueckgaengig1 == nullptr)
+        return; // the design is not made yet
+    Rueckgaengig1->setEnabled(history_.CanUndo());
+    Wiederholen1->setEnabled(history_.CanRedo());
+}
+
+void TMainForm::Rueckgaengig1Click() {
+    history_.Undo();
+}
+
+void TMainForm::Wiederholen1Click() {
+    history_.Redo();
 }
 
 // --- Commands ----------------------------------------------------------------
@@ -237,8 +350,7 @@ bool TMainForm::OpenImageFile(const QString& fileName) {
         MessageBox(nullptr, "Das Bild konnte nicht geladen werden!", nullptr, MB_OK | MB_ICONERROR);
         return false;
     }
-    CurrentDib.reset(opened); // the old image is released; offsets and width stay
-    PaintBox1Paint();
+    ReplaceCurrentImage(opened);
     return true;
 }
 
@@ -298,8 +410,7 @@ void TMainForm::WMUser2(std::uint32_t wParam) {
     const TDib scanned = scanner_.GetScanedDib(wParam);
     if (scanned.Bits == nullptr)
         return; // no image: nothing to release, nothing changes
-    CurrentDib.reset(scanned);
-    PaintBox1Paint();
+    ReplaceCurrentImage(scanned);
 }
 
 bool TMainForm::event(QEvent* event) {

@@ -7,6 +7,7 @@
 #include "editor/SaveCommand.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorState.h"
+#include "editor/core/FramingHistory.h"
 #include "platform/gdi/WindowHandle.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/vcl/FileDialog.h"
@@ -55,6 +56,9 @@ public:
     QAction* Scannerauswhlen1 = nullptr;
     QAction* N2 = nullptr;
     QAction* Beenden1 = nullptr;
+    QMenu* Bearbeiten1 = nullptr;
+    QAction* Rueckgaengig1 = nullptr;
+    QAction* Wiederholen1 = nullptr;
     QMenu* Hilfe1 = nullptr;
     QAction* ber1 = nullptr;
 
@@ -90,6 +94,16 @@ public:
 
     // The controls' values and the state, as the renderers read them.
     EditorPicture Picture() const;
+
+    // --- Undo ---------------------------------------------------------------
+    // Makes change (which may set the edits and the state) one undo step:
+    // the framing before and after it are compared, and a difference is
+    // recorded as a single step named text and shown with one repaint.
+    void ChangeFraming(const QString& text, const std::function<void()>& change);
+    // What decides the photo now: the three edits' values, offsets and width.
+    FramingSnapshot CurrentFraming() const;
+    // The window's undo history (tests read it and set its clock).
+    FramingHistory& History() { return history_; }
 
     // --- Hooks the program wires --------------------------------------------
     // The single-photo save command; the stub answers SaveResult::Cancelled.
@@ -147,6 +161,8 @@ public:
     // Message $0401: a scanned image is ready; wParam goes to GetScanedDib.
     void WMUser2(std::uint32_t wParam);
     void ber1Click();
+    void Rueckgaengig1Click();
+    void Wiederholen1Click();
 
 protected:
     // Takes scan::ScanReadyEvent (message $0401) to WMUser2, in any event
@@ -167,6 +183,19 @@ private:
     void BindEvents();
     // Renders the view into PaintBox1's picture (no repaint).
     void RenderView();
+    // Every change of CurrentDib ends here: open, scan, undo and redo of a
+    // replacement.
+    void CurrentImageReplaced();
+    // Makes image the current one as an undo step (the old one is kept on
+    // the stack).
+    void ReplaceCurrentImage(const TDib& image);
+    // Records the change from the last recorded framing to the current one
+    // as a step of the given kind (merged with a run of the same kind).
+    void RecordFraming(FramingChangeKind kind, const QString& text);
+    // Sets the edits and the state to framing without running their change
+    // handlers or recording anything, then repaints once.
+    void RestoreFraming(const FramingSnapshot& framing);
+    void UpdateUndoActions();
 
     WindowHandle handle_{this};
     SaveCommand saveCommand_;
@@ -178,6 +207,11 @@ private:
     bool placed_ = false;
     int formWheel_ = 0;      // wheel angle not yet a whole notch, window
     int scrollBoxWheel_ = 0; // and scroll box
+    FramingHistory history_;
+    FramingSnapshot recordedFraming_; // the framing after the last recorded change
+    bool framingMuted_ = false;       // a snapshot is being restored: edits' handlers do nothing
+    int framingCommandDepth_ = 0;     // inside ChangeFraming: handlers do not record
+    bool wheelZooming_ = false;       // ZoomEd is being stepped by the wheel
 };
 
 // The one main window of the run (set while it exists); other windows read

@@ -235,7 +235,8 @@ TEST_F(OpenCommand, OpenedImageReplacesTheOldOneAtItsPlaceAndShowsAtOnce) {
     ASSERT_NE(dib.Bits, nullptr);
     EXPECT_EQ(dib.Info->bmiHeader.biWidth, 40);
     EXPECT_EQ(dib.Info->bmiHeader.biHeight, 20);
-    EXPECT_EQ(LiveDibCount(), live) << "the old image was released";
+    EXPECT_EQ(LiveDibCount(), live + 1) << "the old image is kept, once, for undo";
+    EXPECT_EQ(form.History().HeldImages(), 1);
     EXPECT_EQ(form.State.ImageOffsetX, 2.0);
     EXPECT_EQ(form.State.ImageOffsetY, 3.0);
     EXPECT_EQ(form.State.ImageWidthMm, 35.0);
@@ -286,7 +287,7 @@ TEST(MainWindowEnd, ReleasesTheImageAndEveryDeviceObject) {
         form.ffnen1->trigger(); // replaces the image and repaints
         ASSERT_NE(form.CurrentDib.get().Bits, nullptr);
         EXPECT_LE(form.CurrentDib.get().Info->bmiHeader.biBitCount, 8) << "indexed";
-        EXPECT_EQ(LiveDibCount(), records + 1) << "the start-up image was released";
+        EXPECT_EQ(LiveDibCount(), records + 2) << "the start-up image is kept for undo";
         form.ZoomEd->setValue(150); // one more repaint
     }
     EXPECT_EQ(LiveDibCount(), records);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -136,11 +137,13 @@ TEST_F(MainWindow, MenuBarAsDesigned) {
     const std::vector<Item> hilfe = {{"ber1", "Über...", true}};
 
     const QList<QAction*> menus = form.MainMenu1->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
     EXPECT_EQ(menus[0]->menu(), form.Datei1);
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("Hilfe"));
-    EXPECT_EQ(menus[1]->menu(), form.Hilfe1);
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("Bearbeiten"));
+    EXPECT_EQ(menus[1]->menu(), form.Bearbeiten1);
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("Hilfe"));
+    EXPECT_EQ(menus[2]->menu(), form.Hilfe1);
 
     for (const auto& [menu, items] :
          {std::pair{form.Datei1, datei}, std::pair{form.Hilfe1, hilfe}}) {
@@ -160,8 +163,24 @@ TEST_F(MainWindow, MenuBarAsDesigned) {
             EXPECT_FALSE(action->text().contains(QLatin1Char('&'))) << "no accelerator letter";
         }
     }
-    EXPECT_FALSE(menus[0]->text().contains(QLatin1Char('&')));
-    EXPECT_FALSE(menus[1]->text().contains(QLatin1Char('&')));
+    for (const QAction* menu : menus)
+        EXPECT_FALSE(menu->text().contains(QLatin1Char('&')));
+
+    // "Bearbeiten" starts with undo and redo, the only items with shortcut
+    // keys, and both disabled while there is nothing to undo or redo.
+    const QList<QAction*> edit = form.Bearbeiten1->actions();
+    ASSERT_GE(edit.size(), 2);
+    EXPECT_EQ(edit[0], form.Rueckgaengig1);
+    EXPECT_EQ(edit[0]->objectName(), QStringLiteral("Rueckgaengig1"));
+    EXPECT_EQ(edit[0]->text(), QStringLiteral("Rückgängig"));
+    EXPECT_FALSE(edit[0]->isEnabled());
+    EXPECT_TRUE(edit[0]->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Z"))));
+    EXPECT_EQ(edit[1], form.Wiederholen1);
+    EXPECT_EQ(edit[1]->objectName(), QStringLiteral("Wiederholen1"));
+    EXPECT_EQ(edit[1]->text(), QStringLiteral("Wiederholen"));
+    EXPECT_FALSE(edit[1]->isEnabled());
+    EXPECT_TRUE(edit[1]->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
+    EXPECT_TRUE(edit[1]->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
 }
 
 TEST_F(MainWindow, StartsWithAWhite35x45ImageAtTheFramesOrigin) {

@@ -80,7 +80,7 @@ TEST_F(OpenFromDesktop, FileOnTheCommandLineOpensAtStartAndShows) {
     ASSERT_NE(dib.Bits, nullptr);
     EXPECT_EQ(dib.Info->bmiHeader.biWidth, 40);
     EXPECT_EQ(dib.Info->bmiHeader.biHeight, 20);
-    EXPECT_EQ(LiveDibCount(), live) << "the starting image was released";
+    EXPECT_EQ(LiveDibCount(), live + 1) << "the starting image is kept for undo";
     EXPECT_EQ(form.State.ImageOffsetX, 0.0);
     EXPECT_EQ(form.State.ImageWidthMm, 35.0);
     ASSERT_GT(form.State.FrameWidthPx, 0);
@@ -160,7 +160,7 @@ TEST_F(OpenFromDesktop, DroppedFileOpensTheFirstLocalOne) {
     ASSERT_NE(dib.Bits, nullptr);
     EXPECT_EQ(dib.Info->bmiHeader.biWidth, 40);
     EXPECT_EQ(dib.Info->bmiHeader.biHeight, 20);
-    EXPECT_EQ(LiveDibCount(), live);
+    EXPECT_EQ(LiveDibCount(), live + 1) << "the previous image is kept for undo";
     EXPECT_EQ(viewColourInsideFrame(), QColor(Qt::red));
 }
 

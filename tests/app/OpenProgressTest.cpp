@@ -109,7 +109,7 @@ TEST_F(OpenProgress, ASlowReadShowsTheBusyDialogAndTheImageArrives) {
     EXPECT_NE(reader->readerThread(), std::this_thread::get_id());
     EXPECT_EQ(currentWidth(), 40);
     EXPECT_EQ(currentHeight(), 30);
-    EXPECT_EQ(LiveDibCount(), live) << "the old image is released as the new one comes";
+    EXPECT_EQ(LiveDibCount(), live + 1) << "the old image is kept for undo as the new one comes";
     EXPECT_EQ(form.findChild<QProgressDialog*>(OpenProgressName), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(boxes.requests().empty());
