@@ -157,7 +157,7 @@ TEST_F(ScanFlowTest, ColourThenGreyScanReplaceTheImageAndReleaseTheFirst) {
     EXPECT_EQ(colour.Info->bmiHeader.biXPelsPerMeter, 5000); // 127 dpi
     EXPECT_EQ(getpixel(colour, 5, 49), 0xFFFFFFu);           // top-left grid square is white
     EXPECT_EQ(getpixel(colour, 55, 49), 0u);                 // the next one black
-    EXPECT_EQ(LiveDibCount(), dibsBefore);                   // the start image went
+    EXPECT_EQ(LiveDibCount(), dibsBefore + 1);               // the start image kept for undo
 
     options = startScan();
     ASSERT_NE(options, nullptr);
@@ -171,7 +171,7 @@ TEST_F(ScanFlowTest, ColourThenGreyScanReplaceTheImageAndReleaseTheFirst) {
     EXPECT_EQ(grey.Info->bmiHeader.biBitCount, 8);
     EXPECT_EQ(grey.Info->bmiColors[200].rgbRed, 200);
     EXPECT_EQ(getpixel(grey, 5, 49), 255u);
-    EXPECT_EQ(LiveDibCount(), dibsBefore); // the colour image was released
+    EXPECT_EQ(LiveDibCount(), dibsBefore + 2); // the start and colour images kept for undo
     EXPECT_TRUE(boxes.texts().empty());
 }
 
@@ -229,7 +229,7 @@ TEST_F(ScanFlowTest, StaleOrUnknownHandleChangesNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form.CurrentDib.get().Bits, scanned);
     EXPECT_EQ(GetScanedDib(handle).Bits, nullptr);
-    EXPECT_EQ(LiveDibCount(), dibsBefore);
+    EXPECT_EQ(LiveDibCount(), dibsBefore + 1); // the start image kept for undo
     EXPECT_TRUE(boxes.texts().empty());
 }
 
@@ -247,7 +247,7 @@ TEST_F(ScanFlowTest, ImageArrivesWhileAModalDialogRuns) {
     });
     modal.exec();
     EXPECT_EQ(widthSeenInside, 7);
-    EXPECT_EQ(LiveDibCount(), dibsBefore);
+    EXPECT_EQ(LiveDibCount(), dibsBefore + 1); // the start image kept for undo
 }
 
 } // namespace
