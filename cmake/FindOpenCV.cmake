@@ -1,10 +1,11 @@
-# OpenCV's core and imgproc modules from the system, without the package
-# configuration that only the full development bundle installs. Gives the
-# imported targets opencv_core and opencv_imgproc (the names OpenCV's own
-# configuration uses) and OpenCV_VERSION.
+# OpenCV's core, imgproc and objdetect modules from the system, without the
+# package configuration that only the full development bundle installs. Gives
+# the imported targets opencv_core, opencv_imgproc and opencv_objdetect (the
+# names OpenCV's own configuration uses) and OpenCV_VERSION.
 find_path(OpenCV_INCLUDE_DIR opencv2/core/version.hpp PATH_SUFFIXES opencv4)
 find_library(OpenCV_core_LIBRARY opencv_core)
 find_library(OpenCV_imgproc_LIBRARY opencv_imgproc)
+find_library(OpenCV_objdetect_LIBRARY opencv_objdetect)
 
 if(OpenCV_INCLUDE_DIR AND EXISTS "${OpenCV_INCLUDE_DIR}/opencv2/core/version.hpp")
   file(STRINGS "${OpenCV_INCLUDE_DIR}/opencv2/core/version.hpp" _opencv_version_lines
@@ -42,5 +43,12 @@ if(OpenCV_FOUND)
       IMPORTED_LOCATION "${OpenCV_imgproc_LIBRARY}"
       INTERFACE_LINK_LIBRARIES opencv_core)
   endif()
+  if(OpenCV_objdetect_LIBRARY AND NOT TARGET opencv_objdetect)
+    add_library(opencv_objdetect UNKNOWN IMPORTED)
+    set_target_properties(opencv_objdetect PROPERTIES
+      IMPORTED_LOCATION "${OpenCV_objdetect_LIBRARY}"
+      INTERFACE_LINK_LIBRARIES "opencv_imgproc;opencv_core")
+  endif()
 endif()
-mark_as_advanced(OpenCV_INCLUDE_DIR OpenCV_core_LIBRARY OpenCV_imgproc_LIBRARY)
+mark_as_advanced(OpenCV_INCLUDE_DIR OpenCV_core_LIBRARY OpenCV_imgproc_LIBRARY
+                 OpenCV_objdetect_LIBRARY)

@@ -5,6 +5,8 @@
 
 namespace pix {
 
+using namespace TemplateMmLines;
+
 int TemplateMm(int frameWidth, double mm, int breitEd) {
     if (breitEd <= 0)
         return 0;
@@ -19,11 +21,12 @@ std::array<InclusiveRect, 5> TemplateBands(const FrameRect& frame, int breitEd) 
     const int top = frame.Top;
     const int right = frame.Right;
     return {{
-        {left, top + t(-1.3), right, top + t(11.7)},                      // face height, outer
-        {left, top + t(2.7), right, top + t(6.7)},                        // face height, inner
-        {left, top + t(38.6), right, top + t(38.8)},                      // chin line
-        {left, top + t(13.3), right, top + t(23.1)},                      // eye zone
-        {left + t(15.38), top + t(13.3), right - t(15.38), frame.Bottom}, // nose column
+        {left, top + t(FaceOuterTop), right, top + t(FaceOuterBottom)}, // face height, outer
+        {left, top + t(FaceTopHighest), right, top + t(FaceTopLowest)}, // face height, inner
+        {left, top + t(ChinLineTop), right, top + t(ChinLineBottom)},   // chin line
+        {left, top + t(EyeZoneTop), right, top + t(EyeZoneBottom)},     // eye zone
+        {left + t(NoseColumnInset), top + t(EyeZoneTop), right - t(NoseColumnInset),
+         frame.Bottom}, // nose column
     }};
 }
 
@@ -34,12 +37,12 @@ std::array<TemplateLabel, 6> TemplateLabels(const FrameRect& frame, int breitEd,
     const int x = frame.Left + 5;
     const int top = frame.Top;
     return {{
-        {"Kinnlinie", x, top + t(38.6) - textHeight},
-        {"Augenbereich minimal", x, top + t(23.1) - textHeight},
-        {"Augenbereich maximal", x, top + t(13.3)},
-        {"Optimale Gesichtshöhe: maximal", x, top + t(2.7) - textHeight},
-        {"Optimale Gesichtshöhe: minimal", x, top + t(6.7)},
-        {"<= Nasenspitze in dem Bereich", frame.Left + t(17.38), top + t(27)},
+        {"Kinnlinie", x, top + t(ChinLineTop) - textHeight},
+        {"Augenbereich minimal", x, top + t(EyeZoneBottom) - textHeight},
+        {"Augenbereich maximal", x, top + t(EyeZoneTop)},
+        {"Optimale Gesichtshöhe: maximal", x, top + t(FaceTopHighest) - textHeight},
+        {"Optimale Gesichtshöhe: minimal", x, top + t(FaceTopLowest)},
+        {"<= Nasenspitze in dem Bereich", frame.Left + t(NoseLabelInset), top + t(NoseLabelTop)},
     }};
 }
 

@@ -10,6 +10,22 @@ namespace pix {
 
 struct FrameRect;
 
+// The template's lines in photo millimetres from the frame's top edge (the
+// nose column from either side edge).
+namespace TemplateMmLines {
+inline constexpr double FaceOuterTop = -1.3;
+inline constexpr double FaceOuterBottom = 11.7;
+inline constexpr double FaceTopHighest = 2.7; // "Optimale Gesichtshöhe: maximal"
+inline constexpr double FaceTopLowest = 6.7;  // "Optimale Gesichtshöhe: minimal"
+inline constexpr double ChinLineTop = 38.6;
+inline constexpr double ChinLineBottom = 38.8;
+inline constexpr double EyeZoneTop = 13.3;    // "Augenbereich maximal"
+inline constexpr double EyeZoneBottom = 23.1; // "Augenbereich minimal"
+inline constexpr double NoseColumnInset = 15.38;
+inline constexpr double NoseLabelInset = 17.38;
+inline constexpr double NoseLabelTop = 27.0;
+} // namespace TemplateMmLines
+
 struct TemplateLabel {
     const char* Text = ""; // UTF-8
     int X = 0;

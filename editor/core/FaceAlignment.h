@@ -1,0 +1,53 @@
+// Framing a detected face by the template: the face height in the middle of
+// the optimal band, the chin on the chin line, the face on the nose column.
+#pragma once
+
+#include "editor/core/FaceDetector.h"
+
+#include <optional>
+
+namespace pix {
+
+// The cascade's box runs from the forehead to about the chin. Measured on
+// portraits with hand-marked chins and eyes: the chin lies 1.03 box heights
+// below the box's top, the crown (top of the skull) 0.23 box heights above it,
+// so the face from chin to crown is 1.26 box heights.
+inline constexpr double ChinBelowBoxTop = 1.03;
+inline constexpr double CrownAboveBoxTop = 0.23;
+
+// Chin, crown and the face's vertical centre line, in source pixels.
+struct FaceGeometry {
+    double ChinY = 0.0;
+    double CrownY = 0.0;
+    double CentreX = 0.0; // midway between the eyes when both were found, else the box's centre
+    double Height() const { return ChinY - CrownY; }
+};
+
+FaceGeometry FaceGeometryOf(const DetectedFace& face);
+
+// Where the template wants the face, in photo millimetres.
+struct FaceTarget {
+    double ChinMm = 0.0;       // the chin line's middle, from the photo's top
+    double FaceHeightMm = 0.0; // the middle of the optimal band
+    double MinFaceHeightMm = 0.0;
+    double MaxFaceHeightMm = 0.0;
+    double CentreMm = 0.0; // the nose column's middle, from the photo's left
+};
+
+FaceTarget TemplateFaceTarget(int breitEd);
+
+struct FaceFraming {
+    double ImageOffsetX = 0.0;
+    double ImageOffsetY = 0.0;
+    double ImageWidthMm = 0.0;
+};
+
+// The image's offsets and width on the photo that put face where the template
+// wants it; none for a face without height or an image without width.
+std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx, int breitEd);
+
+// The zoom value (percent) nearest to an image width on the photo, in the
+// zoom edit's range 10 .. 1000.
+int ZoomForWidth(double imageWidthMm, int breitEd);
+
+} // namespace pix

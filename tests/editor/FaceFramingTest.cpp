@@ -1,0 +1,265 @@
+// The framing assistant's pure parts on real photographs: the face and eyes
+// found, the framing that puts the face on the template, and the measurements,
+// all checked against points marked by hand in the pictures and against the
+// rendered passport photo.
+#include "EditorTestSupport.h"
+#include "FacePhotos.h"
+#include "editor/core/EditorPicture.h"
+#include "editor/core/FaceAlignment.h"
+#include "editor/core/FaceDetector.h"
+#include "editor/core/FaceMeasurements.h"
+#include "editor/core/PassBit.h"
+#include "imaging/Pelmora.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace pix {
+namespace {
+
+using test::FacePhoto;
+using test::MakeDib24;
+using test::PixelsOf;
+
+double Distance(PointPx a, PointPx b) {
+    return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+
+class FacePhotoTest : public testing::TestWithParam<FacePhoto> {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(GetParam().Path))
+            GTEST_SKIP() << "sample photo " << GetParam().Path.toStdString()
+                         << " not found (package opencv-doc); skipped";
+        image_ = test::OpenPhoto(GetParam().Path);
+        ASSERT_TRUE(image_.hasImage());
+        detection_ = DetectFace(image_.get());
+        ASSERT_TRUE(detection_.Error.isEmpty()) << detection_.Error.toStdString();
+        ASSERT_TRUE(detection_.Face.has_value()) << "no face found";
+    }
+
+    DibOwner image_;
+    FaceDetection detection_;
+};
+
+TEST_P(FacePhotoTest, FindsTheFaceAndBothEyesNearTheMarks) {
+    const FacePhoto& photo = GetParam();
+    const DetectedFace& face = *detection_.Face;
+    ASSERT_TRUE(face.LeftEye && face.RightEye);
+    // Within 12 % of the marked distance between the eyes: the eye cascade's
+    // box centre, not the pupil (8 pixels for 64 pixels between the eyes).
+    const double tolerance = 0.12 * Distance(photo.LeftEye, photo.RightEye);
+    EXPECT_LE(Distance(*face.LeftEye, photo.LeftEye), tolerance);
+    EXPECT_LE(Distance(*face.RightEye, photo.RightEye), tolerance);
+    // The box holds both eyes and ends above the marked chin.
+    EXPECT_LT(face.Box.Left, photo.LeftEye.X);
+    EXPECT_GT(face.Box.Left + face.Box.Width, photo.RightEye.X);
+    EXPECT_LT(face.Box.Bottom(), photo.Chin.Y);
+    // The chin estimated from the box within 4 % of the face's height.
+    const FaceGeometry geometry = FaceGeometryOf(face);
+    EXPECT_NEAR(geometry.ChinY, photo.Chin.Y, 0.04 * geometry.Height());
+}
+
+// Paints a 5 x 5 block of colour centred on a marked point, after detection,
+// so that the rendered photo shows where that point went.
+void Mark(const TDib& image, PointPx at, QRgb colour) {
+    const int height = DibHeight(image);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int x = int(at.X) + dx, y = int(at.Y) + dy;
+            std::uint8_t* p =
+                image.Bits + std::ptrdiff_t(image.LineBytes) * (height - 1 - y) + 3 * x;
+            p[0] = std::uint8_t(qBlue(colour));
+            p[1] = std::uint8_t(qGreen(colour));
+            p[2] = std::uint8_t(qRed(colour));
+        }
+}
+
+// The centre of the pixels close to colour, in photo millimetres.
+std::optional<PointPx> CentreOfColourMm(const QImage& photo, QRgb colour, double pxPerMm) {
+    double sx = 0, sy = 0;
+    int count = 0;
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) {
+            const QRgb p = photo.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                    std::abs(qBlue(p) - qBlue(colour)) <
+                60) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++count;
+            }
+        }
+    if (count == 0)
+        return std::nullopt;
+    return PointPx{sx / count / pxPerMm, sy / count / pxPerMm};
+}
+
+TEST_P(FacePhotoTest, AlignedPhotoHasTheEyesInTheZoneAndTheFaceOnTheNoseColumn) {
+    const FacePhoto& photo = GetParam();
+    for (const int breitEd : {35, 50}) {
+        SCOPED_TRACE(breitEd);
+        const std::optional<FaceFraming> framing =
+            AlignFace(FaceGeometryOf(*detection_.Face), DibWidth(image_.get()), breitEd);
+        ASSERT_TRUE(framing);
+        const PointPx eyes{(photo.LeftEye.X + photo.RightEye.X) / 2,
+                           (photo.LeftEye.Y + photo.RightEye.Y) / 2};
+        Mark(image_.get(), eyes, qRgb(255, 0, 0));
+        Mark(image_.get(), photo.Chin, qRgb(0, 255, 0));
+
+        EditorPicture picture;
+        picture.BreitEd = breitEd;
+        picture.HochEd = 45;
+        picture.CurrentDib = image_.get();
+        picture.State.ImageOffsetX = framing->ImageOffsetX;
+        picture.State.ImageOffsetY = framing->ImageOffsetY;
+        picture.State.ImageWidthMm = framing->ImageWidthMm;
+        const UniqueBitmap bitmap = GetPassBit(picture, 600);
+        const QImage rendered = PixelsOf(bitmap.get());
+        const double pxPerMm = double(rendered.width()) / breitEd;
+
+        const std::optional<PointPx> eyesMm = CentreOfColourMm(rendered, qRgb(255, 0, 0), pxPerMm);
+        const std::optional<PointPx> chinMm = CentreOfColourMm(rendered, qRgb(0, 255, 0), pxPerMm);
+        ASSERT_TRUE(eyesMm && chinMm);
+        // Eye zone: 13.3 .. 23.1 mm below the top edge.
+        EXPECT_GE(eyesMm->Y, 13.3);
+        EXPECT_LE(eyesMm->Y, 23.1);
+        // Face centred on the nose column within 1 mm.
+        EXPECT_NEAR(eyesMm->X, breitEd / 2.0, 1.0);
+        // Chin on the chin line (38.6 .. 38.8 mm) within 1.5 mm.
+        EXPECT_NEAR(chinMm->Y, 38.7, 1.5);
+
+        // The measurements agree with the marked points as rendered, within 1 mm.
+        FramingInputs in;
+        in.Face = *detection_.Face;
+        in.Statistics = detection_.Statistics;
+        in.ImageWidthPx = DibWidth(image_.get());
+        in.State = picture.State;
+        in.BreitEd = breitEd;
+        const FaceNumbers numbers = MeasureFraming(in);
+        EXPECT_NEAR(numbers.EyeLineMm, eyesMm->Y, 1.0);
+        EXPECT_NEAR(numbers.CentreOffsetMm, eyesMm->X - breitEd / 2.0, 1.0);
+        EXPECT_NEAR(numbers.FaceHeightMm, 34.0, 0.01); // the middle of 32 .. 36 mm
+        // Head tilt against the tilt of the marked eyes, within 2 degrees.
+        ASSERT_TRUE(numbers.TiltDegrees);
+        EXPECT_NEAR(*numbers.TiltDegrees, photo.TiltDegrees, 2.0);
+
+        const FramingReport report = ReportFraming(in);
+        ASSERT_EQ(report.Lines.size(), 7u);
+        EXPECT_EQ(report.Lines[0].Mark, Verdict::Pass) << report.Lines[0].Reason.toStdString();
+        EXPECT_EQ(report.Lines[1].Mark, Verdict::Pass) << report.Lines[1].Reason.toStdString();
+        EXPECT_EQ(report.Lines[2].Mark, Verdict::Pass) << report.Lines[2].Reason.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Portraits, FacePhotoTest, testing::ValuesIn(test::MarkedPortraits()),
+                         [](const auto& param) { return param.param.Name; });
+
+TEST(FaceDetection, LandscapeAndBlankImageHaveNoFace) {
+    const QString landscape = test::LandscapePhotoPath();
+    if (!QFileInfo::exists(landscape))
+        GTEST_SKIP() << "sample photo " << landscape.toStdString()
+                     << " not found (package opencv-doc); skipped";
+    const DibOwner building = test::OpenPhoto(landscape);
+    ASSERT_TRUE(building.hasImage());
+    const FaceDetection none = DetectFace(building.get());
+    EXPECT_TRUE(none.Error.isEmpty());
+    EXPECT_FALSE(none.Face);
+
+    const DibOwner blank = MakeDib24(35, 45, [](int, int) { return qRgb(255, 255, 255); });
+    const FaceDetection blankResult = DetectFace(blank.get());
+    EXPECT_TRUE(blankResult.Error.isEmpty());
+    EXPECT_FALSE(blankResult.Face);
+}
+
+TEST(FaceDetection, MissingCascadeFileIsNamedInGerman) {
+    const QString message = CheckCascadeFiles(QStringLiteral("/nonexistent/haarcascades"));
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("/nonexistent/haarcascades/haarcascade_frontalface_default.xml")));
+    EXPECT_TRUE(message.contains(QStringLiteral("fehlt")));
+    EXPECT_TRUE(CheckCascadeFiles(CascadeFolder()).isEmpty());
+}
+
+TEST(ReducedGreyCopy, AveragesBlocksAndKeepsTopAtTop) {
+    // 3000 x 2000: white in the top-left 1500 x 1000, pure red at the right,
+    // black below; reduced by 3 to 1000 x 666.
+    const DibOwner image = MakeDib24(3000, 2000, [](int x, int y) {
+        if (y < 1000)
+            return x < 1500 ? qRgb(255, 255, 255) : qRgb(255, 0, 0);
+        return qRgb(0, 0, 0);
+    });
+    const ReducedGrey grey = ReduceToGrey(image.get());
+    EXPECT_EQ(grey.Factor(), 3);
+    EXPECT_EQ(grey.Width(), 1000);
+    EXPECT_EQ(grey.Height(), 666);
+    EXPECT_EQ(grey.At(0, 0), 255);
+    EXPECT_EQ(grey.At(499, 332), 255);
+    EXPECT_EQ(grey.At(500, 0), 76); // red: 0.299 x 255
+    // Row 333 averages source rows 999 (white) and 1000, 1001 (black).
+    EXPECT_EQ(grey.At(10, 333), 85);
+    EXPECT_EQ(grey.At(10, 665), 0);
+}
+
+TEST(FaceAlignmentMaths, PlacesChinCrownAndCentreOnTheTemplate) {
+    struct Case {
+        int breitEd;
+        double offsetX, offsetY, widthMm;
+        int zoom;
+    };
+    // Chin at 600, crown at 200 (400 pixels of face), centre at 300 in an
+    // image 600 pixels wide: 34 mm of face gives 0.085 mm per pixel, a width
+    // of 51 mm, the chin at 38.7 mm and the centre in the photo's middle.
+    const FaceGeometry face{600.0, 200.0, 300.0};
+    for (const Case& c : {Case{35, -8.0, -12.3, 51.0, 146}, Case{50, -0.5, -12.3, 51.0, 102}}) {
+        SCOPED_TRACE(c.breitEd);
+        const std::optional<FaceFraming> framing = AlignFace(face, 600, c.breitEd);
+        ASSERT_TRUE(framing);
+        EXPECT_NEAR(framing->ImageOffsetX, c.offsetX, 1e-9);
+        EXPECT_NEAR(framing->ImageOffsetY, c.offsetY, 1e-9);
+        EXPECT_NEAR(framing->ImageWidthMm, c.widthMm, 1e-9);
+        EXPECT_EQ(ZoomForWidth(framing->ImageWidthMm, c.breitEd), c.zoom);
+    }
+    EXPECT_FALSE(AlignFace(FaceGeometry{200.0, 200.0, 300.0}, 600, 35));
+    EXPECT_EQ(ZoomForWidth(1.0, 35), 10);
+    EXPECT_EQ(ZoomForWidth(1000.0, 35), 1000);
+}
+
+TEST(FaceMeasurementsReport, MarksWhatIsOutsideTheLimits) {
+    // A face 400 pixels high (box 317.5 high) in an image 800 pixels wide at
+    // 40 mm: 0.05 mm per pixel, so 20 mm of face, too small.
+    FramingInputs in;
+    in.Face.Box = RectPx{300.0, 300.0, 200.0, 400.0 / 1.26};
+    in.Face.LeftEye = PointPx{350.0, 400.0};
+    in.Face.RightEye = PointPx{450.0, 420.0}; // 11.3 degrees
+    in.ImageWidthPx = 800;
+    in.State.ImageWidthMm = 40.0;
+    in.State.ImageOffsetX = 0.0;
+    in.State.ImageOffsetY = 0.0;
+    in.BreitEd = 35;
+    in.Dpi = 600;
+    in.Statistics = PictureStatistics{true, 90.0, 35.0, 40.0};
+    const FaceNumbers n = MeasureFraming(in);
+    EXPECT_NEAR(n.FaceHeightMm, 20.0, 1e-9);
+    EXPECT_NEAR(n.EyeLineMm, 20.5, 1e-9);       // eye midpoint at y 410
+    EXPECT_NEAR(n.CentreOffsetMm, 2.5, 1e-9);   // x 400 -> 20 mm, middle 17.5
+    EXPECT_NEAR(*n.TiltDegrees, 11.3099, 1e-3); // atan(20 / 100)
+    EXPECT_NEAR(n.SourcePpi, 507.999, 1e-3);    // 20 pixels per mm
+    EXPECT_NEAR(n.Enlargement, 600.0 / 507.999, 1e-3);
+
+    const FramingReport report = ReportFraming(in);
+    ASSERT_EQ(report.Lines.size(), 7u);
+    const Verdict expected[] = {Verdict::Warn, Verdict::Pass, Verdict::Warn, Verdict::Warn,
+                                Verdict::Pass, Verdict::Warn, Verdict::Warn};
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(report.Lines[i].Mark, expected[i]) << report.Lines[i].Name.toStdString();
+    EXPECT_EQ(report.Lines[0].Value, QStringLiteral("20,0 mm"));
+    EXPECT_TRUE(report.Lines[0].Reason.startsWith(QStringLiteral("zu klein")));
+    EXPECT_EQ(report.Lines[2].Reason, QStringLiteral("Gesicht zu weit rechts"));
+    EXPECT_EQ(report.Lines[5].Reason, QStringLiteral("zu dunkel"));
+    EXPECT_TRUE(report.Summary.contains(QStringLiteral("Gesichtshöhe")));
+    EXPECT_FALSE(report.Summary.contains(QStringLiteral("Augenlinie")));
+}
+
+} // namespace
+} // namespace pix
