@@ -10,6 +10,7 @@
 #include "output/PhotoPrintCommands.h"
 #include "output/SheetPrinting.h"
 #include "output/SinglePhotoSave.h"
+#include "platform/rx/TRxSpinEdit.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/QtMessageBox.h"
 #include "platform/vcl/QtTranslations.h"
@@ -34,6 +35,8 @@ PixamundWindows::PixamundWindows()
     blattSpeichernForm_->SetResolutionDialog(dpiForm_.get());
     mainForm_->SetSheetDialog(blattSpeichernForm_.get());
     mainForm_->SetAboutBox(aboutBox_.get());
+    // The measurements judge the source resolution at the last chosen output resolution.
+    mainForm_->SetResolutionSource([dpi = dpiForm_.get()] { return dpi->DPIED->asInteger(); });
 }
 
 PixamundWindows::~PixamundWindows() = default;

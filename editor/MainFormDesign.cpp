@@ -104,6 +104,8 @@ void TMainForm::CreateDesign() {
     if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
         redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
     Wiederholen1->setShortcuts(redoKeys);
+    N4 = addSeparator(Bearbeiten1, "N4");
+    Gesichtausrichten1 = addItem(Bearbeiten1, "Gesichtausrichten1", "Gesicht ausrichten");
     Hilfe1 = named(MainMenu1->addMenu(QStringLiteral("Hilfe")), "Hilfe1");
     ber1 = addItem(Hilfe1, "ber1", "Über...");
 
@@ -146,6 +148,20 @@ void TMainForm::CreateDesign() {
         named(new QCheckBox(QStringLiteral("Schablone anzeigen"), Panel2), "SchabloneCheck");
     SchabloneCheck->setGeometry(8, 156, 169, 20);
     SchabloneCheck->setChecked(true);
+    // The framing assistant: its command (the tool bar has no room left at
+    // the window's design width) and one line per measurement.
+    BitBtnXP5 = named(new TBitBtnXP(Panel2), "BitBtnXP5");
+    BitBtnXP5->setCaption(QStringLiteral("Gesicht ausrichten"));
+    BitBtnXP5->setGlyph(FaceGlyph());
+    BitBtnXP5->setGeometry(8, 182, 169, 30);
+    BitBtnXP5->setFocusPolicy(Qt::TabFocus);
+    for (std::size_t i = 0; i < Messung.size(); ++i) {
+        const QByteArray name = "Messung" + QByteArray::number(int(i) + 1);
+        Messung[i] = named(new QLabel(Panel2), name.constData());
+        Messung[i]->setGeometry(8, 218 + int(i) * 28, 169, 28);
+        Messung[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Messung[i]->setTextFormat(Qt::PlainText);
+    }
     Panel2->setMinimumHeight(ControlsExtent(Panel2).height());
     columns->addWidget(Panel2);
 
@@ -190,6 +206,8 @@ void TMainForm::BindEvents() {
     connect(HochEd, &TRxSpinEdit::changed, this, &TMainForm::HochEdChange);
     connect(ZoomEd, &TRxSpinEdit::changed, this, &TMainForm::ZoomEdChange);
     connect(SchabloneCheck, &QCheckBox::toggled, this, &TMainForm::SchabloneCheckClick);
+    connect(Gesichtausrichten1, &QAction::triggered, this, &TMainForm::Gesichtausrichten1Click);
+    connect(BitBtnXP5, &QPushButton::clicked, this, &TMainForm::Gesichtausrichten1Click);
 
     connect(PaintBox1, &PaintBoxWidget::mouseDown, this, &TMainForm::PaintBox1MouseDown);
     connect(PaintBox1, &PaintBoxWidget::mouseMove, this, &TMainForm::PaintBox1MouseMove);

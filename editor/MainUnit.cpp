@@ -1,7 +1,11 @@
 #include "editor/MainUnit.h"
 
+#include "editor/FaceAssistant.h"
 #include "editor/PaintBoxWidget.h"
 #include "editor/core/EditorView.h"
+#include "editor/core/FaceAlignment.h"
+#include "editor/core/FaceMeasurements.h"
+#include "imaging/Pelmora.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
@@ -15,11 +19,16 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <cstring>
@@ -64,6 +73,8 @@ TMainForm::TMainForm(QWidget* parent)
                                    UpdateUndoActions();
                                }}) {
     setAcceptDrops(true);
+    faces_ = new FaceAssistant(this);
+    connect(faces_, &FaceAssistant::Finished, this, &TMainForm::UpdateFramingPanel);
     CreateDesign();
     BindEvents();
     FormCreate();
@@ -202,6 +213,7 @@ void TMainForm::SchabloneCheckClick() {
 void TMainForm::PaintBox1Paint() {
     RenderView();
     PaintBox1->repaint();
+    UpdateFramingPanel();
 }
 
 void TMainForm::RenderView() {
@@ -299,6 +311,7 @@ void TMainForm::RestoreFraming(const FramingSnapshot& framing) {
 }
 
 void TMainForm::CurrentImageReplaced() {
+    faces_->Start(CurrentDib.get());
     PaintBox1Paint();
 }
 
@@ -424,6 +437,92 @@ bool TMainForm::event(QEvent* event) {
 void TMainForm::ber1Click() {
     if (aboutBox_ != nullptr)
         aboutBox_->exec();
+}
+
+// --- Framing assistant -------------------------------------------------------
+
+void TMainForm::Gesichtausrichten1Click() {
+    if (faces_->Running()) {
+        // Usually done by now; otherwise wait behind the busy dialog.
+        BusyProgress busy(this, QStringLiteral("FaceProgress"),
+                          QStringLiteral("Das Gesicht wird gesucht …"));
+        QEventLoop loop;
+        connect(faces_, &FaceAssistant::Finished, &loop, &QEventLoop::quit);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            busy.Poll();
+            if (!faces_->Running())
+                loop.quit();
+        });
+        poll.start(50);
+        loop.exec();
+    }
+    const std::optional<FaceDetection>& detection = faces_->Result();
+    if (detection && !detection->Error.isEmpty()) {
+        MessageBox(Handle(), detection->Error.toUtf8().constData(), "Gesicht ausrichten",
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!detection || !detection->Face) {
+        MessageBox(Handle(), "Im Bild wurde kein Gesicht gefunden. Das Foto bleibt unverändert.",
+                   "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const std::optional<FaceFraming> framing = AlignFace(
+        FaceGeometryOf(*detection->Face), DibWidth(CurrentDib.get()), BreitEd->asInteger());
+    if (!framing) {
+        MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
+                   "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    ChangeFraming(QStringLiteral("Gesicht ausrichten"), [this, &framing] {
+        State.ImageOffsetX = framing->ImageOffsetX;
+        State.ImageOffsetY = framing->ImageOffsetY;
+        State.ImageWidthMm = framing->ImageWidthMm;
+        // The edit shows the zoom that results; its change handler would
+        // rescale the width just set.
+        const QSignalBlocker quiet(ZoomEd);
+        ZoomEd->setValue(ZoomForWidth(framing->ImageWidthMm, BreitEd->asInteger()));
+    });
+}
+
+void TMainForm::UpdateFramingPanel() {
+    if (Messung[0] == nullptr)
+        return; // the design is not made yet
+    const std::optional<FaceDetection>& detection = faces_->Result();
+    if (!detection || !detection->Face) {
+        for (QLabel* line : Messung)
+            line->clear();
+        if (faces_->Running())
+            Messung[0]->setText(QStringLiteral("Gesicht wird gesucht …"));
+        else if (detection && !detection->Error.isEmpty())
+            Messung[0]->setText(QStringLiteral("Gesichtserkennung nicht verfügbar"));
+        else if (detection)
+            Messung[0]->setText(QStringLiteral("Kein Gesicht gefunden"));
+        StatusBar1->showMessage(Messung[0]->text());
+        return;
+    }
+    FramingInputs in;
+    in.Face = *detection->Face;
+    in.Statistics = detection->Statistics;
+    in.ImageWidthPx = DibWidth(CurrentDib.get());
+    in.State = State;
+    in.BreitEd = BreitEd->asInteger();
+    in.Dpi = resolution_ ? resolution_() : 600;
+    const FramingReport report = ReportFraming(in);
+    for (std::size_t i = 0; i < Messung.size(); ++i) {
+        if (i >= report.Lines.size()) {
+            Messung[i]->clear();
+            continue;
+        }
+        const MeasurementLine& line = report.Lines[i];
+        const QString mark = line.Mark == Verdict::Pass ? QStringLiteral("✔") : QStringLiteral("⚠");
+        // setText does nothing when the text is the same, so a drag that
+        // leaves a line alone costs no relayout.
+        Messung[i]->setText(
+            QStringLiteral("%1 %2: %3\n    %4").arg(mark, line.Name, line.Value, line.Reason));
+    }
+    StatusBar1->showMessage(report.Summary);
 }
 
 } // namespace pix

@@ -13,6 +13,7 @@
 #include "platform/vcl/FileDialog.h"
 
 #include <QMainWindow>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +28,7 @@ class QStatusBar;
 
 namespace pix {
 
+class FaceAssistant;
 class PaintBoxWidget;
 class TBitBtnXP;
 class TRxSpinEdit;
@@ -59,6 +61,8 @@ public:
     QMenu* Bearbeiten1 = nullptr;
     QAction* Rueckgaengig1 = nullptr;
     QAction* Wiederholen1 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* Gesichtausrichten1 = nullptr;
     QMenu* Hilfe1 = nullptr;
     QAction* ber1 = nullptr;
 
@@ -77,6 +81,8 @@ public:
     QLabel* Label3 = nullptr;
     TRxSpinEdit* ZoomEd = nullptr;
     QCheckBox* SchabloneCheck = nullptr;
+    TBitBtnXP* BitBtnXP5 = nullptr;   // "Gesicht ausrichten"
+    std::array<QLabel*, 7> Messung{}; // the framing measurements, one per line
 
     QScrollArea* ScrollBox1 = nullptr;
     PaintBoxWidget* PaintBox1 = nullptr;
@@ -125,6 +131,11 @@ public:
         std::function<TDib(std::uint32_t)> GetScanedDib;
     };
     void SetScanner(ScannerCalls calls) { scanner_ = std::move(calls); }
+    // The resolution the photo will be saved at (the resolution dialog's
+    // value), for the measurements' source resolution; 600 when not set.
+    void SetResolutionSource(std::function<int()> dpi) { resolution_ = std::move(dpi); }
+    // The face detection for the current image.
+    FaceAssistant& Faces() { return *faces_; }
 
     // --- Handlers ---------------------------------------------------------
     void FormCreate();
@@ -163,6 +174,9 @@ public:
     void ber1Click();
     void Rueckgaengig1Click();
     void Wiederholen1Click();
+    // Frames the detected face by the template as one undo step; without a
+    // face a message box says so and nothing changes.
+    void Gesichtausrichten1Click();
 
 protected:
     // Takes scan::ScanReadyEvent (message $0401) to WMUser2, in any event
@@ -196,6 +210,9 @@ private:
     // handlers or recording anything, then repaints once.
     void RestoreFraming(const FramingSnapshot& framing);
     void UpdateUndoActions();
+    // The measurement lines and the status bar from the detection and the
+    // framing now.
+    void UpdateFramingPanel();
 
     WindowHandle handle_{this};
     SaveCommand saveCommand_;
@@ -212,6 +229,8 @@ private:
     bool framingMuted_ = false;       // a snapshot is being restored: edits' handlers do nothing
     int framingCommandDepth_ = 0;     // inside ChangeFraming: handlers do not record
     bool wheelZooming_ = false;       // ZoomEd is being stepped by the wheel
+    FaceAssistant* faces_ = nullptr;  // child object
+    std::function<int()> resolution_;
 };
 
 // The one main window of the run (set while it exists); other windows read

@@ -112,4 +112,27 @@ QPixmap PrinterGlyphDisabled() {
     return pixmap;
 }
 
+QPixmap FaceGlyph() {
+    QPixmap pixmap = blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 90, 200), 2));
+    const QPointF corners[][3] = {{{1, 7}, {1, 1}, {7, 1}},
+                                  {{17, 1}, {23, 1}, {23, 7}},
+                                  {{1, 17}, {1, 23}, {7, 23}},
+                                  {{17, 23}, {23, 23}, {23, 17}}};
+    for (const auto& corner : corners)
+        p.drawPolyline(corner, 3);
+    p.setPen(QPen(QColor(120, 80, 40), 1));
+    p.setBrush(QColor(250, 215, 170));
+    p.drawEllipse(QRectF(6.5, 4.5, 11, 15));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawEllipse(QPointF(9.8, 10.5), 1.2, 1.2);
+    p.drawEllipse(QPointF(14.2, 10.5), 1.2, 1.2);
+    p.setPen(QPen(QColor(160, 60, 60), 1));
+    p.drawLine(QPointF(10, 15.5), QPointF(14, 15.5));
+    return pixmap;
+}
+
 } // namespace pix

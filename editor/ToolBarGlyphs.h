@@ -10,5 +10,6 @@ QPixmap SaveGlyph();    // a disk
 QPixmap SheetGlyph();   // a sheet with a grid of photos
 QPixmap PrinterGlyph(); // a printer
 QPixmap PrinterGlyphDisabled();
+QPixmap FaceGlyph(); // a face between the corners of a crop frame
 
 } // namespace pix

@@ -1,0 +1,137 @@
+// "Gesicht ausrichten" and the measurement lines in the real main window:
+// detection after an image arrives, one undo step for the alignment, the
+// message and no change without a face, lines that follow a drag.
+#include "FacePhotos.h"
+#include "editor/FaceAssistant.h"
+#include "editor/MainUnit.h"
+#include "editor/PaintBoxWidget.h"
+#include "platform/gdi/MessageBoxRecorder.h"
+#include "platform/rx/TRxSpinEdit.h"
+#include "widgets/ButtonsXP.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+namespace pix {
+namespace {
+
+class FaceWindow : public testing::Test {
+protected:
+    FaceWindow() {
+        form.resize(780, 580);
+        form.show();
+        QApplication::processEvents();
+    }
+
+    // Lets the detection finish (its result arrives through the event loop).
+    void WaitForDetection() {
+        QElapsedTimer guard;
+        guard.start();
+        while (form.Faces().Running() && guard.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(form.Faces().Running()) << "detection did not finish";
+    }
+
+    bool Open(const QString& path) {
+        if (!QFileInfo::exists(path))
+            return false;
+        return form.OpenImageFile(path);
+    }
+
+    MessageBoxRecorder boxes;
+    TMainForm form;
+};
+
+TEST_F(FaceWindow, CommandSitsInTheEditMenuAfterASeparator) {
+    const QList<QAction*> items = form.Bearbeiten1->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items.back(), form.Gesichtausrichten1);
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(form.Gesichtausrichten1->text(), QStringLiteral("Gesicht ausrichten"));
+    EXPECT_EQ(form.BitBtnXP5->text(), QStringLiteral("Gesicht ausrichten"));
+}
+
+TEST_F(FaceWindow, WithoutAFaceAMessageComesAndNothingChanges) {
+    struct Case {
+        const char* name;
+        QString path; // empty: the blank starting image
+    };
+    for (const Case& c :
+         {Case{"blank", QString()}, Case{"landscape", test::LandscapePhotoPath()}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.path.isEmpty()) {
+            if (!Open(c.path)) {
+                std::printf("landscape sample (opencv-doc) not found; that case skipped\n");
+                continue;
+            }
+            WaitForDetection();
+        }
+        boxes.clear();
+        const FramingSnapshot before = form.CurrentFraming();
+        const bool couldUndo = form.History().CanUndo();
+        const std::size_t steps = std::size_t(form.History().Stack().count());
+        form.Gesichtausrichten1->trigger();
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_NE(boxes.requests()[0].text.find("kein Gesicht gefunden"), std::string::npos);
+        EXPECT_EQ(boxes.requests()[0].caption, std::optional<std::string>("Gesicht ausrichten"));
+        EXPECT_EQ(form.CurrentFraming(), before);
+        EXPECT_EQ(form.History().CanUndo(), couldUndo);
+        EXPECT_EQ(std::size_t(form.History().Stack().count()), steps);
+    }
+}
+
+TEST_F(FaceWindow, AlignsAsOneUndoStepAndTheLinesFollowADrag) {
+    const test::FacePhoto photo = test::MarkedPortraits().front();
+    if (!Open(photo.Path))
+        GTEST_SKIP() << "sample portrait " << photo.Path.toStdString()
+                     << " not found (package opencv-doc); skipped";
+    const FramingSnapshot before = form.CurrentFraming();
+    // Right after the image arrived: waits for the detection if need be.
+    form.Gesichtausrichten1->trigger();
+    EXPECT_TRUE(boxes.requests().empty());
+    ASSERT_TRUE(form.Faces().Result() && form.Faces().Result()->Face);
+
+    const FramingSnapshot after = form.CurrentFraming();
+    EXPECT_NE(after, before);
+    // The zoom edit shows the width that resulted (rounded), and the width
+    // was not rescaled by it.
+    EXPECT_EQ(after.ZoomEd, int(std::lround(after.ImageWidthMm * 100.0 / 35.0)));
+    EXPECT_NE(after.ImageWidthMm, 35.0 * after.ZoomEd / 100.0);
+    EXPECT_TRUE(form.Messung[0]->text().startsWith(QStringLiteral("✔ Gesichtshöhe: 34,0 mm")))
+        << form.Messung[0]->text().toStdString();
+    EXPECT_TRUE(form.Messung[1]->text().startsWith(QStringLiteral("✔ Augenlinie")))
+        << form.Messung[1]->text().toStdString();
+    EXPECT_TRUE(form.Messung[2]->text().startsWith(QStringLiteral("✔ Mitte")))
+        << form.Messung[2]->text().toStdString();
+    EXPECT_TRUE(form.StatusBar1->currentMessage().startsWith(QStringLiteral("Gesicht gefunden")));
+
+    // A drag of 5 mm to the right moves the face off the nose column.
+    const int fw = form.State.FrameWidthPx;
+    ASSERT_GT(fw, 0);
+    const int step = fw * 5 / 35;
+    const double moved = 35.0 * step / fw;
+    form.PaintBox1MouseDown(100, 100);
+    form.PaintBox1MouseMove(100 + step, 100);
+    form.PaintBox1MouseUp(100 + step, 100);
+    EXPECT_TRUE(form.Messung[2]->text().startsWith(QStringLiteral("⚠ Mitte")))
+        << form.Messung[2]->text().toStdString();
+    EXPECT_TRUE(form.Messung[2]->text().contains(QStringLiteral("zu weit rechts")));
+    EXPECT_TRUE(form.StatusBar1->currentMessage().contains(QStringLiteral("Mitte")));
+    EXPECT_NEAR(form.State.ImageOffsetX - after.ImageOffsetX, moved, 1e-9);
+
+    // Undo takes back the drag, then the whole alignment in one step.
+    form.Rueckgaengig1->trigger();
+    EXPECT_EQ(form.CurrentFraming(), after);
+    form.Rueckgaengig1->trigger();
+    EXPECT_EQ(form.CurrentFraming(), before);
+    EXPECT_EQ(form.ZoomEd->asInteger(), 100);
+}
+
+} // namespace
+} // namespace pix
