@@ -7,6 +7,8 @@
 #include "imaging/Pelmora.h"
 
 #include <QString>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace pix {
@@ -22,14 +24,83 @@ namespace {
             .toStdString());
 }
 
+struct PhotoSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+PhotoSize SizeAt(const EditorPicture& picture, int dpi) {
+    const PhotoSize size{MmToPixels(picture.BreitEd, dpi), MmToPixels(picture.HochEd, dpi)};
+    if (size.Width <= 0 || size.Height <= 0)
+        ThrowNotMade(size.Width, size.Height, "ungültige Größe.");
+    return size;
+}
+
+// The image placed on a photo of `size` pixels.
+ImagePlacement PlacementOn(const EditorPicture& picture, PhotoSize size) {
+    return PlaceImage(0, 0, size.Width, picture.BreitEd, picture.State,
+                      DibWidth(picture.CurrentDib), DibHeight(picture.CurrentDib));
+}
+
+// Resampled with a proper filter rather than drawn by nearest neighbour: the
+// photo leaves the editor (file, sheet, printer), where a reduced portrait
+// would alias and an enlarged one show blocks. Returns the part written;
+// the rest of the target is left as it was.
+PartRect DrawImage(const EditorPicture& picture, PhotoSize size, const ResampleTarget& target) {
+    if (picture.CurrentDib.Bits == nullptr)
+        return {};
+    try {
+        return ResampleInto(picture.CurrentDib, PlacementOn(picture, size), target);
+    } catch (const std::bad_alloc&) {
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    } catch (const ResampleError&) {
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    }
+}
+
+// A device that takes DIB transfers only (no raster to write in place): the
+// part is resampled on its own and transferred.
+void TransferImage(const EditorPicture& picture, PhotoSize size, HDC memory) {
+    if (picture.CurrentDib.Bits == nullptr)
+        return;
+    ResampledPart part;
+    try {
+        part = ResampleVisiblePart(picture.CurrentDib, PlacementOn(picture, size), size.Width,
+                                   size.Height);
+    } catch (const std::bad_alloc&) {
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    } catch (const ResampleError&) {
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    }
+    if (!part.empty() &&
+        SetDIBitsToDevice(memory, part.Left, part.Top, DWORD(part.Width), DWORD(part.Height), 0, 0,
+                          0, UINT(part.Height), part.Bits.get(), &part.Info, DIB_RGB_COLORS) == 0)
+        ThrowNotMade(size.Width, size.Height, "das Bild konnte nicht übertragen werden.");
+}
+
+// White B, G, R bytes everywhere in a 24-bit record except in `part`.
+void WhiteAround(const TDib& dib, const PartRect& part) {
+    const int width = DibWidth(dib), height = DibHeight(dib);
+    const auto white = [&](int storageRow, int from, int to) {
+        if (from < to)
+            std::memset(dib.Bits + std::ptrdiff_t(dib.LineBytes) * storageRow + 3 * from, 0xFF,
+                        std::size_t(to - from) * 3);
+    };
+    for (int y = 0; y < height; ++y) {
+        const int storageRow = height - 1 - y;
+        if (part.empty() || y < part.Top || y >= part.Top + part.Height) {
+            white(storageRow, 0, width);
+        } else {
+            white(storageRow, 0, part.Left);
+            white(storageRow, part.Left + part.Width, width);
+        }
+    }
+}
+
 } // namespace
 
 UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWith) {
-    const int width = MmToPixels(picture.BreitEd, dpi);
-    const int height = MmToPixels(picture.HochEd, dpi);
-    if (width <= 0 || height <= 0)
-        ThrowNotMade(width, height, "ungültige Größe.");
-
+    const PhotoSize size = SizeAt(picture, dpi);
     WindowDC display;
     if (compatibleWith == nullptr) {
         display = WindowDC(GetDesktopWindow());
@@ -39,36 +110,34 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
     // White all over from the start: the photo's background (a white pen and
     // brush over the whole bitmap) in the one fill a new bitmap gets anyway.
     UniqueBitmap bitmap(
-        CreateFilledCompatibleBitmap(compatibleWith, width, height, RGB(255, 255, 255)));
+        CreateFilledCompatibleBitmap(compatibleWith, size.Width, size.Height, RGB(255, 255, 255)));
     if (!bitmap)
-        ThrowNotMade(width, height, "zu wenig Speicher.");
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
     const UniqueDC memory(CreateCompatibleDC(compatibleWith));
     if (!memory)
-        ThrowNotMade(width, height, "kein Gerätekontext verfügbar.");
+        ThrowNotMade(size.Width, size.Height, "kein Gerätekontext verfügbar.");
     const SelectedBitmap selected(memory.get(), bitmap.get());
-    const TDib& dib = picture.CurrentDib;
-    if (dib.Bits != nullptr) {
-        const int imageWidth = DibWidth(dib);
-        const int imageHeight = DibHeight(dib);
-        const ImagePlacement at =
-            PlaceImage(0, 0, width, picture.BreitEd, picture.State, imageWidth, imageHeight);
-        // Resampled with a proper filter rather than drawn by nearest
-        // neighbour: the photo leaves the editor (file, sheet, printer), where
-        // a reduced portrait would alias and an enlarged one show blocks.
-        ResampledPart part;
-        try {
-            part = ResampleVisiblePart(dib, at, width, height);
-        } catch (const std::bad_alloc&) {
-            ThrowNotMade(width, height, "zu wenig Speicher.");
-        } catch (const ResampleError&) {
-            ThrowNotMade(width, height, "zu wenig Speicher.");
-        }
-        if (!part.empty() && SetDIBitsToDevice(memory.get(), part.Left, part.Top, DWORD(part.Width),
-                                               DWORD(part.Height), 0, 0, 0, UINT(part.Height),
-                                               part.Bits.get(), &part.Info, DIB_RGB_COLORS) == 0)
-            ThrowNotMade(width, height, "das Bild konnte nicht übertragen werden.");
+    const RasterAccess raster = MemoryRaster(memory.get());
+    if (raster.pixels == nullptr) {
+        TransferImage(picture, size, memory.get());
+        return bitmap;
     }
+    DrawImage(picture, size,
+              {reinterpret_cast<std::uint8_t*>(raster.pixels), raster.bytesPerLine, raster.width,
+               raster.height, 4, false});
     return bitmap;
+}
+
+DibOwner GetPassDib(const EditorPicture& picture, int dpi) {
+    const PhotoSize size = SizeAt(picture, dpi);
+    DibOwner dib(newdib(size.Width, size.Height, 24, nullptr, 0));
+    if (!dib)
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    const TDib& record = dib.get();
+    const PartRect part =
+        DrawImage(picture, size, {record.Bits, record.LineBytes, size.Width, size.Height, 3, true});
+    WhiteAround(record, part);
+    return dib;
 }
 
 } // namespace pix

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gdi/GdiHandles.h"
+#include "platform/pelmora/DibOwner.h"
 
 #include <stdexcept>
 #include <string>
@@ -26,5 +27,10 @@ public:
 // caller owns the result; the bitmap is not selected into any DC. Throws
 // PassBitError when the bitmap cannot be made.
 UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWith = nullptr);
+
+// The same photo, pixel for pixel, as a 24-bit bottom-up image record: what a
+// file is written from, rendered straight into the record's rows. The caller
+// owns the record. Throws PassBitError when it cannot be made.
+DibOwner GetPassDib(const EditorPicture& picture, int dpi);
 
 } // namespace pix

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -269,42 +271,123 @@ void CubicResample(const cv::Mat& source, const Axis& x, const Axis& y, const So
                         cv::BORDER_REPLICATE, border);
 }
 
+// B, G, R rows of `width` pixels starting at `first`, lineBytes apart, in
+// the wrong order (reversed) and/or still packed for a 4-byte target: put
+// each row where it belongs, widened to B, G, R, 255 for a 4-byte target.
+// Row buffers only, no copy of the part.
+void FinishRows(std::uint8_t* first, std::ptrdiff_t lineBytes, int width, int height,
+                int bytesPerPixel, bool reversed) {
+    if (bytesPerPixel == 3 && !reversed)
+        return;
+    const std::size_t packed = std::size_t(width) * 3;
+    const auto row = [&](int r) {
+        return first + lineBytes * r;
+    };
+    const auto put = [&](const std::uint8_t* bgr, std::uint8_t* target) {
+        if (bytesPerPixel == 3)
+            std::memcpy(target, bgr, packed);
+        else
+            cv::hal::cvtBGRtoBGR(bgr, packed, target, std::size_t(width) * 4, width, 1, CV_8U, 3, 4,
+                                 false);
+    };
+    const int count = reversed ? (height + 1) / 2 : height;
+    cv::parallel_for_(cv::Range(0, count), [&](const cv::Range& range) {
+        std::vector<std::uint8_t> upper(packed), lower(packed);
+        for (int r = range.start; r < range.end; ++r) {
+            const int mirror = reversed ? height - 1 - r : r;
+            std::memcpy(upper.data(), row(r), packed);
+            if (mirror != r) {
+                std::memcpy(lower.data(), row(mirror), packed);
+                put(upper.data(), row(mirror));
+                put(lower.data(), row(r));
+            } else {
+                put(upper.data(), row(r));
+            }
+        }
+    });
+}
+
 } // namespace
 
 void PartMemoryRelease::operator()(std::uint8_t* bits) const {
     ::operator delete[](bits, std::align_val_t(HugePageBytes));
 }
 
-ResampledPart ResampleVisiblePart(const TDib& image, const ImagePlacement& at, int targetWidth,
-                                  int targetHeight) {
-    ResampledPart part;
-    const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
-    if (image.Bits == nullptr || imageWidth <= 0 || imageHeight <= 0 || at.DestWidth <= 0 ||
-        at.DestHeight <= 0)
-        return part;
-    // Visible destination, relative to the rectangle's corner; 64 bits since
-    // the corner may lie far outside the target.
-    const auto visible = [](int dest, int size, int target) {
-        const std::int64_t begin = std::max<std::int64_t>(0, -std::int64_t(dest));
-        const std::int64_t end = std::min<std::int64_t>(size, std::int64_t(target) - dest);
-        return std::pair{int(begin), int(std::max(begin, end))};
+PartRect VisiblePart(const ImagePlacement& at, int targetWidth, int targetHeight) {
+    if (at.DestWidth <= 0 || at.DestHeight <= 0)
+        return {};
+    // 64 bits: the corner may lie far outside the target.
+    const auto span = [](int dest, int size, int target) {
+        const std::int64_t begin = std::max<std::int64_t>(0, dest);
+        const std::int64_t end = std::min<std::int64_t>(target, std::int64_t(dest) + size);
+        return std::pair{int(begin), int(std::max<std::int64_t>(0, end - begin))};
     };
-    const auto [left, right] = visible(at.XDest, at.DestWidth, targetWidth);
-    const auto [top, bottom] = visible(at.YDest, at.DestHeight, targetHeight);
-    if (left >= right || top >= bottom)
-        return part;
+    const auto [left, width] = span(at.XDest, at.DestWidth, targetWidth);
+    const auto [top, height] = span(at.YDest, at.DestHeight, targetHeight);
+    if (width == 0 || height == 0)
+        return {};
+    return {left, top, width, height};
+}
 
-    const Axis x{imageWidth, at.DestWidth, left, right};
+PartRect ResampleInto(const TDib& image, const ImagePlacement& at, const ResampleTarget& target) {
+    const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
+    if (image.Bits == nullptr || imageWidth <= 0 || imageHeight <= 0)
+        return {};
+    const PartRect part = VisiblePart(at, target.Width, target.Height);
+    if (part.empty())
+        return part;
+    // Visible destination, relative to the rectangle's corner.
+    const int left = int(std::int64_t(part.Left) - at.XDest);
+    const int top = int(std::int64_t(part.Top) - at.YDest);
+    const Axis x{imageWidth, at.DestWidth, left, left + part.Width};
     // Rows from the bottom: destination row d from the top is row DestHeight - 1 - d.
-    const Axis y{imageHeight, at.DestHeight, at.DestHeight - bottom, at.DestHeight - top};
+    const Axis y{imageHeight, at.DestHeight, at.DestHeight - top - part.Height,
+                 at.DestHeight - top};
     const bool reducing = at.DestWidth < imageWidth;
     const SourceSpan cols = reducing ? AreaSpan(x) : InterpolationSpan(x);
     const SourceSpan rows = reducing ? AreaSpan(y) : InterpolationSpan(y);
 
-    part.Left = at.XDest + left;
-    part.Top = at.YDest + top;
-    part.Width = x.DestCount();
-    part.Height = y.DestCount();
+    // The part's rows in the target, in storage order. The result is written
+    // there as B, G, R rows bottom-up (the source's order) and, for a
+    // top-down or 4-byte target, reordered and widened in place.
+    const int firstStorageRow =
+        target.BottomUp ? target.Height - part.Top - part.Height : part.Top;
+    std::uint8_t* const corner = target.Bits + target.LineBytes * firstStorageRow +
+                                 std::ptrdiff_t(target.BytesPerPixel) * part.Left;
+    try {
+        cv::Mat result(part.Height, part.Width, CV_8UC3, corner, std::size_t(target.LineBytes));
+        LeaveWideVectorState();
+        const cv::Mat source = SourceRegion(image, cols, rows);
+        if (reducing)
+            AreaResample(source, x, y, cols, rows, result);
+        else
+            CubicResample(source, x, y, cols, rows, result);
+        FinishRows(corner, target.LineBytes, part.Width, part.Height, target.BytesPerPixel,
+                   !target.BottomUp);
+    } catch (const cv::Exception& e) {
+        throw ResampleError(e.what());
+    } catch (const ResampleError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        // The library's worker threads could not be started (memory short).
+        throw ResampleError(e.what());
+    }
+    return part;
+}
+
+ResampledPart ResampleVisiblePart(const TDib& image, const ImagePlacement& at, int targetWidth,
+                                  int targetHeight) {
+    ResampledPart part;
+    const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
+    if (image.Bits == nullptr || imageWidth <= 0 || imageHeight <= 0)
+        return part;
+    const PartRect visible = VisiblePart(at, targetWidth, targetHeight);
+    if (visible.empty())
+        return part;
+    part.Left = visible.Left;
+    part.Top = visible.Top;
+    part.Width = visible.Width;
+    part.Height = visible.Height;
     part.LineBytes = AlignedLineBytes(part.Width);
     part.Info.bmiHeader.biWidth = part.Width;
     part.Info.bmiHeader.biHeight = part.Height;
@@ -312,18 +395,12 @@ ResampledPart ResampleVisiblePart(const TDib& image, const ImagePlacement& at, i
     part.Info.bmiHeader.biCompression = BI_RGB;
     part.Info.bmiHeader.biSizeImage = DWORD(std::int64_t(part.LineBytes) * part.Height);
     part.Bits = AllocatePartMemory(std::size_t(part.LineBytes) * std::size_t(part.Height));
-    try {
-        cv::Mat result(part.Height, part.Width, CV_8UC3, part.Bits.get(),
-                       std::size_t(part.LineBytes));
-        LeaveWideVectorState();
-        const cv::Mat source = SourceRegion(image, cols, rows);
-        if (reducing)
-            AreaResample(source, x, y, cols, rows, result);
-        else
-            CubicResample(source, x, y, cols, rows, result);
-    } catch (const cv::Exception& e) {
-        throw ResampleError(e.what());
-    }
+    // The part is a target of its own, with the rectangle moved by its corner.
+    const ImagePlacement shifted{int(std::int64_t(at.XDest) - part.Left),
+                                 int(std::int64_t(at.YDest) - part.Top), at.DestWidth,
+                                 at.DestHeight};
+    ResampleInto(image, shifted,
+                 {part.Bits.get(), part.LineBytes, part.Width, part.Height, 3, true});
     return part;
 }
 

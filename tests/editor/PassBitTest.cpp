@@ -303,10 +303,88 @@ TEST_F(PassBit, MemoryRunningOutWhileResamplingGivesTheGermanMessage) {
     if (UnderAddressSanitizer)
         GTEST_SKIP() << "an address-space limit does not mix with the sanitizer's shadow memory";
     // In a child process whose address space leaves room for the bitmap but
-    // not for the resampled image beside it.
+    // not for the resampling's working memory beside it: the region of a
+    // 32-bit image converted to 24 bits for the filter (22 MB).
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Use(MakeDib24(350, 450, Coded));
+    Use(DibOwner(newdib(2400, 3000, 32, nullptr, 0)));
+    ASSERT_TRUE(image_);
     EXPECT_EXIT(RenderWithRoomForTheBitmapOnly(picture_), testing::ExitedWithCode(0), "");
+}
+
+// The record's pixels as an image, top row first.
+QImage PixelsOfRecord(const TDib& dib) {
+    const int width = DibWidth(dib), height = DibHeight(dib);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, 0xFF000000u | getpixel(dib, x, height - 1 - y));
+    return image;
+}
+
+// The record a file is written from is the photo of GetPassBit pixel for
+// pixel, and both are what the device layer's DIB transfer of the resampled
+// part gives (the route a device without a raster of its own takes).
+TEST_F(PassBit, RecordForSavingIsThePhotoPixelForPixel) {
+    struct Case {
+        const char* name;
+        double offsetX, offsetY, widthMm;
+        int dpi;
+    };
+    Use(MakeDib24(300, 200, Blocks));
+    FakeDevice transfersOnly;
+    for (const Case c : {Case{"zoom 100, cut at the bottom", 0.0, 0.0, 35.0, 150},
+                         Case{"zoomed 400 % about the centre", -52.5, -67.5, 140.0, 150},
+                         Case{"reduced, shifted left and down", -8.35, 2.9, 60.0, 96},
+                         Case{"shrunk inside the photo", 3.7, 11.1, 10.0, 200},
+                         Case{"dragged out", 36.0, 0.0, 35.0, 96}}) {
+        SCOPED_TRACE(c.name);
+        picture_.State.ImageOffsetX = c.offsetX;
+        picture_.State.ImageOffsetY = c.offsetY;
+        picture_.State.ImageWidthMm = c.widthMm;
+        const QImage transferred = PixelsOf(GetPassBit(picture_, c.dpi, transfersOnly.dc()).get());
+        EXPECT_EQ(PixelsOf(GetPassBit(picture_, c.dpi).get()), transferred);
+        const DibOwner record = GetPassDib(picture_, c.dpi);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(DibBitCount(record.get()), 24);
+        EXPECT_GT(record.get().Info->bmiHeader.biHeight, 0); // bottom-up
+        EXPECT_EQ(PixelsOfRecord(record.get()), transferred);
+    }
+    EXPECT_GT(transfersOnly.count(DeviceCallKind::SetDIBitsToDevice), 0);
+}
+
+TEST_F(PassBit, RecordForSavingHasThePhotosSizeAndIsWhiteWithoutAnImage) {
+    const DibOwner record = GetPassDib(picture_, 300);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(DibWidth(record.get()), 413);
+    EXPECT_EQ(DibHeight(record.get()), 531);
+    QImage white(413, 531, QImage::Format_RGB32);
+    white.fill(qRgb(255, 255, 255));
+    EXPECT_EQ(PixelsOfRecord(record.get()), white);
+    picture_.CurrentDib = TDib{};
+    EXPECT_EQ(PixelsOfRecord(GetPassDib(picture_, 300).get()), white);
+}
+
+TEST_F(PassBit, RecordThatCannotBeMadeThrowsAGermanMessage) {
+    const std::size_t limit = MaxImageBytes();
+    SetMaxImageBytes(std::size_t(1) << 19); // 413 x 531 x 3 bytes (658 kB) are more
+    const auto before = LiveDibCount();
+    try {
+        (void)GetPassDib(picture_, 300);
+        ADD_FAILURE() << "no exception";
+    } catch (const PassBitError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "Das Passbild (413 × 531 Pixel) konnte nicht erzeugt werden: zu wenig Speicher.");
+    }
+    SetMaxImageBytes(limit);
+    EXPECT_EQ(LiveDibCount(), before);
+    try {
+        (void)GetPassDib(picture_, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const PassBitError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Das Passbild (0 × 0 Pixel) konnte nicht erzeugt werden: ungültige Größe.");
+    }
 }
 
 TEST_F(PassBit, SizeOfNoPixelsThrowsAGermanMessage) {

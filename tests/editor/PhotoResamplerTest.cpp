@@ -246,6 +246,56 @@ TEST(PhotoResampler, UniformImageKeepsItsColourExactlyAndNothingOutsideIsTouched
     }
 }
 
+// Written straight into a target's own rows, a device raster (top-down,
+// 0xFFRRGGBB) or a 24-bit DIB (bottom-up), the part is what the device
+// layer's DIB transfer makes of the part resampled on its own, and every
+// pixel outside it keeps its value.
+TEST(PhotoResampler, InPlaceIntoRasterAndDibGivesWhatTheTransferGives) {
+    const DibOwner image =
+        MakeDib24(160, 120, [](int x, int y) { return ZonePlate(x, y, 160, 120, 0.4); });
+    constexpr int Width = 150, Height = 110;
+    const QRgb background = qRgb(90, 91, 92);
+    for (const ImagePlacement at :
+         {ImagePlacement{0, 0, 150, 112}, ImagePlacement{7, 5, 61, 45},
+          ImagePlacement{-23, -31, 397, 297}, ImagePlacement{40, -9, 200, 150},
+          ImagePlacement{-60, 30, 120, 90}, ImagePlacement{3, 2, 160, 120},
+          ImagePlacement{0, -40, 170, 127}}) {
+        SCOPED_TRACE(testing::Message() << at.XDest << ", " << at.YDest << ", " << at.DestWidth);
+        MemoryCanvas reference(Width, Height);
+        reference.paint([&](int, int) { return background; });
+        const ResampledPart part = ResampleVisiblePart(image.get(), at, Width, Height);
+        ASSERT_FALSE(part.empty());
+        ASSERT_NE(SetDIBitsToDevice(reference.dc(), part.Left, part.Top, DWORD(part.Width),
+                                    DWORD(part.Height), 0, 0, 0, UINT(part.Height), part.Bits.get(),
+                                    &part.Info, DIB_RGB_COLORS),
+                  0);
+        const QImage expected = reference.pixels();
+
+        QImage raster(Width, Height, QImage::Format_RGB32);
+        raster.fill(background);
+        const PartRect written = ResampleInto(
+            image.get(), at, {raster.bits(), raster.bytesPerLine(), Width, Height, 4, false});
+        EXPECT_EQ(written.Left, part.Left);
+        EXPECT_EQ(written.Top, part.Top);
+        EXPECT_EQ(written.Width, part.Width);
+        EXPECT_EQ(written.Height, part.Height);
+        EXPECT_EQ(raster, expected);
+
+        const DibOwner dib(newdib(Width, Height, 24, nullptr, 0));
+        ASSERT_TRUE(dib);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                setpixel(dib.get(), x, y, background & 0xFFFFFF);
+        ResampleInto(image.get(), at,
+                     {dib.get().Bits, dib.get().LineBytes, Width, Height, 3, true});
+        QImage fromDib(Width, Height, QImage::Format_RGB32);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                fromDib.setPixel(x, y, 0xFF000000u | getpixel(dib.get(), x, Height - 1 - y));
+        EXPECT_EQ(fromDib, expected);
+    }
+}
+
 TEST(PhotoResampler, DestinationOutsideTheTargetGivesNothing) {
     const DibOwner image = MakeDib24(30, 20, [](int, int) { return qRgb(0, 0, 0); });
     for (const ImagePlacement at : {ImagePlacement{100, 0, 30, 20}, ImagePlacement{-30, 0, 30, 20},
