@@ -217,9 +217,7 @@ void TBlattSpeichernForm::BitBtn2Click() {
     flow.ChooseResolution = [resolution] {
         return RunResolutionDialog(*resolution);
     };
-    flow.Render = [this](int dpi) {
-        return GetPassBitBlatt(dpi);
-    };
+    flow.Render = RecordOfBitmap([this](int dpi) { return GetPassBitBlatt(dpi); });
     RunPhotoSave(flow);
 }
 

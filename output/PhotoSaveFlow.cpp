@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pix {
 
@@ -63,15 +65,12 @@ SaveResult RunPhotoSave(const PhotoSaveFlow& flow) {
     try {
         // The busy dialog and wait cursor end before any message box shows.
         SaveProgress progress(flow.Owner, flow.ProgressDelay);
-        DibOwner dib;
-        {
-            const UniqueBitmap photo = flow.Render(*dpi);
-            progress.Poll();
-            dib = DibFromBitmap(photo.get(), &result.Message);
-        } // the bitmap is freed here, before the encoder needs its memory
+        const DibOwner dib = flow.Render(*dpi);
         progress.Poll();
         if (dib)
             progress.RunInBackground([&] { result = WritePhotoDib(dib.get(), request); });
+        else
+            result.Message = "Es ist kein Bild zum Speichern vorhanden.";
     } catch (const std::bad_alloc&) {
         result.Saved = false;
         result.Message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
@@ -83,6 +82,20 @@ SaveResult RunPhotoSave(const PhotoSaveFlow& flow) {
         return SaveResult::Saved;
     ShowError(flow.MessageOwner, result.Message);
     return SaveResult::Failed;
+}
+
+std::function<DibOwner(int dpi)> RecordOfBitmap(std::function<UniqueBitmap(int dpi)> render) {
+    return [render = std::move(render)](int dpi) {
+        std::string message;
+        DibOwner dib;
+        {
+            const UniqueBitmap picture = render(dpi);
+            dib = DibFromBitmap(picture.get(), &message);
+        } // the bitmap is freed here, before the encoder needs its memory
+        if (!dib)
+            throw std::runtime_error(message);
+        return dib;
+    };
 }
 
 } // namespace pix

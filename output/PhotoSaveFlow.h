@@ -6,6 +6,7 @@
 
 #include "editor/SaveCommand.h"
 #include "platform/gdi/GdiHandles.h"
+#include "platform/pelmora/DibOwner.h"
 
 #include <chrono>
 #include <functional>
@@ -32,9 +33,10 @@ struct PhotoSaveFlow {
     HWND MessageOwner = nullptr; // owner of the message boxes
     // Shows the resolution dialog modally: its resolution on OK, nullopt otherwise.
     std::function<std::optional<int>()> ChooseResolution;
-    // The picture at a resolution; the flow owns and frees the bitmap. May
-    // throw (PassBitError) with a German text for the user.
-    std::function<UniqueBitmap(int dpi)> Render;
+    // The picture at a resolution as a 24-bit record, which is encoded as it
+    // stands (no further copy); the flow owns and frees it. May throw
+    // (PassBitError) with a German text for the user.
+    std::function<DibOwner(int dpi)> Render;
     // The picture's size in millimetres, read when it is rendered: the page
     // of a PDF. Empty: the page follows the pixels and the resolution.
     std::function<PictureSizeMm()> SizeMm;
@@ -53,5 +55,10 @@ struct PhotoSaveFlow {
 //      sees an error box titled "Pixamund" with the German reason, naming the
 //      file, and nothing on the disk has changed (Failed).
 SaveResult RunPhotoSave(const PhotoSaveFlow& flow);
+
+// A Render for a picture that is rendered as a bitmap (the sheet): the bitmap
+// is read into a record and freed before the record is encoded. Throws a
+// std::runtime_error with a German text when the pixels cannot be read.
+std::function<DibOwner(int dpi)> RecordOfBitmap(std::function<UniqueBitmap(int dpi)> render);
 
 } // namespace pix

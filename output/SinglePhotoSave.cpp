@@ -28,7 +28,7 @@ SaveCommand MakeSinglePhotoSaveCommand(TDPIForm& dpiForm) {
             return RunResolutionDialog(dpiForm);
         };
         flow.Render = [&form](int dpi) {
-            return GetPassBit(form.Picture(), dpi);
+            return GetPassDib(form.Picture(), dpi);
         };
         flow.SizeMm = [&form] {
             const EditorPicture photo = form.Picture();

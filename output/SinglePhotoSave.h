@@ -1,6 +1,7 @@
 // The main window's single-photo save command, "Speichern einzeln...": the
-// passport photo as GetPassBit renders it, through the window's SaveDialog1
-// and the resolution dialog DPIForm.
+// passport photo as GetPassBit renders it (rendered by GetPassDib straight
+// into the record that is encoded), through the window's SaveDialog1 and the
+// resolution dialog DPIForm.
 #pragma once
 
 #include "editor/SaveCommand.h"

@@ -1,6 +1,7 @@
-// The last step of saving a photo: the rendered bitmap becomes a 24-bit image
-// record, and the image library writes it atomically in the format of the
-// chosen save-filter entry, with the resolution stored in the file.
+// The last step of saving a photo: the rendered 24-bit image record (or a
+// rendered bitmap read into one) is written atomically by the image library
+// in the format of the chosen save-filter entry, with the resolution stored
+// in the file.
 #pragma once
 
 #include "platform/gdi/Gdi.h"
