@@ -1,4 +1,4 @@
-// Shared by the fuzz targets: the input as a read-only stream, and a size
+// Shared by the fuzz targets: the input as a stream, and a size
 // limit low enough that every accepted image decodes quickly.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pix::fuzz {
 
@@ -17,11 +19,21 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
+// The input as a real file in memory (memfd): unlike fmemopen's stream it has
+// a descriptor, so the readers' fstat sees its true size as for a file on disk.
 inline Stream openMemory(const std::uint8_t* data, std::size_t size) {
-    static std::uint8_t empty = 0;
-    // fmemopen wants a non-null buffer of at least one byte.
-    return Stream(size == 0 ? fmemopen(&empty, 1, "rb")
-                            : fmemopen(const_cast<std::uint8_t*>(data), size, "rb"));
+    const int fd = ::memfd_create("fuzz-input", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    Stream stream(::fdopen(fd, "w+b"));
+    if (!stream) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (size > 0 && std::fwrite(data, 1, size, stream.get()) != size)
+        return nullptr;
+    std::rewind(stream.get());
+    return stream;
 }
 
 // Decodes with `decode`, checks the record and releases it.
