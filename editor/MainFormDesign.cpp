@@ -214,6 +214,8 @@ void TMainForm::BindEvents() {
     connect(PaintBox1, &PaintBoxWidget::mouseUp, this, &TMainForm::PaintBox1MouseUp);
     PaintBox1->setRebuild([this] { RenderView(); });
     ScrollBox1->viewport()->installEventFilter(this);
+    for (TRxSpinEdit* edit : {BreitEd, HochEd, ZoomEd})
+        edit->installEventFilter(this); // undo and redo keys go to the window
 }
 
 } // namespace pix

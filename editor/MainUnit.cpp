@@ -20,6 +20,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -164,7 +165,21 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::ShortcutOverride &&
+        (watched == BreitEd || watched == HochEd || watched == ZoomEd) &&
+        IsUndoKey(static_cast<const QKeyEvent*>(event))) {
+        // Undo and redo in an edit are the window's: a typed value is a step
+        // of its own, and the edit's text undo would retype it through the
+        // change handlers (a zoom rescaled twice is not the old framing).
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::IsUndoKey(const QKeyEvent* event) const {
+    const QKeySequence pressed(event->keyCombination());
+    return Rueckgaengig1->shortcuts().contains(pressed) ||
+           Wiederholen1->shortcuts().contains(pressed);
 }
 
 void TMainForm::FormMouseWheelDown() {

@@ -20,6 +20,7 @@
 class QAction;
 class QCheckBox;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -209,6 +210,8 @@ private:
     // Sets the edits and the state to framing without running their change
     // handlers or recording anything, then repaints once.
     void RestoreFraming(const FramingSnapshot& framing);
+    // Whether event is one of the undo or redo items' keys.
+    bool IsUndoKey(const QKeyEvent* event) const;
     void UpdateUndoActions();
     // The measurement lines and the status bar from the detection and the
     // framing now.

@@ -233,6 +233,28 @@ TEST_F(FramingUndo, ShortcutsUndoAndRedoAndTheItemsFollowTheHistory) {
     }
 }
 
+TEST_F(FramingUndo, ShortcutsReachTheWindowWithTheFocusInAnEdit) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const Shot before = shot();
+    form.ZoomEd->setFocus();
+    QTest::keyClick(form.ZoomEd, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.ZoomEd, QStringLiteral("150"));
+    const Shot after = shot();
+    ASSERT_EQ(after.framing.ZoomEd, 150);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(focus == form.ZoomEd || focus->parentWidget() == form.ZoomEd);
+
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+    expectShows(before, "after Ctrl+Z in the edit");
+    QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+    expectShows(after, "after Ctrl+Y in the edit");
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    expectShows(after, "Ctrl+Shift+Z with nothing to redo");
+    EXPECT_EQ(form.History().ReachableSteps(), 1);
+}
+
 struct ReleaseCase {
     const char* name;
     int replacements;
