@@ -53,13 +53,22 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint at) {
     QApplication::sendEvent(target, &event);
 }
 
-// One wheel notch over the view; angle +120 is a turn up, -120 down.
-void WheelOverView(TMainForm& form, int angle) {
-    QWidget* viewport = form.ScrollBox1->viewport();
+// One wheel notch over target; angle +120 is a turn up, -120 down. Sent to
+// the window when target leaves it, as the application passes it on.
+void WheelOver(TMainForm& form, QWidget* target, int angle) {
     const QPointF at(10, 10);
-    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &event);
+    if (!QApplication::sendEvent(target, &event) || !event.isAccepted()) {
+        QWheelEvent passed(target->mapTo(&form, at), target->mapToGlobal(at), QPoint(),
+                           QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                           false);
+        QApplication::sendEvent(&form, &passed);
+    }
+}
+
+void WheelOverView(TMainForm& form, int angle) {
+    WheelOver(form, form.ScrollBox1->viewport(), angle);
 }
 
 class FramingUndo : public ::testing::Test {
@@ -122,17 +131,37 @@ TEST_F(FramingUndo, ADragFromPressToReleaseIsOneStep) {
     expectRoundTrip(before, after);
 }
 
-TEST_F(FramingUndo, ARunOfWheelNotchesIsOneStep) {
+struct RunCase {
+    const char* name;
+    std::function<void(TMainForm&)> step; // one notch or one spin step
+    int zoomAfterThree;
+};
+
+class ARun : public FramingUndo, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ARun, OfThreeZoomStepsIsOneStep) {
+    form.ChangeFraming(QStringLiteral("Vorbereitung"), [this] { form.State.ImageOffsetX = 6.5; });
     const Shot before = shot();
-    for (int notch = 0; notch < 3; ++notch)
-        WheelOverView(form, -120); // down over the view zooms in
+    for (int i = 0; i < 3; ++i)
+        GetParam().step(form);
     const Shot after = shot();
 
-    EXPECT_EQ(after.framing.ZoomEd, 103);
-    EXPECT_EQ(after.framing.ImageWidthMm, 35.0 * 103 / 100);
-    EXPECT_EQ(form.History().ReachableSteps(), 1);
+    EXPECT_EQ(after.framing.ZoomEd, GetParam().zoomAfterThree);
+    EXPECT_EQ(after.framing.ImageWidthMm, 35.0 * GetParam().zoomAfterThree / 100);
+    EXPECT_EQ(form.History().ReachableSteps(), 2) << "the preparation and the run";
     expectRoundTrip(before, after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ARun,
+    ::testing::Values(
+        RunCase{"WheelDownOverTheView", [](TMainForm& f) { WheelOverView(f, -120); }, 103},
+        RunCase{"WheelUpOverTheView", [](TMainForm& f) { WheelOverView(f, 120); }, 97},
+        RunCase{"WheelUpOverTheWindow", [](TMainForm& f) { WheelOver(f, f.Panel2, 120); }, 103},
+        RunCase{"SpinButtonUp", [](TMainForm& f) { QTest::keyClick(f.ZoomEd, Qt::Key_Up); }, 103},
+        RunCase{"SpinButtonDown", [](TMainForm& f) { QTest::keyClick(f.ZoomEd, Qt::Key_Down); },
+                97}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct TypedCase {
     const char* name;
