@@ -146,10 +146,13 @@ bool Larger(const cv::Rect& a, const cv::Rect& b) {
 }
 
 // The eyes in the upper part of the face: the largest find in each half.
-void FindEyes(cv::CascadeClassifier& eyeCascade, const cv::Mat& equalized, const cv::Rect& face,
+void FindEyes(cv::CascadeClassifier& eyeCascade, const cv::Mat& grey, const cv::Rect& face,
               int factor, DetectedFace& out) {
     const cv::Rect upper(face.x, face.y + face.height / 5, face.width, face.height * 2 / 5);
-    const cv::Mat region = equalized(upper & cv::Rect(0, 0, equalized.cols, equalized.rows));
+    // Equalized within the face only: a large even background would squeeze
+    // the face's greys together in a histogram of the whole picture.
+    cv::Mat region;
+    cv::equalizeHist(grey(upper & cv::Rect(0, 0, grey.cols, grey.rows)), region);
     std::vector<cv::Rect> eyes;
     const int smallest = std::max(8, face.width / 8);
     eyeCascade.detectMultiScale(region, eyes, 1.1, 3, 0, cv::Size(smallest, smallest),
@@ -272,14 +275,14 @@ FaceDetection DetectFace(const ReducedGrey& reduced) {
     if (reduced.Empty())
         return result;
     const cv::Mat& grey = reduced.pixels().Grey;
-    cv::Mat equalized;
-    cv::equalizeHist(grey, equalized);
+    // The cascades normalise each window by its own contrast; the picture is
+    // searched as it is.
 
     const int smallest = std::max(24, std::min(grey.cols, grey.rows) / 8);
     std::vector<cv::Rect> faces;
     {
         const std::lock_guard lock(cascades.Busy);
-        cascades.Face.detectMultiScale(equalized, faces, 1.1, 5, 0, cv::Size(smallest, smallest));
+        cascades.Face.detectMultiScale(grey, faces, 1.1, 5, 0, cv::Size(smallest, smallest));
     }
     if (faces.empty())
         return result;
@@ -291,7 +294,7 @@ FaceDetection DetectFace(const ReducedGrey& reduced) {
                        double(face.width) * factor, double(face.height) * factor};
     {
         const std::lock_guard lock(cascades.Busy);
-        FindEyes(cascades.Eye, equalized, face, factor, found);
+        FindEyes(cascades.Eye, grey, face, factor, found);
     }
     result.Face = found;
     result.Statistics = MeasurePicture(grey, face);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 namespace pix {
 namespace {
@@ -153,6 +154,19 @@ TEST_P(FacePhotoTest, AlignedPhotoHasTheEyesInTheZoneAndTheFaceOnTheNoseColumn) 
     }
 }
 
+TEST_P(FacePhotoTest, SharpFaceAboveTheLimitBlurredOneBelow) {
+    EXPECT_GE(detection_.Statistics.FaceSharpness, MinFaceSharpness);
+    // A Gaussian blur of 3 pixels (sigma) over the whole picture.
+    const TDib& image = image_.get();
+    cv::Mat pixels(DibHeight(image), DibWidth(image), CV_8UC3, image.Bits,
+                   std::size_t(image.LineBytes));
+    cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), 3.0);
+    const FaceDetection blurred = DetectFace(image);
+    if (!blurred.Face)
+        GTEST_SKIP() << "no face found in the blurred picture";
+    EXPECT_LT(blurred.Statistics.FaceSharpness, MinFaceSharpness);
+}
+
 INSTANTIATE_TEST_SUITE_P(Portraits, FacePhotoTest, testing::ValuesIn(test::MarkedPortraits()),
                          [](const auto& param) { return param.param.Name; });
 
@@ -171,6 +185,42 @@ TEST(FaceDetection, LandscapeAndBlankImageHaveNoFace) {
     const FaceDetection blankResult = DetectFace(blank.get());
     EXPECT_TRUE(blankResult.Error.isEmpty());
     EXPECT_FALSE(blankResult.Face);
+}
+
+TEST(FaceDetection, EvenLightBackgroundIsMeasuredBesideAndAboveTheFace) {
+    const test::FacePhoto photo = test::MarkedPortraits().front();
+    if (!QFileInfo::exists(photo.Path))
+        GTEST_SKIP() << "sample photo " << photo.Path.toStdString()
+                     << " not found (package opencv-doc); skipped";
+    // The face alone (columns 60 .. 539, rows 100 .. 699 of the portrait)
+    // pasted at (500, 300) onto an even grey of 200.
+    const DibOwner portrait = test::OpenPhoto(photo.Path);
+    const TDib& source = portrait.get();
+    const int sourceHeight = DibHeight(source);
+    const DibOwner composed = MakeDib24(1400, 1200, [&](int x, int y) {
+        const int sx = x - 400, sy = y - 150;
+        if (sx < 60 || sx >= 540 || sy < 100 || sy >= 700)
+            return qRgb(200, 200, 200);
+        const std::uint8_t* p =
+            source.Bits + std::ptrdiff_t(source.LineBytes) * (sourceHeight - 1 - sy) + 3 * sx;
+        return qRgb(p[2], p[1], p[0]);
+    });
+    const FaceDetection detection = DetectFace(composed.get());
+    ASSERT_TRUE(detection.Face);
+    ASSERT_TRUE(detection.Statistics.HasBackground);
+    EXPECT_NEAR(detection.Statistics.BackgroundMean, 200.0, 1.0);
+    EXPECT_LT(detection.Statistics.BackgroundDeviation, 2.0);
+
+    FramingInputs in;
+    in.Face = *detection.Face;
+    in.Statistics = detection.Statistics;
+    in.ImageWidthPx = 1400;
+    in.State.ImageWidthMm = 100.0;
+    const FramingReport report = ReportFraming(in);
+    ASSERT_EQ(report.Lines.size(), 7u);
+    EXPECT_EQ(report.Lines[5].Name, QStringLiteral("Hintergrund"));
+    EXPECT_EQ(report.Lines[5].Mark, Verdict::Pass);
+    EXPECT_EQ(report.Lines[5].Reason, QStringLiteral("hell und gleichmäßig"));
 }
 
 TEST(FaceDetection, MissingCascadeFileIsNamedInGerman) {
