@@ -1,53 +1,183 @@
-// What a user waits for after the resolution dialog of "Speichern einzeln...":
-// rendering the photo, reading its pixels into a 24-bit record and writing
-// the file, per format, at 300, 600 and 4800 dpi (35 x 45 mm: 413 x 531,
-// 826 x 1062, 6614 x 8503 pixels). Files go to a temporary folder ($TMPDIR).
+// What a user waits for after the resolution dialog of "Speichern einzeln...",
+// for every entry of the save filter at 300, 600 and 4800 dpi (35 x 45 mm:
+// 413 x 531, 826 x 1062, 6614 x 8503 pixels):
+//
+//   BM_SavePhoto               the whole save as the command does it: the photo
+//                              rendered into a 24-bit record (GetPassDib), then
+//                              encoded and written atomically (temporary file,
+//                              fsync, rename) with the resolution in the file.
+//   BM_RenderThenEncodeAlone   the yardstick: the device bitmap of GetPassBit,
+//                              then the format's encoder alone on the same
+//                              pixels (ready beforehand) into a plain file.
+//
+// Files go to a temporary folder ($TMPDIR).
 #include "bench/output/BenchPhoto.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
 #include "output/core/PhotoWriter.h"
+#include "platform/pelmora/Codecs.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace pix {
 namespace {
 
+constexpr double PhotoWidthMm = 35.0;
+constexpr double PhotoHeightMm = 45.0;
+constexpr int JpegQuality = 95; // SaveDib's default
+
+using Encoder = bool (*)(const TDib& dib, std::FILE* file, int dpi, std::string* reason);
+
+struct Entry {
+    const char* label;
+    Encoder encode;
+};
+
+// The save filter's entries in its order (1-based index = position + 1).
+const Entry Entries[] = {
+    {"BMP",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeBmp(d, f, dpi, r);
+     }},
+    {"DIB",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeBmp(d, f, dpi, r);
+     }},
+    {"GIF",
+     [](const TDib& d, std::FILE* f, int, std::string* r) {
+         return detail::EncodeGif(d, f, r);
+     }},
+    {"IFF",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeIlbm(d, f, dpi, r);
+     }},
+    {"JIF",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeJpeg(d, f, dpi, JpegQuality, r);
+     }},
+    {"JPEG",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeJpeg(d, f, dpi, JpegQuality, r);
+     }},
+    {"LBM",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeIlbm(d, f, dpi, r);
+     }},
+    {"PCX",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodePcx(d, f, dpi, r);
+     }},
+    {"RLE",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeBmp(d, f, dpi, r);
+     }},
+    {"TGA",
+     [](const TDib& d, std::FILE* f, int, std::string* r) {
+         return detail::EncodeTga(d, f, r);
+     }},
+    {"TIFF",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeTiff(d, f, dpi, r);
+     }},
+    {"JPEG 2000",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodeJp2(d, f, dpi, r);
+     }},
+    {"PNG",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodePng(d, f, dpi, r);
+     }},
+    {"PDF",
+     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
+         return detail::EncodePdf(d, f, dpi, PhotoWidthMm, PhotoHeightMm, r);
+     }},
+};
+constexpr int EntryCount = int(std::size(Entries));
+
+struct Scene {
+    DibOwner portrait = BenchPortrait();
+    EditorPicture picture;
+    QTemporaryDir dir;
+    Scene() {
+        picture.CurrentDib = portrait.get();
+        picture.State.ImageWidthMm = PhotoWidthMm;
+    }
+};
+
 void BM_SavePhoto(benchmark::State& state) {
     const int filterIndex = int(state.range(0));
     const int dpi = int(state.range(1));
-    const DibOwner portrait = BenchPortrait();
-    EditorPicture picture;
-    picture.CurrentDib = portrait.get();
-    picture.State.ImageWidthMm = 35.0;
-    QTemporaryDir dir;
-    const PhotoWriteRequest request{dir.filePath(QStringLiteral("pass")).toStdString(), filterIndex,
-                                    dpi};
+    const Scene scene;
+    const PhotoWriteRequest request{scene.dir.filePath(QStringLiteral("pass")).toStdString(),
+                                    filterIndex, dpi, PhotoWidthMm, PhotoHeightMm};
     for (auto _ : state) {
         PhotoWriteResult result;
         {
-            const UniqueBitmap photo = GetPassBit(picture, dpi);
-            result = WritePhoto(photo.get(), request);
+            const DibOwner photo = GetPassDib(scene.picture, dpi);
+            result = WritePhotoDib(photo.get(), request);
         }
         if (!result.Saved)
             state.SkipWithError(result.Message.c_str());
     }
-    state.SetLabel(filterIndex == 1 ? "BMP" : filterIndex == 6 ? "JPEG" : "PNG");
+    state.SetLabel(Entries[filterIndex - 1].label);
 }
 
-BENCHMARK(BM_SavePhoto)
-    ->ArgNames({"entry", "dpi"})
-    ->ArgsProduct({{1, 6, 13}, {300, 600}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SavePhoto)
-    ->ArgNames({"entry", "dpi"})
-    ->ArgsProduct({{1, 6, 13}, {4800}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void BM_RenderThenEncodeAlone(benchmark::State& state) {
+    const int filterIndex = int(state.range(0));
+    const int dpi = int(state.range(1));
+    const Scene scene;
+    const std::string path = scene.dir.filePath(QStringLiteral("alone")).toStdString();
+    const Entry& entry = Entries[filterIndex - 1];
+    // The same pixels as the photo's bitmap, read into a record beforehand.
+    DibOwner pixels;
+    {
+        const UniqueBitmap photo = GetPassBit(scene.picture, dpi);
+        pixels = DibFromBitmap(photo.get(), nullptr);
+    }
+    if (!pixels) {
+        state.SkipWithError("the photo's pixels could not be read");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetPassBit(scene.picture, dpi)); // made and freed
+        const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
+        std::string reason;
+        if (!file || !entry.encode(pixels.get(), file.get(), dpi, &reason))
+            state.SkipWithError(reason.empty() ? "the file could not be opened" : reason.c_str());
+    }
+    state.SetLabel(entry.label);
+}
 
 } // namespace
 } // namespace pix
 
-BENCHMARK_MAIN();
+// Each entry's save and its yardstick run one after the other, so that both
+// see the same load on the machine.
+int main(int argc, char** argv) {
+    for (const int dpi : {300, 600, 4800})
+        for (int entry = 1; entry <= pix::EntryCount; ++entry)
+            for (const auto& [name, run] :
+                 {std::pair{"BM_SavePhoto", &pix::BM_SavePhoto},
+                  std::pair{"BM_RenderThenEncodeAlone", &pix::BM_RenderThenEncodeAlone}}) {
+                auto* bench = benchmark::RegisterBenchmark(name, run)
+                                  ->ArgNames({"entry", "dpi"})
+                                  ->Args({entry, dpi})
+                                  ->Unit(benchmark::kMillisecond);
+                if (dpi == 4800)
+                    bench->Iterations(2);
+            }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
