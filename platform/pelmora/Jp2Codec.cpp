@@ -8,6 +8,7 @@
 // of 32-bit samples of its own; before it does, the header's size is checked
 // against the pixel limit, those planes against a cap, and the pixel count
 // against what the file's data can hold.
+// Both directions run OpenJPEG's code-block work on one thread per core.
 // Writing: lossless (reversible 5/3 wavelet, colour transform), one layer,
 // as a .jp2 file. OpenJPEG writes no resolution boxes, so a 'res ' box with
 // capture and display resolution is put into the JP2 header box afterwards.
@@ -26,6 +27,7 @@
 #include <memory>
 #include <openjpeg.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,11 @@ struct ImageDeleter {
 using CodecPtr = std::unique_ptr<opj_codec_t, CodecDeleter>;
 using StreamPtr = std::unique_ptr<opj_stream_t, StreamDeleter>;
 using ImagePtr = std::unique_ptr<opj_image_t, ImageDeleter>;
+
+// OpenJPEG's workers: one per core.
+int workerThreads() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+}
 
 void silence(opj_codec_t* codec) {
     opj_set_info_handler(codec, quiet, nullptr);
@@ -125,6 +132,7 @@ private:
         opj_set_default_decoder_parameters(&parameters);
         if (opj_setup_decoder(codec_.get(), &parameters) == OPJ_FALSE)
             return false;
+        opj_codec_set_threads(codec_.get(), workerThreads()); // one thread when it fails
         opj_image_t* header = nullptr;
         if (opj_read_header(stream_.get(), codec_.get(), &header) == OPJ_FALSE || header == nullptr)
             return false;
@@ -177,9 +185,23 @@ private:
         return std::size_t(cy) * comp.w + cx;
     }
 
+    // Whether component c is an unsigned 8-bit plane on the reference grid
+    // itself, with at least width x height samples.
+    bool plainEightBit(int c, std::uint32_t width, std::uint32_t height) const {
+        const opj_image_t& im = *image_;
+        const opj_image_comp_t& comp = im.comps[c];
+        return comp.dx == 1 && comp.dy == 1 && comp.prec == 8 && comp.sgnd == 0 &&
+               comp.x0 == im.x0 && comp.y0 == im.y0 && comp.w >= width && comp.h >= height;
+    }
+
     void convert(int components, std::uint32_t width, std::uint32_t height) {
         const opj_image_t& im = *image_;
         const bool ycc = im.color_space == OPJ_CLRSPC_SYCC && components >= 3;
+        if (components == 3 && !ycc && plainEightBit(0, width, height) &&
+            plainEightBit(1, width, height) && plainEightBit(2, width, height)) {
+            interleaveRgb(width, height);
+            return;
+        }
         std::vector<SampleScale> scales;
         for (int c = 0; c < components; ++c)
             scales.emplace_back(im.comps[c]);
@@ -208,6 +230,22 @@ private:
                 p[0] = overWhite(unsigned(std::clamp(b, 0, 255)), a);
                 p[1] = overWhite(unsigned(std::clamp(g, 0, 255)), a);
                 p[2] = overWhite(unsigned(std::clamp(r, 0, 255)), a);
+            }
+        }
+    }
+
+    // The common case, three full 8-bit planes: straight rows, no scaling.
+    void interleaveRgb(std::uint32_t width, std::uint32_t height) {
+        const opj_image_t& im = *image_;
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const OPJ_INT32* red = im.comps[0].data + std::size_t(y) * im.comps[0].w;
+            const OPJ_INT32* green = im.comps[1].data + std::size_t(y) * im.comps[1].w;
+            const OPJ_INT32* blue = im.comps[2].data + std::size_t(y) * im.comps[2].w;
+            std::uint8_t* p = rowFromTop(dib_.get(), std::int32_t(y));
+            for (std::uint32_t x = 0; x < width; ++x, p += 3) {
+                p[0] = std::uint8_t(std::clamp(blue[x], 0, 255));
+                p[1] = std::uint8_t(std::clamp(green[x], 0, 255));
+                p[2] = std::uint8_t(std::clamp(red[x], 0, 255));
             }
         }
     }
@@ -358,6 +396,7 @@ bool encodeJp2(const TDib& dib, std::vector<std::uint8_t>& bytes) {
     silence(codec.get());
     if (opj_setup_encoder(codec.get(), &parameters, image.get()) == OPJ_FALSE)
         return false;
+    opj_codec_set_threads(codec.get(), workerThreads()); // one thread when it fails
     MemoryOut out;
     const StreamPtr stream(opj_stream_create(kStreamBufferBytes, OPJ_FALSE));
     if (stream == nullptr)

@@ -2,7 +2,7 @@
 //
 // Reading (the first page): contiguous, upright images (strips or tiles) of grey
 // (1, 2, 4, 8, 16 bits), palette (1, 2, 4, 8 bits) or 8-bit RGB go row by row
-// from libtiff's scanline or tile reader into the record: 1- and 4-bit grey
+// from libtiff's strip, scanline or tile reader into the record: 1- and 4-bit grey
 // and palette images stay indexed at their depth, 2-, 8- and 16-bit ones
 // become 8-bit indexed (16-bit samples reduced with rounding), RGB becomes
 // 24-bit BGR. Every other layout libtiff knows (separate planes, CMYK,
@@ -44,6 +44,8 @@ namespace {
 constexpr std::uint64_t kMaxInflation = 4096;
 // Rows per call of the RGBA reader.
 constexpr std::uint32_t kBandRows = 64;
+// Largest strip decoded whole into a buffer; larger ones go row by row.
+constexpr std::uint64_t kMaxStripBufferBytes = 16u << 20;
 
 int quietHandler(TIFF*, void*, const char*, const char*, va_list) {
     return 1; // handled: nothing reaches stderr
@@ -125,10 +127,11 @@ public:
     TiffReader& operator=(const TiffReader&) = delete;
 
     TDib read() {
-        const auto cap = tmsize_t(std::min<std::uint64_t>(MaxImageBytes(), INT64_MAX));
-        tif_ =
-            openClient("r", file_, fileRead, noWrite, fileSeek, fileSize, fileMap, fileUnmap, cap);
-        if (tif_ == nullptr || !decode())
+        // Unmapped first: strips are then read one at a time into libtiff's
+        // buffer, so the file never sits in memory beside the record.
+        if (!open("rm"))
+            return {};
+        if (!decode())
             return {};
         return dib_.release();
     }
@@ -146,8 +149,19 @@ private:
             (std::uint64_t{width_} * bits * samples + 7) / 8 * std::uint64_t{height_};
         if (unpacked / kMaxInflation > fileBytes_)
             return false;
-        const bool direct = directLayout(bits, samples);
-        return direct ? readScanlines(bits) : readRgba();
+        if (directLayout(bits, samples))
+            return readScanlines(bits);
+        // The RGBA reader needs the file mapped (see fileMap).
+        tif_.reset();
+        return open("r") && readRgba();
+    }
+
+    bool open(const char* mode) {
+        const auto cap = tmsize_t(std::min<std::uint64_t>(MaxImageBytes(), INT64_MAX));
+        std::rewind(file_); // libtiff reads the header from where the stream stands
+        tif_ =
+            openClient(mode, file_, fileRead, noWrite, fileSeek, fileSize, fileMap, fileUnmap, cap);
+        return tif_ != nullptr;
     }
 
     bool directLayout(std::uint16_t bits, std::uint16_t samples) {
@@ -221,22 +235,37 @@ private:
             return false;
         if (!startRecord(bits, outBits))
             return false;
-        // Rows whose stored form is the record's go straight in; the others
-        // through one line.
-        const bool sameLayout = outBits == bits && outBits != 24;
-        std::vector<std::uint8_t> line(sameLayout ? 0 : std::size_t(lineSize));
+        const auto rowsPerStrip = std::clamp<std::uint32_t>(
+            field<std::uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, height_), 1, height_);
+        const tmsize_t stripBytes = TIFFStripSize(tif);
+        if (stripBytes > 0 && std::uint64_t(stripBytes) <= kMaxStripBufferBytes &&
+            std::uint64_t(stripBytes) >= std::uint64_t(rowsPerStrip) * std::uint64_t(lineSize))
+            return readStrips(bits, rowsPerStrip, std::size_t(lineSize), std::size_t(stripBytes));
+        // Strips too large to buffer: one row at a time.
+        std::vector<std::uint8_t> line(static_cast<std::size_t>(lineSize));
         for (std::uint32_t y = 0; y < height_; ++y) {
-            std::uint8_t* row = rowFromTop(dib_.get(), std::int32_t(y));
-            if (sameLayout && lineSize <= dib_.get().LineBytes) {
-                if (TIFFReadScanline(tif, row, y, 0) < 0)
-                    return false;
-                continue;
-            }
-            if (line.empty())
-                line.resize(std::size_t(lineSize));
             if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
                 return false;
-            convertRow(line.data(), row, bits, width_);
+            convertRow(line.data(), rowFromTop(dib_.get(), std::int32_t(y)), bits, width_);
+        }
+        return true;
+    }
+
+    // Whole strips through libtiff's strip reader (its fastest path: one
+    // codec call per strip), each row converted into the record.
+    bool readStrips(std::uint16_t bits, std::uint32_t rowsPerStrip, std::size_t lineSize,
+                    std::size_t stripBytes) {
+        TIFF* tif = tif_.get();
+        std::vector<std::uint8_t> strip(stripBytes);
+        for (std::uint32_t first = 0; first < height_; first += rowsPerStrip) {
+            const std::uint32_t rows = std::min(rowsPerStrip, height_ - first);
+            const tmsize_t wanted = tmsize_t(std::size_t(rows) * lineSize);
+            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, 0), strip.data(), wanted) <
+                wanted)
+                return false;
+            for (std::uint32_t k = 0; k < rows; ++k)
+                convertRow(strip.data() + std::size_t(k) * lineSize,
+                           rowFromTop(dib_.get(), std::int32_t(first + k)), bits, width_);
         }
         return true;
     }
