@@ -2,6 +2,7 @@
 // OpenJPEG's own encoder (lossless) in grey, colour, alpha, sub-sampled and
 // 16-bit forms, read back pixel for pixel; hostile headers refused cheaply;
 // SaveDib's files read back by OpenDib and by OpenJPEG's opj_dump.
+#include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "tests/codecs/CodecTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <openjpeg.h>
@@ -203,6 +205,22 @@ TEST_F(Jp2Codec, HostileFilesAreRefusedCheaply) {
     expectRefusedCheaply(".jp2 cut in the middle", file.left(file.size() / 2));
     expectRefusedCheaply("codestream cut in the middle", stream.left(stream.size() / 2));
     expectRefusedCheaply("header boxes only", file.left(60));
+}
+
+// A stream without a length (no descriptor to ask, as fmemopen's) cannot be
+// checked against the header; OpenJPEG, told a length of 0, aborts the whole
+// program once it reads on. The reader refuses such a stream instead.
+TEST_F(Jp2Codec, StreamOfUnknownLengthIsRefused) {
+    for (const bool codestream : {false, true}) {
+        QByteArray bytes =
+            jp2Bytes({"grey", 1, 8, false, codestream}, photoLike(kWidth, kHeight, 15));
+        ASSERT_FALSE(bytes.isEmpty());
+        std::FILE* stream = fmemopen(bytes.data(), std::size_t(bytes.size()), "rb");
+        ASSERT_NE(stream, nullptr);
+        const DibOwner dib(detail::DecodeJp2(stream));
+        std::fclose(stream);
+        EXPECT_FALSE(dib) << (codestream ? "codestream" : ".jp2");
+    }
 }
 
 TEST_F(Jp2Codec, WrittenFileIsLosslessWithResolutionBoxes) {
