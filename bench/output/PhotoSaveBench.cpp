@@ -116,12 +116,13 @@ void BM_SavePhoto(benchmark::State& state) {
     const Scene scene;
     const PhotoWriteRequest request{scene.dir.filePath(QStringLiteral("pass")).toStdString(),
                                     filterIndex, dpi, PhotoWidthMm, PhotoHeightMm};
+    const auto save = [&] {
+        const DibOwner photo = GetPassDib(scene.picture, dpi);
+        return WritePhotoDib(photo.get(), request);
+    };
+    (void)save(); // warm-up: the allocator settles on the first big round
     for (auto _ : state) {
-        PhotoWriteResult result;
-        {
-            const DibOwner photo = GetPassDib(scene.picture, dpi);
-            result = WritePhotoDib(photo.get(), request);
-        }
+        const PhotoWriteResult result = save();
         if (!result.Saved)
             state.SkipWithError(result.Message.c_str());
     }
@@ -148,13 +149,18 @@ void BM_RenderThenEncodeAlone(benchmark::State& state) {
         state.SkipWithError("the photo's pixels could not be read");
         return;
     }
-    for (auto _ : state) {
+    const auto renderThenEncode = [&](std::string& reason) {
         benchmark::DoNotOptimize(GetPassBit(scene.picture, dpi)); // made and freed
         const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
-        std::string reason;
-        if (!file || !entry.encode(pixels.get(), file.get(), dpi, &reason))
-            state.SkipWithError(reason.empty() ? "the file could not be opened" : reason.c_str());
-    }
+        if (!file)
+            reason = "the file could not be opened";
+        return file && entry.encode(pixels.get(), file.get(), dpi, &reason);
+    };
+    std::string reason;
+    (void)renderThenEncode(reason); // warm-up, as for the save
+    for (auto _ : state)
+        if (!renderThenEncode(reason))
+            state.SkipWithError(reason.c_str());
     state.SetLabel(entry.label);
 }
 

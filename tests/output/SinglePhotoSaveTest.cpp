@@ -5,7 +5,9 @@
 
 #include "editor/MainUnit.h"
 #include "editor/core/PassBit.h"
+#include "imaging/Pelmora.h"
 #include "output/DPIFUnit.h"
+#include "output/PhotoSaveFlow.h"
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
@@ -21,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace pix {
 namespace {
@@ -318,6 +321,37 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"SaveDialogCancelled", std::nullopt, true},
                     CloseCase{"SaveFailed", QStringLiteral("/proc/pass"), false}),
     [](const testing::TestParamInfo<CloseCase>& param) { return std::string(param.param.name); });
+
+// The sheet is saved from a bitmap: RecordOfBitmap reads it into a 24-bit
+// record and frees it before the record is handed on.
+TEST(RecordOfBitmap, ReadsTheBitmapIntoARecordAndFreesTheBitmapFirst) {
+    const long before = LiveGdiObjectCount();
+    long duringRender = 0;
+    const auto render = RecordOfBitmap([&](int dpi) {
+        UniqueBitmap bitmap(CreateFilledCompatibleBitmap(WindowDC(GetDesktopWindow()).get(), dpi, 2,
+                                                         RGB(10, 20, 30)));
+        duringRender = LiveGdiObjectCount();
+        return bitmap;
+    });
+    const DibOwner record = render(3);
+    ASSERT_TRUE(record);
+    EXPECT_GT(duringRender, before);
+    EXPECT_EQ(LiveGdiObjectCount(), before);
+    EXPECT_EQ(DibBitCount(record.get()), 24);
+    EXPECT_EQ(DibWidth(record.get()), 3);
+    EXPECT_EQ(DibHeight(record.get()), 2);
+    EXPECT_EQ(getpixel(record.get(), 2, 1), 0x0A141Eu);
+}
+
+TEST(RecordOfBitmap, NoBitmapThrowsTheGermanReason) {
+    const auto render = RecordOfBitmap([](int) { return UniqueBitmap(); });
+    try {
+        (void)render(300);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Es ist kein Bild zum Speichern vorhanden.");
+    }
+}
 
 } // namespace
 } // namespace pix
