@@ -6,6 +6,7 @@
 #include "editor/MainUnit.h"
 #include "editor/PaintBoxWidget.h"
 #include "platform/gdi/MessageBoxRecorder.h"
+#include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "widgets/ButtonsXP.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace pix {
@@ -131,6 +133,52 @@ TEST_F(FaceWindow, AlignsAsOneUndoStepAndTheLinesFollowADrag) {
     form.Rueckgaengig1->trigger();
     EXPECT_EQ(form.CurrentFraming(), before);
     EXPECT_EQ(form.ZoomEd->asInteger(), 100);
+}
+
+// Images replaced while a detection runs: only the last image's result counts.
+TEST(FaceAssistantQueue, ResultOfAReplacedImageIsDropped) {
+    const test::FacePhoto photo = test::MarkedPortraits().front();
+    if (!QFileInfo::exists(photo.Path))
+        GTEST_SKIP() << "sample portrait " << photo.Path.toStdString()
+                     << " not found (package opencv-doc); skipped";
+    const DibOwner portrait = test::OpenPhoto(photo.Path);
+    DibOwner blank(newdib(35, 45, 24, nullptr, 0));
+    std::memset(blank.get().Bits, 255, std::size_t(blank.get().LineBytes) * 45);
+
+    FaceAssistant faces;
+    int finished = 0;
+    QObject::connect(&faces, &FaceAssistant::Finished, [&] { ++finished; });
+    const auto wait = [&] {
+        QElapsedTimer guard;
+        guard.start();
+        while (faces.Running() && guard.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(faces.Running());
+    };
+    struct Case {
+        const char* name;
+        const TDib* first;
+        const TDib* last;
+        bool faceExpected;
+    };
+    for (const Case& c : {Case{"portrait, then blank", &portrait.get(), &blank.get(), false},
+                          Case{"blank, then portrait", &blank.get(), &portrait.get(), true}}) {
+        SCOPED_TRACE(c.name);
+        finished = 0;
+        faces.Start(*c.first);
+        faces.Start(*c.last);
+        EXPECT_TRUE(faces.Running());
+        EXPECT_FALSE(faces.Result());
+        wait();
+        EXPECT_EQ(finished, 1);
+        ASSERT_TRUE(faces.Result());
+        EXPECT_EQ(faces.Result()->Face.has_value(), c.faceExpected);
+    }
+    // Clear forgets a running detection's result.
+    faces.Start(portrait.get());
+    faces.Clear();
+    wait();
+    EXPECT_FALSE(faces.Result());
 }
 
 } // namespace
