@@ -283,6 +283,22 @@ void putId(std::vector<std::uint8_t>& out, const char* id) {
     out.insert(out.end(), id, id + 4);
 }
 
+// Eight samples (the first leftmost) as eight plane bytes: byte b of the
+// result (b = 0 the lowest) holds bit b of every sample, the first sample in
+// its top bit. An 8 x 8 bit matrix transposed in three exchange steps.
+std::uint64_t transposeBits(const std::uint8_t samples[8]) {
+    std::uint64_t x = 0;
+    for (int k = 0; k < 8; ++k)
+        x |= std::uint64_t(samples[k]) << (8 * (7 - k));
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
 // ByteRun1 codes for one plane row.
 void byteRun1(const std::uint8_t* row, std::size_t size, std::vector<std::uint8_t>& out) {
     std::size_t i = 0;
@@ -370,29 +386,44 @@ bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* 
     // The BODY in memory: the whole size must precede it.
     const std::size_t planeRowBytes = std::size_t(width + 15) / 16 * 2;
     std::vector<std::uint8_t> body;
-    std::vector<std::uint8_t> planeRow(planeRowBytes);
-    std::vector<std::uint8_t> bgr(std::size_t(width) * 3);
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::uint8_t* src = rowFromTop(dib, y);
-        if (!indexed)
-            rowAsBgr(dib, y, bgr.data());
-        for (int plane = 0; plane < planes; ++plane) {
-            std::fill(planeRow.begin(), planeRow.end(), std::uint8_t{0});
-            for (std::int32_t x = 0; x < width; ++x) {
-                unsigned bit;
-                if (indexed) {
-                    const int perByte = 8 / bits;
+    if (indexed) {
+        std::vector<std::uint8_t> planeRow(planeRowBytes);
+        const int perByte = 8 / bits;
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* src = rowFromTop(dib, y);
+            for (int plane = 0; plane < planes; ++plane) {
+                std::fill(planeRow.begin(), planeRow.end(), std::uint8_t{0});
+                for (std::int32_t x = 0; x < width; ++x) {
                     const unsigned index =
                         (src[x / perByte] >> (8 - bits * (1 + x % perByte))) & ((1u << bits) - 1);
-                    bit = (index >> plane) & 1u;
-                } else { // planes 0-7 red, 8-15 green, 16-23 blue
-                    const std::size_t channel = std::size_t(2 - plane / 8);
-                    bit = (bgr[3 * std::size_t(x) + channel] >> (plane % 8)) & 1u;
+                    if (((index >> plane) & 1u) != 0)
+                        planeRow[std::size_t(x) >> 3] |= std::uint8_t(0x80 >> (x & 7));
                 }
-                if (bit != 0)
-                    planeRow[std::size_t(x) >> 3] |= std::uint8_t(0x80 >> (x & 7));
+                byteRun1(planeRow.data(), planeRow.size(), body);
             }
-            byteRun1(planeRow.data(), planeRow.size(), body);
+        }
+    } else {
+        // Planes 0-7 red, 8-15 green, 16-23 blue, eight pixels at a time; the
+        // row's tail past the width stays zero.
+        std::vector<std::uint8_t> bgr(planeRowBytes * 8 * 3, 0);
+        std::vector<std::uint8_t> planeRows(24 * planeRowBytes);
+        for (std::int32_t y = 0; y < height; ++y) {
+            rowAsBgr(dib, y, bgr.data());
+            for (std::size_t group = 0; group < planeRowBytes; ++group) {
+                const std::uint8_t* eight = bgr.data() + group * 24;
+                for (int channel = 0; channel < 3; ++channel) { // red, green, blue
+                    std::uint8_t samples[8];
+                    for (int k = 0; k < 8; ++k)
+                        samples[k] = eight[3 * k + 2 - channel];
+                    const std::uint64_t bitsOfPlanes = transposeBits(samples);
+                    for (int bit = 0; bit < 8; ++bit)
+                        planeRows[std::size_t(channel * 8 + bit) * planeRowBytes + group] =
+                            std::uint8_t(bitsOfPlanes >> (8 * bit));
+                }
+            }
+            for (int plane = 0; plane < 24; ++plane)
+                byteRun1(planeRows.data() + std::size_t(plane) * planeRowBytes, planeRowBytes,
+                         body);
         }
     }
     if (body.size() > 0xFFFFFFF0u - head.size())

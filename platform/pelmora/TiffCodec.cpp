@@ -12,7 +12,7 @@
 // than kMaxInflation times the file's size unpacked) is refused before
 // anything is allocated, and libtiff's own allocations are capped.
 // Writing: 24/32-bit images as 8-bit RGB, indexed ones as palette images,
-// Deflate-compressed (colour with the horizontal predictor), with
+// Deflate-compressed (colour with the horizontal predictor, coded here), with
 // XResolution/YResolution in inches. libtiff writes into memory (it seeks
 // back to link the directory); the finished file goes to the stream at once.
 #include "platform/pelmora/CodecInput.h"
@@ -34,6 +34,7 @@
 #include <tiffio.h>
 #include <utility>
 #include <vector>
+#include <zlib.h>
 
 namespace pix::detail {
 
@@ -447,8 +448,56 @@ toff_t memorySize(thandle_t handle) {
     return toff_t(static_cast<MemoryFile*>(handle)->bytes.size());
 }
 
-constexpr int kDeflateLevel = 6;
+constexpr int kDeflateLevel = 1;
 constexpr std::size_t kStripBytes = 256 * 1024;
+
+// Colour strips coded here and written raw: the horizontal predictor
+// (each sample minus the one a pixel to its left), then deflate with
+// Huffman coding only, whose codes fit those small differences about as
+// tightly as a full match search on photos at a fraction of the time
+// (libtiff offers no choice of strategy).
+bool writeColourStrips(TIFF* t, const TDib& dib, std::uint32_t rowsPerStrip) {
+    const BITMAPINFOHEADER& h = dib.Info->bmiHeader;
+    const auto width = std::size_t(h.biWidth);
+    const auto height = std::uint32_t(h.biHeight);
+    const std::size_t bytesPerPixel = std::size_t(h.biBitCount) / 8;
+    const std::size_t rowBytes = width * 3;
+    std::vector<std::uint8_t> strip(rowBytes * rowsPerStrip);
+    std::vector<std::uint8_t> coded(compressBound(uLong(strip.size())));
+    z_stream z{};
+    if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, 15, 8, Z_HUFFMAN_ONLY) != Z_OK)
+        return false;
+    struct ZEnd {
+        z_stream* z;
+        ~ZEnd() { deflateEnd(z); }
+    } zEnd{&z};
+    for (std::uint32_t first = 0; first < height; first += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, height - first);
+        for (std::uint32_t k = 0; k < rows; ++k) {
+            const std::uint8_t* p = rowFromTop(dib, std::int32_t(first + k));
+            std::uint8_t* out = strip.data() + std::size_t(k) * rowBytes;
+            std::uint8_t r0 = 0, g0 = 0, b0 = 0;
+            for (std::size_t x = 0; x < width; ++x, p += bytesPerPixel, out += 3) {
+                out[0] = std::uint8_t(p[2] - r0);
+                out[1] = std::uint8_t(p[1] - g0);
+                out[2] = std::uint8_t(p[0] - b0);
+                r0 = p[2], g0 = p[1], b0 = p[0];
+            }
+        }
+        if (deflateReset(&z) != Z_OK)
+            return false;
+        z.next_in = strip.data();
+        z.avail_in = uInt(std::size_t(rows) * rowBytes);
+        z.next_out = coded.data();
+        z.avail_out = uInt(coded.size());
+        if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+            return false;
+        if (TIFFWriteRawStrip(t, TIFFComputeStrip(t, first, 0), coded.data(),
+                              tmsize_t(z.total_out)) < 0)
+            return false;
+    }
+    return true;
+}
 
 bool writeTiff(const TDib& dib, MemoryFile& memory, int dotsPerInch) {
     const TiffPtr tif = openClient("w", &memory, memoryRead, memoryWrite, memorySeek, memorySize,
@@ -473,8 +522,9 @@ bool writeTiff(const TDib& dib, MemoryFile& memory, int dotsPerInch) {
     TIFFSetField(t, TIFFTAG_PREDICTOR, indexed ? PREDICTOR_NONE : PREDICTOR_HORIZONTAL);
     const std::size_t rowBytes =
         indexed ? (std::size_t{width} * bits + 7) / 8 : std::size_t{width} * 3;
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP,
-                 std::uint32_t(std::clamp<std::size_t>(kStripBytes / rowBytes, 1, height)));
+    const auto rowsPerStrip =
+        std::uint32_t(std::clamp<std::size_t>(kStripBytes / rowBytes, 1, height));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     if (dotsPerInch > 0) {
         TIFFSetField(t, TIFFTAG_XRESOLUTION, float(dotsPerInch));
         TIFFSetField(t, TIFFTAG_YRESOLUTION, float(dotsPerInch));
@@ -493,22 +543,20 @@ bool writeTiff(const TDib& dib, MemoryFile& memory, int dotsPerInch) {
         }
         TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
     }
-    std::vector<std::uint8_t> line(rowBytes);
-    const int bytesPerPixel = bits / 8;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = rowFromTop(dib, std::int32_t(y));
-        if (indexed) {
-            std::memcpy(line.data(), row, rowBytes);
-        } else {
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const std::uint8_t* p = row + std::size_t(x) * std::size_t(bytesPerPixel);
-                line[3 * x] = p[2];
-                line[3 * x + 1] = p[1];
-                line[3 * x + 2] = p[0];
-            }
+    if (indexed) {
+        // Whole strips: libtiff hands a strip written at once to libdeflate.
+        std::vector<std::uint8_t> strip(rowBytes * rowsPerStrip);
+        for (std::uint32_t first = 0; first < height; first += rowsPerStrip) {
+            const std::uint32_t rows = std::min(rowsPerStrip, height - first);
+            for (std::uint32_t k = 0; k < rows; ++k)
+                std::memcpy(strip.data() + std::size_t(k) * rowBytes,
+                            rowFromTop(dib, std::int32_t(first + k)), rowBytes);
+            if (TIFFWriteEncodedStrip(t, TIFFComputeStrip(t, first, 0), strip.data(),
+                                      tmsize_t(std::size_t(rows) * rowBytes)) < 0)
+                return false;
         }
-        if (TIFFWriteScanline(t, line.data(), y, 0) != 1)
-            return false;
+    } else if (!writeColourStrips(t, dib, rowsPerStrip)) {
+        return false;
     }
     return TIFFWriteDirectory(t) == 1;
 }
@@ -528,6 +576,13 @@ bool EncodeTiff(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* 
     if (!libraryEncoderInput(dib, file, "TIFF", text))
         return false;
     MemoryFile memory;
+    // Room for a photo's file at once (about half its pixel bytes), so the
+    // buffer is rarely moved while it grows.
+    try {
+        memory.bytes.reserve(std::size_t(dib.LineBytes) *
+                             std::size_t(dib.Info->bmiHeader.biHeight) / 2);
+    } catch (...) { // grown as needed instead
+    }
     if (!writeTiff(dib, memory, dotsPerInch)) {
         text = "Das Bild konnte nicht als TIFF kodiert werden";
         return false;
