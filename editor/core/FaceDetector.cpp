@@ -53,7 +53,7 @@ inline std::uint8_t GreyOf(unsigned b, unsigned g, unsigned r) {
     return std::uint8_t((b * 1868u + g * 9617u + r * 4899u + 8192u) >> 14);
 }
 
-// Turns one source row (any depth but 24 bits) into grey.
+// Turns one source row of 1, 4, 8 or 16 bits into grey.
 class RowToGrey {
 public:
     explicit RowToGrey(const TDib& image) : bitCount_(DibBitCount(image)) {
@@ -73,10 +73,7 @@ public:
     }
 
     void operator()(const std::uint8_t* row, int width, std::uint8_t* out) const {
-        if (bitCount_ == 32) {
-            for (int x = 0; x < width; ++x, row += 4)
-                out[x] = GreyOf(row[0], row[1], row[2]);
-        } else if (bitCount_ <= 8) {
+        if (bitCount_ <= 8) {
             const int perByte = 8 / bitCount_;
             const unsigned indexMask = (1u << bitCount_) - 1;
             for (int x = 0; x < width; ++x) {
@@ -226,8 +223,21 @@ ReducedGrey ReduceToGrey(const TDib& image) {
     reduced.pixels().Factor = factor;
 
     const int bitCount = DibBitCount(image);
-    const std::optional<RowToGrey> toGrey =
-        bitCount == 24 ? std::nullopt : std::optional<RowToGrey>(RowToGrey(image));
+    if (bitCount == 24 || bitCount == 32) {
+        // Averaged in colour straight from the rows in one (threaded) call,
+        // then made grey at the small size. OpenCV reads the bottom-up rows
+        // as the picture upside down; the small result is turned back.
+        const int usedHeight = outHeight * factor;
+        const cv::Mat colour(usedHeight, usedWidth, bitCount == 24 ? CV_8UC3 : CV_8UC4,
+                             image.Bits + std::ptrdiff_t(image.LineBytes) * (height - usedHeight),
+                             std::size_t(image.LineBytes));
+        cv::Mat small, upsideDown;
+        cv::resize(colour, small, cv::Size(outWidth, outHeight), 0, 0, cv::INTER_AREA);
+        cv::cvtColor(small, upsideDown, bitCount == 24 ? cv::COLOR_BGR2GRAY : cv::COLOR_BGRA2GRAY);
+        cv::flip(upsideDown, grey, 0);
+        return reduced;
+    }
+    const RowToGrey toGrey(image);
     cv::Mat bandGrey(band, usedWidth, CV_8UC1);
     for (int outRow = 0; outRow < outHeight; ++outRow) {
         // The band's rows lie together in memory, bottom-up; their order does
@@ -235,15 +245,9 @@ ReducedGrey ReduceToGrey(const TDib& image) {
         const int lowestTopDown = std::min(height, (outRow + 1) * factor) - 1;
         const std::uint8_t* first =
             image.Bits + std::ptrdiff_t(image.LineBytes) * (height - 1 - lowestTopDown);
-        if (toGrey) {
-            for (int r = 0; r < band; ++r)
-                (*toGrey)(first + std::ptrdiff_t(image.LineBytes) * r, usedWidth,
-                          bandGrey.ptr<std::uint8_t>(r));
-        } else {
-            const cv::Mat bgr(band, usedWidth, CV_8UC3, const_cast<std::uint8_t*>(first),
-                              std::size_t(image.LineBytes));
-            cv::cvtColor(bgr, bandGrey, cv::COLOR_BGR2GRAY);
-        }
+        for (int r = 0; r < band; ++r)
+            toGrey(first + std::ptrdiff_t(image.LineBytes) * r, usedWidth,
+                   bandGrey.ptr<std::uint8_t>(r));
         cv::Mat target = grey.row(outRow);
         cv::resize(bandGrey, target, cv::Size(outWidth, 1), 0, 0, cv::INTER_AREA);
     }

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
@@ -249,6 +250,59 @@ TEST(ReducedGreyCopy, AveragesBlocksAndKeepsTopAtTop) {
     // Row 333 averages source rows 999 (white) and 1000, 1001 (black).
     EXPECT_EQ(grey.At(10, 333), 85);
     EXPECT_EQ(grey.At(10, 665), 0);
+}
+
+// The same black-and-white picture in every depth the image library holds:
+// the reduced copy is the same. 2100 x 900, white where x < 1050 and y < 450,
+// reduced by 3 to 700 x 300.
+TEST(ReducedGreyCopy, EveryDepthGivesTheSameGrey) {
+    constexpr int Width = 2100, Height = 900;
+    const auto white = [](int x, int y) {
+        return x < 1050 && y < 450;
+    };
+    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        DibOwner image(newdib(Width, Height, bits, nullptr, 0));
+        ASSERT_TRUE(image.hasImage());
+        const TDib& dib = image.get();
+        if (bits <= 8) { // index 0 black, 1 white
+            dib.Info->bmiColors[0] = RGBQUAD{0, 0, 0, 0};
+            dib.Info->bmiColors[1] = RGBQUAD{255, 255, 255, 0};
+        }
+        for (int y = 0; y < Height; ++y) {
+            std::uint8_t* row = dib.Bits + std::ptrdiff_t(dib.LineBytes) * (Height - 1 - y);
+            std::memset(row, 0, std::size_t(dib.LineBytes));
+            for (int x = 0; x < Width; ++x) {
+                if (!white(x, y))
+                    continue;
+                switch (bits) {
+                case 1:
+                    row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+                    break;
+                case 4:
+                    row[x / 2] |= std::uint8_t(x % 2 ? 0x01 : 0x10);
+                    break;
+                case 8:
+                    row[x] = 1;
+                    break;
+                case 16:
+                    row[2 * x] = 0xFF, row[2 * x + 1] = 0x7F;
+                    break; // 5-5-5 white
+                default:
+                    std::memset(row + x * (bits / 8), 255, 3);
+                    break;
+                }
+            }
+        }
+        const ReducedGrey grey = ReduceToGrey(dib);
+        ASSERT_EQ(grey.Width(), 700);
+        ASSERT_EQ(grey.Height(), 300);
+        EXPECT_EQ(grey.At(0, 0), 255);
+        EXPECT_EQ(grey.At(349, 149), 255);
+        EXPECT_EQ(grey.At(350, 0), 0);
+        EXPECT_EQ(grey.At(0, 150), 0);
+        EXPECT_EQ(grey.At(699, 299), 0);
+    }
 }
 
 TEST(FaceAlignmentMaths, PlacesChinCrownAndCentreOnTheTemplate) {
