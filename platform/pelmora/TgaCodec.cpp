@@ -109,6 +109,44 @@ Bgr colourOf(const std::uint8_t* p, int bits, bool alpha) {
     return {p[0], p[1], p[2]};
 }
 
+// A window on `size` bytes of the stream from where it stands, refilled as
+// it is consumed: take() gives up to n contiguous bytes (n <= kWindowBytes,
+// which holds the widest raw row). Never larger than the data.
+class ChunkReader final {
+public:
+    static constexpr std::int64_t kWindowBytes = 256 * 1024;
+
+    ChunkReader(std::FILE* stream, std::int64_t size)
+        : stream_(stream), left_(size),
+          window_(std::size_t(std::clamp<std::int64_t>(size, 0, kWindowBytes))) {}
+
+    std::size_t take(std::size_t n, const std::uint8_t*& p) {
+        if (end_ - pos_ < n)
+            refill();
+        n = std::min(n, end_ - pos_);
+        p = window_.data() + pos_;
+        pos_ += n;
+        return n;
+    }
+
+private:
+    void refill() {
+        std::memmove(window_.data(), window_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        const auto want =
+            std::size_t(std::min<std::int64_t>(left_, std::int64_t(window_.size() - end_)));
+        const std::size_t got = want == 0 ? 0 : std::fread(window_.data() + end_, 1, want, stream_);
+        end_ += got;
+        left_ = got < want ? 0 : left_ - std::int64_t(got);
+    }
+
+    std::FILE* stream_;
+    std::int64_t left_;
+    std::vector<std::uint8_t> window_;
+    std::size_t pos_ = 0, end_ = 0;
+};
+
 TDib decode(std::FILE* stream) {
     const std::int64_t length = streamLength(stream);
     std::vector<std::uint8_t> file; // header, ID and colour map
@@ -161,51 +199,88 @@ TDib decode(std::FILE* stream) {
     };
 
     DibOwner dib(allocateWhiteDib(h.width, h.height));
-    if (!dib)
+    if (!dib || ::fseeko(stream, off_t(dataStart), SEEK_SET) != 0)
         return {};
-    auto put = [&](std::int64_t n, const Bgr& c) {
-        const std::int64_t row = n / h.width, column = n % h.width;
-        const std::int32_t y = std::int32_t(h.topDown ? row : h.height - 1 - row);
-        const std::int64_t x = h.rightToLeft ? h.width - 1 - column : column;
-        std::uint8_t* out = rowFromTop(dib.get(), y) + 3 * x;
-        out[0] = c.b;
-        out[1] = c.g;
-        out[2] = c.r;
+    // `count` stored pixels into the record's row at out, left to right.
+    const bool plainBgr = (h.imageType == 2 || h.imageType == 10) &&
+                          (h.pixelBits == 24 || (h.pixelBits == 32 && !alpha));
+    auto convert = [&](const std::uint8_t* p, std::int64_t count, std::uint8_t* out) {
+        if (plainBgr && pixelBytes == 3) {
+            std::memcpy(out, p, std::size_t(count) * 3);
+            return;
+        }
+        for (std::int64_t i = 0; i < count; ++i, p += pixelBytes, out += 3) {
+            if (plainBgr) {
+                std::memcpy(out, p, 3);
+                continue;
+            }
+            const Bgr c = colourAt(p);
+            out[0] = c.b;
+            out[1] = c.g;
+            out[2] = c.r;
+        }
     };
 
-    // No packet spends more than 1 + pixelBytes bytes on a pixel.
-    std::vector<std::uint8_t> pixels;
-    if (!readRange(stream, std::int64_t(dataStart),
-                   std::min(available, pixelCount * (rle ? 1 + pixelBytes : pixelBytes)), pixels))
-        return {};
-    const std::uint8_t* data = pixels.data();
-    const std::size_t size = pixels.size();
-    if (!rle) {
-        for (std::int64_t n = 0; n < pixelCount && !badIndex; ++n)
-            put(n, colourAt(data + n * pixelBytes));
-    } else {
-        std::size_t in = 0;
-        std::int64_t n = 0;
-        while (n < pixelCount && in < size && !badIndex) {
-            const std::uint8_t packet = data[in++];
-            const std::int64_t count = std::min<std::int64_t>((packet & 0x7F) + 1, pixelCount - n);
-            if (packet & 0x80) {
-                if (in + std::size_t(pixelBytes) > size)
+    // Row by row from a buffered window on the data; run-length packets may
+    // run on into the next row.
+    ChunkReader data(stream, available);
+    std::int64_t runLeft = 0;
+    bool repeat = false;
+    std::uint8_t runColour[3] = {};
+    bool ended = false;
+    for (std::int64_t row = 0; row < h.height && !ended && !badIndex; ++row) {
+        std::uint8_t* out =
+            rowFromTop(dib.get(), std::int32_t(h.topDown ? row : h.height - 1 - row));
+        std::int64_t x = 0;
+        while (x < h.width && !badIndex) {
+            if (!rle) {
+                const auto want = std::size_t((h.width - x) * pixelBytes);
+                const std::uint8_t* p = nullptr;
+                if (data.take(want, p) != want)
+                    return {}; // raw data that ends early is refused
+                convert(p, h.width - x, out + 3 * x);
+                x = h.width;
+                break;
+            }
+            if (runLeft == 0) {
+                const std::uint8_t* packet = nullptr;
+                if (data.take(1, packet) != 1) {
+                    ended = true;
                     break;
-                const Bgr c = colourAt(data + in);
-                in += std::size_t(pixelBytes);
-                for (std::int64_t i = 0; i < count; ++i)
-                    put(n++, c);
-            } else {
-                for (std::int64_t i = 0; i < count && in + std::size_t(pixelBytes) <= size; ++i) {
-                    put(n++, colourAt(data + in));
-                    in += std::size_t(pixelBytes);
                 }
-                // A raw packet may claim more pixels than were written.
-                if (std::int64_t((packet & 0x7F) + 1) > count)
-                    in += std::size_t(((packet & 0x7F) + 1 - count) * pixelBytes);
+                runLeft = (packet[0] & 0x7F) + 1;
+                repeat = (packet[0] & 0x80) != 0;
+                if (repeat) {
+                    const std::uint8_t* p = nullptr;
+                    if (data.take(std::size_t(pixelBytes), p) != std::size_t(pixelBytes)) {
+                        ended = true;
+                        break;
+                    }
+                    convert(p, 1, runColour);
+                }
+            }
+            const std::int64_t n = std::min(runLeft, h.width - x);
+            if (repeat) {
+                for (std::int64_t i = 0; i < n; ++i)
+                    std::memcpy(out + 3 * (x + i), runColour, 3);
+                x += n;
+                runLeft -= n;
+                continue;
+            }
+            const std::uint8_t* p = nullptr;
+            const std::size_t got = data.take(std::size_t(n * pixelBytes), p);
+            const std::int64_t whole = std::int64_t(got) / pixelBytes; // pixels that arrived whole
+            convert(p, whole, out + 3 * x);
+            x += whole;
+            runLeft -= whole;
+            if (whole < n) {
+                ended = true;
+                break;
             }
         }
+        if (h.rightToLeft) // stored right to left: mirror the row
+            for (std::int64_t l = 0, r = h.width - 1; l < r; ++l, --r)
+                std::swap_ranges(out + 3 * l, out + 3 * l + 3, out + 3 * r);
     }
     if (badIndex)
         return {};
