@@ -1,13 +1,15 @@
 // Shared by the PCX, TGA and IFF/ILBM codecs (the stream's length by the BMP
-// reader too): ranges of the file, byte order helpers, a white 24-bit record
-// checked against the size limit, and a record's rows as BGR for the writers.
-// Internal to platform/pelmora.
+// reader too): ranges of the file, a buffered window on it, byte order helpers, a white 24-bit
+// record checked against the size limit, and a record's rows as BGR for the writers. Internal to
+// platform/pelmora.
 #pragma once
 
 #include "platform/pelmora/TDib.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace pix::detail {
@@ -38,6 +40,44 @@ TDib allocateWhiteDib(std::int64_t width, std::int64_t height);
 // Row y (0 = top) of a record of depth 1, 4, 8, 16, 24 or 32 as BGR triples,
 // width * 3 bytes; indexed pixels through the colour table.
 void rowAsBgr(const TDib& dib, std::int32_t y, std::uint8_t* bgr);
+
+// A window on `size` bytes of the stream from where it stands, refilled as
+// it is consumed: take() gives up to n contiguous bytes (n <= kWindowBytes,
+// which holds the widest raw row). Never larger than the data.
+class ChunkReader final {
+public:
+    static constexpr std::int64_t kWindowBytes = 256 * 1024;
+
+    ChunkReader(std::FILE* stream, std::int64_t size)
+        : stream_(stream), left_(size),
+          window_(std::size_t(std::clamp<std::int64_t>(size, 0, kWindowBytes))) {}
+
+    std::size_t take(std::size_t n, const std::uint8_t*& p) {
+        if (end_ - pos_ < n)
+            refill();
+        n = std::min(n, end_ - pos_);
+        p = window_.data() + pos_;
+        pos_ += n;
+        return n;
+    }
+
+private:
+    void refill() {
+        std::memmove(window_.data(), window_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        const auto want =
+            std::size_t(std::min<std::int64_t>(left_, std::int64_t(window_.size() - end_)));
+        const std::size_t got = want == 0 ? 0 : std::fread(window_.data() + end_, 1, want, stream_);
+        end_ += got;
+        left_ = got < want ? 0 : left_ - std::int64_t(got);
+    }
+
+    std::FILE* stream_;
+    std::int64_t left_;
+    std::vector<std::uint8_t> window_;
+    std::size_t pos_ = 0, end_ = 0;
+};
 
 // Pixels per metre for a resolution in dots per inch, and back (rounded).
 std::int32_t PelsPerMeterFromDpi(int dotsPerInch);

@@ -101,30 +101,52 @@ std::array<Rgb, 256> paletteOf(const std::vector<std::uint8_t>& header,
     return palette;
 }
 
-// Expands the stream into `out` (runs may cross line ends); returns the bytes
-// produced, fewer when the data ends early.
-std::size_t expand(const std::uint8_t* data, std::size_t size, bool rle,
-                   std::vector<std::uint8_t>& out) {
-    if (!rle) {
-        const std::size_t n = std::min(size, out.size());
-        std::memcpy(out.data(), data, n);
-        return n;
-    }
-    std::size_t in = 0, done = 0;
-    while (done < out.size() && in < size) {
-        const std::uint8_t code = data[in++];
-        if ((code & 0xC0) != 0xC0) {
-            out[done++] = code;
-            continue;
+// Expands the data line by line; a run that crosses a line's end carries
+// on into the next one.
+class LineExpander final {
+public:
+    LineExpander(ChunkReader& data, bool rle) : data_(data), rle_(rle) {}
+
+    // Fills `line`; returns the bytes produced, fewer when the data ends early.
+    std::size_t fill(std::vector<std::uint8_t>& line) {
+        const std::size_t size = line.size();
+        if (!rle_) {
+            const std::uint8_t* p = nullptr;
+            const std::size_t n = data_.take(size, p);
+            std::memcpy(line.data(), p, n);
+            return n;
         }
-        if (in >= size)
-            break;
-        const std::size_t count = std::min<std::size_t>(code & 0x3F, out.size() - done);
-        std::memset(out.data() + done, data[in++], count);
-        done += count;
+        std::size_t done = 0;
+        while (done < size) {
+            if (runLeft_ > 0) {
+                const std::size_t count = std::min(runLeft_, size - done);
+                std::memset(line.data() + done, runValue_, count);
+                done += count;
+                runLeft_ -= count;
+                continue;
+            }
+            const std::uint8_t* code = nullptr;
+            if (data_.take(1, code) != 1)
+                break;
+            if ((code[0] & 0xC0) != 0xC0) {
+                line[done++] = code[0];
+                continue;
+            }
+            const std::uint8_t* value = nullptr;
+            if (data_.take(1, value) != 1)
+                break;
+            runLeft_ = code[0] & 0x3F;
+            runValue_ = value[0];
+        }
+        return done;
     }
-    return done;
-}
+
+private:
+    ChunkReader& data_;
+    bool rle_;
+    std::size_t runLeft_ = 0;
+    std::uint8_t runValue_ = 0;
+};
 
 TDib decode(std::FILE* stream) {
     const std::int64_t length = streamLength(stream);
@@ -147,21 +169,13 @@ TDib decode(std::FILE* stream) {
     if (h.rle ? available * kMaxRun / 2 < expanded : available < expanded)
         return {};
 
-    // Run-length data never needs more than two bytes for one expanded byte.
-    std::vector<std::uint8_t> data;
-    if (!readRange(stream, kHeaderSize, std::min(available, h.rle ? 2 * expanded : expanded), data))
-        return {};
     std::vector<std::uint8_t> vga;
     if (h.bitsPerPixel == 8 && h.planes == 1 && available >= kVgaPaletteSize &&
         !readRange(stream, length - kVgaPaletteSize, kVgaPaletteSize, vga))
         return {};
 
-    std::vector<std::uint8_t> pixels(std::size_t(expanded), 0);
-    const std::size_t produced = expand(data.data(), data.size(), h.rle, pixels);
-    const std::int64_t completeRows = std::int64_t(produced) / lineBytes;
-
     DibOwner dib(allocateWhiteDib(h.width, h.height));
-    if (!dib)
+    if (!dib || ::fseeko(stream, off_t(kHeaderSize), SEEK_SET) != 0)
         return {};
     BITMAPINFOHEADER& info = dib.get().Info->bmiHeader;
     info.biXPelsPerMeter = PelsPerMeterFromDpi(h.hDpi);
@@ -169,12 +183,29 @@ TDib decode(std::FILE* stream) {
 
     const std::array<Rgb, 256> palette = paletteOf(header, vga, h);
     const bool trueColour = h.bitsPerPixel == 8 && h.planes >= 3;
-    // A row cut short keeps the pixels that arrived whole.
-    const std::int64_t rows = std::min(h.height, completeRows + 1);
-    for (std::int64_t y = 0; y < rows; ++y) {
-        const std::uint8_t* line = pixels.data() + y * lineBytes;
+    // Line by line: run-length data never needs more than two bytes for one
+    // expanded byte, and runs may cross line ends. A row cut short keeps the
+    // pixels that arrived whole.
+    ChunkReader data(stream, std::min(available, h.rle ? 2 * expanded : expanded));
+    LineExpander expander(data, h.rle);
+    std::vector<std::uint8_t> pixels(std::size_t(lineBytes), 0);
+    for (std::int64_t y = 0; y < h.height; ++y) {
+        const std::int64_t lineArrived = std::int64_t(expander.fill(pixels));
+        if (lineArrived == 0)
+            break;
+        const std::uint8_t* line = pixels.data();
         std::uint8_t* out = rowFromTop(dib.get(), std::int32_t(y));
-        const std::int64_t lineArrived = std::int64_t(produced) - y * lineBytes;
+        if (trueColour && lineArrived == lineBytes) { // the common case: whole planes
+            const std::uint8_t* red = line;
+            const std::uint8_t* green = line + h.bytesPerLine;
+            const std::uint8_t* blue = line + 2 * h.bytesPerLine;
+            for (std::int64_t x = 0; x < h.width; ++x, out += 3) {
+                out[0] = blue[x];
+                out[1] = green[x];
+                out[2] = red[x];
+            }
+            continue;
+        }
         for (std::int64_t x = 0; x < h.width; ++x) {
             Rgb c;
             if (trueColour) {
@@ -201,6 +232,8 @@ TDib decode(std::FILE* stream) {
             out[3 * x + 1] = c.g;
             out[3 * x + 2] = c.r;
         }
+        if (lineArrived < lineBytes)
+            break;
     }
     return dib.release();
 }

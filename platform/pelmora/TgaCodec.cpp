@@ -109,44 +109,6 @@ Bgr colourOf(const std::uint8_t* p, int bits, bool alpha) {
     return {p[0], p[1], p[2]};
 }
 
-// A window on `size` bytes of the stream from where it stands, refilled as
-// it is consumed: take() gives up to n contiguous bytes (n <= kWindowBytes,
-// which holds the widest raw row). Never larger than the data.
-class ChunkReader final {
-public:
-    static constexpr std::int64_t kWindowBytes = 256 * 1024;
-
-    ChunkReader(std::FILE* stream, std::int64_t size)
-        : stream_(stream), left_(size),
-          window_(std::size_t(std::clamp<std::int64_t>(size, 0, kWindowBytes))) {}
-
-    std::size_t take(std::size_t n, const std::uint8_t*& p) {
-        if (end_ - pos_ < n)
-            refill();
-        n = std::min(n, end_ - pos_);
-        p = window_.data() + pos_;
-        pos_ += n;
-        return n;
-    }
-
-private:
-    void refill() {
-        std::memmove(window_.data(), window_.data() + pos_, end_ - pos_);
-        end_ -= pos_;
-        pos_ = 0;
-        const auto want =
-            std::size_t(std::min<std::int64_t>(left_, std::int64_t(window_.size() - end_)));
-        const std::size_t got = want == 0 ? 0 : std::fread(window_.data() + end_, 1, want, stream_);
-        end_ += got;
-        left_ = got < want ? 0 : left_ - std::int64_t(got);
-    }
-
-    std::FILE* stream_;
-    std::int64_t left_;
-    std::vector<std::uint8_t> window_;
-    std::size_t pos_ = 0, end_ = 0;
-};
-
 TDib decode(std::FILE* stream) {
     const std::int64_t length = streamLength(stream);
     std::vector<std::uint8_t> file; // header, ID and colour map
