@@ -9,6 +9,7 @@
 //   LibraryResize      only OpenCV's area resize of the photo to its 600-dpi size
 //   AllocFillBitmap    only allocating and filling a bitmap of the 4800-dpi size
 // Arguments: view index (0: 575 x 450, 1: 1920 x 1080) and zoom in percent.
+#include "bench/RunBenchmarks.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorView.h"
 #include "editor/core/FrameFit.h"
@@ -259,10 +260,5 @@ BENCHMARK(AllocFillBitmapBench)->Unit(benchmark::kMillisecond)->ComputeStatistic
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts for the labels
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pix::RunBenchmarks(argc, argv);
 }

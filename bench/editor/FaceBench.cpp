@@ -12,6 +12,7 @@
 //   UiStallWhileDetecting  the longest gap between the ticks of a 1 ms timer
 //                        on the UI thread from the image's arrival to the
 //                        detection's result (counter longest_gap_ms)
+#include "bench/RunBenchmarks.h"
 #include "editor/FaceAssistant.h"
 #include "editor/MainUnit.h"
 #include "editor/PaintBoxWidget.h"
@@ -179,10 +180,5 @@ BENCHMARK(UiStallWhileDetecting)->Iterations(5)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // a real main window: widgets and fonts
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pix::RunBenchmarks(argc, argv);
 }

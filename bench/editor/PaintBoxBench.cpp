@@ -9,6 +9,7 @@
 //   WidthAndHeight/1000000000  10^9 mm typed into both width and height, so
 //                    the frame is not empty
 // Every case costs what the visible pixels cost, not what the zoom asks for.
+#include "bench/RunBenchmarks.h"
 #include "editor/MainUnit.h"
 #include "editor/PaintBoxWidget.h"
 #include "platform/pelmora/Pelmora2.h"
@@ -100,10 +101,5 @@ BENCHMARK(WidthAndHeightBench)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // a real main window: widgets and fonts
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pix::RunBenchmarks(argc, argv);
 }

@@ -3,9 +3,11 @@
 // every call so figures compare across programs.
 #pragma once
 
+#include "editor/core/EditorPicture.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -29,5 +31,17 @@ inline DibOwner BenchPortrait() {
     }
     return dib;
 }
+
+// The portrait as the program starts with it (35 mm wide, no offset) and a
+// temporary folder for files.
+struct BenchScene {
+    DibOwner portrait = BenchPortrait();
+    EditorPicture picture;
+    QTemporaryDir dir;
+    BenchScene() {
+        picture.CurrentDib = portrait.get();
+        picture.State.ImageWidthMm = 35.0;
+    }
+};
 
 } // namespace pix

@@ -11,6 +11,7 @@
 //                              pixels (ready beforehand) into a plain file.
 //
 // Files go to a temporary folder ($TMPDIR).
+#include "bench/RunBenchmarks.h"
 #include "bench/output/BenchPhoto.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
@@ -100,20 +101,10 @@ const Entry Entries[] = {
 };
 constexpr int EntryCount = int(std::size(Entries));
 
-struct Scene {
-    DibOwner portrait = BenchPortrait();
-    EditorPicture picture;
-    QTemporaryDir dir;
-    Scene() {
-        picture.CurrentDib = portrait.get();
-        picture.State.ImageWidthMm = PhotoWidthMm;
-    }
-};
-
 void BM_SavePhoto(benchmark::State& state) {
     const int filterIndex = int(state.range(0));
     const int dpi = int(state.range(1));
-    const Scene scene;
+    const BenchScene scene;
     const PhotoWriteRequest request{scene.dir.filePath(QStringLiteral("pass")).toStdString(),
                                     filterIndex, dpi, PhotoWidthMm, PhotoHeightMm};
     const auto save = [&] {
@@ -136,7 +127,7 @@ struct FileClose {
 void BM_RenderThenEncodeAlone(benchmark::State& state) {
     const int filterIndex = int(state.range(0));
     const int dpi = int(state.range(1));
-    const Scene scene;
+    const BenchScene scene;
     const std::string path = scene.dir.filePath(QStringLiteral("alone")).toStdString();
     const Entry& entry = Entries[filterIndex - 1];
     // The same pixels as the photo's bitmap, read into a record beforehand.
@@ -182,8 +173,5 @@ int main(int argc, char** argv) {
                 if (dpi == 4800)
                     bench->Iterations(2);
             }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pix::RunBenchmarks(argc, argv);
 }

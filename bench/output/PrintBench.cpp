@@ -8,6 +8,7 @@
 //   print_bench --peak=writer   QPdfWriter with the photo image made beforehand
 //   print_bench --peak=render   GetPassBit alone (its own working memory)
 // Each prints the rise of VmHWM and the size of one photo bitmap.
+#include "bench/RunBenchmarks.h"
 #include "bench/output/BenchPhoto.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
@@ -36,16 +37,6 @@ namespace {
 
 constexpr int Dpi = 1200;
 
-struct Scene {
-    DibOwner portrait = BenchPortrait();
-    EditorPicture picture;
-    QTemporaryDir dir;
-    Scene() {
-        picture.CurrentDib = portrait.get();
-        picture.State.ImageWidthMm = 35.0;
-    }
-};
-
 // The copies of the default sheet at 1200 dpi (margin and gap 94 pixels).
 const QPoint Positions[] = {{94, 94},   {1841, 94},   {3588, 94},   {5335, 94},
                             {94, 2313}, {1841, 2313}, {3588, 2313}, {5335, 2313}};
@@ -69,13 +60,13 @@ void WriterEightImages(const QImage& photo, const QString& file) {
         painter.drawImage(at, photo);
 }
 
-QImage PhotoImage(const Scene& scene) {
+QImage PhotoImage(const BenchScene& scene) {
     const UniqueBitmap bitmap = GetPassBit(scene.picture, Dpi);
     return BitmapImage(bitmap.get()).copy();
 }
 
 void BM_PrintDefaultSheetToPdf(benchmark::State& state) {
-    const Scene scene;
+    const BenchScene scene;
     const QString file = scene.dir.filePath(QStringLiteral("sheet.pdf"));
     const auto printer = PdfPrinter(file);
     for (auto _ : state)
@@ -86,7 +77,7 @@ void BM_PrintDefaultSheetToPdf(benchmark::State& state) {
 BENCHMARK(BM_PrintDefaultSheetToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_PdfWriterEightImages(benchmark::State& state) {
-    const Scene scene;
+    const BenchScene scene;
     const QImage photo = PhotoImage(scene);
     const QString file = scene.dir.filePath(QStringLiteral("writer.pdf"));
     for (auto _ : state)
@@ -98,7 +89,7 @@ BENCHMARK(BM_PdfWriterEightImages)->Unit(benchmark::kMillisecond);
 // The same with the photo rendered by GetPassBit in each round, as the print
 // does: the like-for-like baseline.
 void BM_RenderAndPdfWriterEightImages(benchmark::State& state) {
-    const Scene scene;
+    const BenchScene scene;
     const QString file = scene.dir.filePath(QStringLiteral("writer.pdf"));
     for (auto _ : state) {
         const UniqueBitmap bitmap = GetPassBit(scene.picture, Dpi);
@@ -109,7 +100,7 @@ BENCHMARK(BM_RenderAndPdfWriterEightImages)->Unit(benchmark::kMillisecond);
 
 // The photo's rendering alone, the part of the print the writer is spared.
 void BM_RenderPhoto(benchmark::State& state) {
-    const Scene scene;
+    const BenchScene scene;
     for (auto _ : state)
         benchmark::DoNotOptimize(GetPassBit(scene.picture, Dpi));
 }
@@ -130,7 +121,7 @@ bool ResetPeak() {
 }
 
 int MeasurePeak(const std::string& what) {
-    const Scene scene;
+    const BenchScene scene;
     const QString file = scene.dir.filePath(QStringLiteral("peak.pdf"));
     QImage photo;
     if (what == "writer")
@@ -161,8 +152,5 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--peak=", 7) == 0)
             return pix::MeasurePeak(argv[i] + 7);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pix::RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // eight one-to-one blits of the photo written as a plain loop.
 //   SheetBitmap/600      vs  Yardstick/600
 //   PreviewKeystroke/96  vs  Yardstick/96
+#include "bench/RunBenchmarks.h"
 #include "bench/output/BenchPhoto.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
@@ -89,10 +90,5 @@ BENCHMARK(BM_PreviewKeystroke)->ArgName("dpi")->Arg(96)->Unit(benchmark::kMicros
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the real dialog: widgets and fonts
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pix::RunBenchmarks(argc, argv);
 }

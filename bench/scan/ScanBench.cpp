@@ -7,6 +7,7 @@
 //   BM_ConvertAndRepaint the same frames, captured once, converted into a
 //                        record by FrameAssembler, plus one repaint.
 #include "app/Norvix2.h"
+#include "bench/RunBenchmarks.h"
 #include "editor/MainUnit.h"
 #include "platform/scan/core/FrameAssembler.h"
 #include "platform/scan/core/ScanReadyEvent.h"
@@ -194,8 +195,5 @@ int main(int argc, char** argv) {
     ::setenv("SANE_CONFIG_DIR", PIXAMUND_SANE_TEST_CONFIG, 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pix::RunBenchmarks(argc, argv);
 }
