@@ -119,35 +119,83 @@ bool parseChunks(std::FILE* stream, IffImage& image) {
     return false;
 }
 
-// Expands the BODY into `out` (runs may cross row ends); returns the bytes
-// produced, fewer when the data ends early.
-std::size_t expand(const std::uint8_t* data, std::size_t size, bool byteRun1,
-                   std::vector<std::uint8_t>& out) {
-    if (!byteRun1) {
-        const std::size_t n = std::min(size, out.size());
-        std::memcpy(out.data(), data, n);
-        return n;
-    }
-    std::size_t in = 0, done = 0;
-    while (done < out.size() && in < size) {
-        const int n = static_cast<std::int8_t>(data[in++]);
-        if (n >= 0) {
-            const std::size_t count = std::min({std::size_t(n) + 1, out.size() - done, size - in});
-            std::memcpy(out.data() + done, data + in, count);
-            done += count;
-            in += count;
-            if (count < std::size_t(n) + 1 && done < out.size())
-                break; // the data ended inside the literal run
-        } else if (n != -128) {
-            if (in >= size)
-                break;
-            const std::size_t count = std::min(std::size_t(1 - n), out.size() - done);
-            std::memset(out.data() + done, data[in++], count);
-            done += count;
-        }
-    }
-    return done;
+// An 8 x 8 bit matrix, one row a byte (row 0 the top byte, column 0 each
+// byte's top bit), transposed in three exchange steps. Its own inverse.
+std::uint64_t transpose8x8(std::uint64_t x) {
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
 }
+
+// Eight samples (the first leftmost) as eight plane bytes: byte b of the
+// result (b = 0 the lowest) holds bit b of every sample, the first sample in
+// its top bit.
+std::uint64_t transposeBits(const std::uint8_t samples[8]) {
+    std::uint64_t x = 0;
+    for (int k = 0; k < 8; ++k)
+        x |= std::uint64_t(samples[k]) << (8 * (7 - k));
+    return transpose8x8(x);
+}
+
+// Expands the BODY row by row; a run that crosses a row's end carries on
+// into the next one.
+class BodyRows final {
+public:
+    BodyRows(ChunkReader& data, bool byteRun1) : data_(data), byteRun1_(byteRun1) {}
+
+    // Fills `row`; returns the bytes produced, fewer when the data ends early.
+    std::size_t fill(std::vector<std::uint8_t>& row) {
+        const std::size_t size = row.size();
+        std::size_t done = 0;
+        while (done < size) {
+            if (literalLeft_ > 0 || !byteRun1_) {
+                const std::size_t want =
+                    byteRun1_ ? std::min(literalLeft_, size - done) : size - done;
+                const std::uint8_t* p = nullptr;
+                const std::size_t got = data_.take(want, p);
+                std::memcpy(row.data() + done, p, got);
+                done += got;
+                if (byteRun1_)
+                    literalLeft_ -= got;
+                if (got == 0)
+                    break; // the data ended (inside a literal run)
+                continue;
+            }
+            if (repeatLeft_ > 0) {
+                const std::size_t count = std::min(repeatLeft_, size - done);
+                std::memset(row.data() + done, repeatValue_, count);
+                done += count;
+                repeatLeft_ -= count;
+                continue;
+            }
+            const std::uint8_t* code = nullptr;
+            if (data_.take(1, code) != 1)
+                break;
+            const int n = static_cast<std::int8_t>(code[0]);
+            if (n >= 0) {
+                literalLeft_ = std::size_t(n) + 1;
+            } else if (n != -128) {
+                const std::uint8_t* value = nullptr;
+                if (data_.take(1, value) != 1)
+                    break;
+                repeatLeft_ = std::size_t(1 - n);
+                repeatValue_ = value[0];
+            }
+        }
+        return done;
+    }
+
+private:
+    ChunkReader& data_;
+    bool byteRun1_;
+    std::size_t literalLeft_ = 0;
+    std::size_t repeatLeft_ = 0;
+    std::uint8_t repeatValue_ = 0;
+};
 
 // The colour table a planar image indexes: CMAP (with its half-bright
 // second half where asked for), or greys spread over the planes' range.
@@ -199,31 +247,48 @@ TDib decode(std::FILE* stream) {
     if (byteRun1 ? available * kMaxRun / 2 < expanded : available < expanded)
         return {};
 
-    // ByteRun1 never spends more than two bytes on one expanded byte.
-    std::vector<std::uint8_t> body;
-    if (!readRange(stream, image.bodyStart, std::min(available, byteRun1 ? 2 * expanded : expanded),
-                   body))
-        return {};
-    std::vector<std::uint8_t> pixels(std::size_t(expanded), 0);
-    const std::size_t produced = expand(body.data(), body.size(), byteRun1, pixels);
     const std::vector<Rgb> colours = coloursOf(image, ham);
     const bool deep = image.planes >= 24;
     if (!deep && !ham && colours.empty())
         return {};
 
     DibOwner dib(allocateWhiteDib(image.width, image.height));
-    if (!dib)
+    if (!dib || ::fseeko(stream, off_t(image.bodyStart), SEEK_SET) != 0)
         return {};
     BITMAPINFOHEADER& info = dib.get().Info->bmiHeader;
     info.biXPelsPerMeter = PelsPerMeterFromDpi(image.xDpi);
     info.biYPelsPerMeter = PelsPerMeterFromDpi(image.yDpi);
 
-    const std::int64_t completeRows = std::int64_t(produced) / rowBytes;
-    const std::int64_t rows = std::min(image.height, completeRows); // a cut row stays white
+    // Row by row; ByteRun1 never spends more than two bytes on one expanded
+    // byte. A cut row stays white.
+    ChunkReader body(stream, std::min(available, byteRun1 ? 2 * expanded : expanded));
+    BodyRows rows(body, byteRun1);
+    std::vector<std::uint8_t> rowBuffer(std::size_t(rowBytes), 0);
     std::vector<std::uint32_t> values(std::size_t(image.width));
     const int hamBits = image.planes - 2;
-    for (std::int64_t y = 0; y < rows; ++y) {
-        const std::uint8_t* row = pixels.data() + y * rowBytes;
+    for (std::int64_t y = 0; y < image.height; ++y) {
+        if (rows.fill(rowBuffer) < rowBuffer.size())
+            break;
+        const std::uint8_t* row = rowBuffer.data();
+        if (deep && !image.pbm) {
+            // Planes 0-7 red, 8-15 green, 16-23 blue (an alpha plane set
+            // aside), eight pixels at a time.
+            std::uint8_t* out = rowFromTop(dib.get(), std::int32_t(y));
+            for (std::int64_t group = 0; group * 8 < image.width; ++group) {
+                const auto count = int(std::min<std::int64_t>(8, image.width - group * 8));
+                for (int channel = 0; channel < 3; ++channel) { // red, green, blue
+                    std::uint64_t planes = 0;
+                    for (int bit = 0; bit < 8; ++bit)
+                        planes |= std::uint64_t(row[(channel * 8 + bit) * planeRowBytes + group])
+                                  << (8 * bit);
+                    const std::uint64_t samples = transpose8x8(planes);
+                    for (int k = 0; k < count; ++k)
+                        out[3 * (group * 8 + k) + 2 - channel] =
+                            std::uint8_t(samples >> (8 * (7 - k)));
+                }
+            }
+            continue;
+        }
         if (image.pbm) {
             for (std::int64_t x = 0; x < image.width; ++x)
                 values[std::size_t(x)] = row[x];
@@ -281,22 +346,6 @@ void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 void putId(std::vector<std::uint8_t>& out, const char* id) {
     out.insert(out.end(), id, id + 4);
-}
-
-// Eight samples (the first leftmost) as eight plane bytes: byte b of the
-// result (b = 0 the lowest) holds bit b of every sample, the first sample in
-// its top bit. An 8 x 8 bit matrix transposed in three exchange steps.
-std::uint64_t transposeBits(const std::uint8_t samples[8]) {
-    std::uint64_t x = 0;
-    for (int k = 0; k < 8; ++k)
-        x |= std::uint64_t(samples[k]) << (8 * (7 - k));
-    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x ^= t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x ^= t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x ^= t ^ (t << 28);
-    return x;
 }
 
 // ByteRun1 codes for one plane row.

@@ -43,7 +43,8 @@ void rowAsBgr(const TDib& dib, std::int32_t y, std::uint8_t* bgr);
 
 // A window on `size` bytes of the stream from where it stands, refilled as
 // it is consumed: take() gives up to n contiguous bytes (n <= kWindowBytes,
-// which holds the widest raw row). Never larger than the data.
+// which holds the widest raw row). Never larger than the data. A pointer it
+// gave is valid until the next take() or peek().
 class ChunkReader final {
 public:
     static constexpr std::int64_t kWindowBytes = 256 * 1024;
@@ -60,6 +61,16 @@ public:
         pos_ += n;
         return n;
     }
+
+    // The bytes the window holds from the current position (refilled when
+    // none are left); 0 at the data's end. consume() moves past n of them.
+    std::size_t peek(const std::uint8_t*& p) {
+        if (pos_ == end_)
+            refill();
+        p = window_.data() + pos_;
+        return end_ - pos_;
+    }
+    void consume(std::size_t n) { pos_ += std::min(n, end_ - pos_); }
 
 private:
     void refill() {

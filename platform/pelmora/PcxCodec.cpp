@@ -125,17 +125,41 @@ public:
                 runLeft_ -= count;
                 continue;
             }
+            // Codes straight from the window while it holds them whole.
+            const std::uint8_t* window = nullptr;
+            const std::size_t held = data_.peek(window);
+            if (held == 0)
+                break;
+            std::size_t i = 0;
+            while (done < size && i < held) {
+                const std::uint8_t code = window[i];
+                if ((code & 0xC0) != 0xC0) {
+                    line[done++] = code;
+                    ++i;
+                    continue;
+                }
+                if (i + 1 >= held)
+                    break; // its value lies past the window
+                const std::size_t count = code & 0x3F;
+                const std::size_t n = std::min(count, size - done);
+                std::memset(line.data() + done, window[i + 1], n);
+                done += n;
+                runLeft_ = count - n;
+                runValue_ = window[i + 1];
+                i += 2;
+            }
+            data_.consume(i);
+            if (i > 0)
+                continue;
+            // A run code whose value lies past the window.
             const std::uint8_t* code = nullptr;
             if (data_.take(1, code) != 1)
                 break;
-            if ((code[0] & 0xC0) != 0xC0) {
-                line[done++] = code[0];
-                continue;
-            }
+            const std::size_t count = code[0] & 0x3F; // read before the window may move
             const std::uint8_t* value = nullptr;
             if (data_.take(1, value) != 1)
                 break;
-            runLeft_ = code[0] & 0x3F;
+            runLeft_ = count;
             runValue_ = value[0];
         }
         return done;
