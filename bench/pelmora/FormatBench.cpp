@@ -19,7 +19,11 @@
 // keeps the disk's speed out of the codecs' figures. After timing, each saved
 // file is opened again with OpenDib and its size checked.
 //
-// Run: format_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Run: format_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//      --benchmark_report_aggregates_only=true
+// Random interleaving matters here: on a virtual machine the cost of faulting
+// in a new 69 MiB record changes several-fold over a run (with and without
+// huge pages), which otherwise favours whichever side ran later.
 #include "bench/pelmora/PhotoPixels.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
