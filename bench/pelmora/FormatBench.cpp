@@ -24,6 +24,7 @@
 // Random interleaving matters here: on a virtual machine the cost of faulting
 // in a new 69 MiB record changes several-fold over a run (with and without
 // huge pages), which otherwise favours whichever side ran later.
+#include "bench/RunBenchmarks.h"
 #include "bench/pelmora/PhotoPixels.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
@@ -655,10 +656,5 @@ int main(int argc, char** argv) {
         std::printf("%lld %lld\n", peak.growth, peak.record);
         return peak.growth < 0 ? 1 : 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pix::RunBenchmarks(argc, argv);
 }
