@@ -4,6 +4,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen pixamund-screenshot out.png [sheet.png]
 #include "app/Pixamund.h"
+#include "editor/FaceAssistant.h"
 #include "editor/MainUnit.h"
 #include "output/BlattSpeichernFUnit.h"
 #include "platform/gdi/MessageBoxSeam.h"
@@ -72,8 +73,8 @@ QImage makePortrait() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s screenshot.png [sheet.png]\n", argv[0]);
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s screenshot.png [sheet.png [portrait photo]]\n", argv[0]);
         return 2;
     }
     pix::Application app(argc, argv);
@@ -81,9 +82,12 @@ int main(int argc, char** argv) {
     // Nobody is there to answer a box: report it on stderr instead.
     pix::SetMessageBoxHandler(&pix::DefaultMessageBoxHandler);
 
+    // A photograph given on the command line, else a drawn portrait.
     QTemporaryDir folder;
-    const QString portrait = folder.filePath(QStringLiteral("portrait.bmp"));
-    if (!folder.isValid() || !makePortrait().save(portrait, "BMP")) {
+    const bool photo = argc == 4;
+    const QString portrait =
+        photo ? QString::fromLocal8Bit(argv[3]) : folder.filePath(QStringLiteral("portrait.bmp"));
+    if (!photo && (!folder.isValid() || !makePortrait().save(portrait, "BMP"))) {
         std::fprintf(stderr, "could not write the portrait\n");
         return 1;
     }
@@ -96,6 +100,12 @@ int main(int argc, char** argv) {
         return std::optional<pix::FileDialogChoice>(pix::FileDialogChoice{portrait, 1});
     });
     form.ffnen1Click();
+    QApplication::processEvents();
+    // The measurement lines show once the face search has finished.
+    while (form.Faces().Running())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (photo)
+        form.Gesichtausrichten1->trigger();
     QApplication::processEvents();
 
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
