@@ -8,6 +8,7 @@
 //   print_bench --peak=writer   QPdfWriter with the photo image made beforehand
 //   print_bench --peak=render   GetPassBit alone (its own working memory)
 // Each prints the rise of VmHWM and the size of one photo bitmap.
+#include "bench/ResidentMemory.h"
 #include "bench/RunBenchmarks.h"
 #include "bench/output/BenchPhoto.h"
 #include "editor/core/EditorPicture.h"
@@ -106,20 +107,6 @@ void BM_RenderPhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPhoto)->Unit(benchmark::kMillisecond);
 
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-bool ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return bool(clear);
-}
-
 int MeasurePeak(const std::string& what) {
     const BenchScene scene;
     const QString file = scene.dir.filePath(QStringLiteral("peak.pdf"));
@@ -127,16 +114,16 @@ int MeasurePeak(const std::string& what) {
     if (what == "writer")
         photo = PhotoImage(scene); // made before the measurement: the writer only
     const auto printer = PdfPrinter(file);
-    if (!ResetPeak())
+    if (!ResetResidentPeak())
         std::fprintf(stderr, "cannot reset the peak (clear_refs); the figure includes set-up\n");
-    const long before = PeakKiB();
+    const long before = ResidentKiB("VmHWM");
     if (what == "sheet")
         PrintSheet(*printer, scene.picture, SheetMm{});
     else if (what == "render")
         benchmark::DoNotOptimize(GetPassBit(scene.picture, Dpi));
     else
         WriterEightImages(photo, file);
-    const long after = PeakKiB();
+    const long after = ResidentKiB("VmHWM");
     const double photoMiB = 1653.0 * 2125.0 * 4.0 / (1024.0 * 1024.0);
     std::printf("%s: peak rise %.1f MiB (VmHWM %.1f -> %.1f MiB); one photo bitmap %.1f MiB\n",
                 what.c_str(), (after - before) / 1024.0, before / 1024.0, after / 1024.0, photoMiB);

@@ -5,6 +5,7 @@
 // benches, and a 6614 x 8503 24-bit record (a 56 x 72 cm sheet at 300 dpi) for
 // the encode benches. Peak memory is measured in a forked child whose
 // high-water mark is reset just before the decode.
+#include "bench/ResidentMemory.h"
 #include "bench/pelmora/PhotoPixels.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
@@ -154,16 +155,6 @@ void BM_tjDecompress2_BGR_ReusedBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_tjDecompress2_BGR_ReusedBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
-
 // Runs work in a forked child and gives how far its resident set rose above
 // what it was at the start of work (bytes), or -1.
 template <class Work> long long peakGrowth(Work work) {
@@ -174,10 +165,10 @@ template <class Work> long long peakGrowth(Work work) {
     if (child == 0) {
         ::close(fds[0]);
         long long growth = -1;
-        std::ofstream("/proc/self/clear_refs") << "5"; // high-water mark := current RSS
-        const long before = statusKiB("VmRSS");
+        pix::ResetResidentPeak();
+        const long before = pix::ResidentKiB("VmRSS");
         if (work())
-            growth = (statusKiB("VmHWM") - before) * 1024LL;
+            growth = (pix::ResidentKiB("VmHWM") - before) * 1024LL;
         const bool sent = ::write(fds[1], &growth, sizeof growth) == ssize_t(sizeof growth);
         ::_exit(sent ? 0 : 1);
     }

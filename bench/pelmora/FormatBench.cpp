@@ -24,6 +24,7 @@
 // Random interleaving matters here: on a virtual machine the cost of faulting
 // in a new 69 MiB record changes several-fold over a run (with and without
 // huge pages), which otherwise favours whichever side ran later.
+#include "bench/ResidentMemory.h"
 #include "bench/RunBenchmarks.h"
 #include "bench/pelmora/PhotoPixels.h"
 #include "platform/pelmora/DibOwner.h"
@@ -445,16 +446,6 @@ BENCHMARK(BM_ReferenceDecode)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
-
 // One OpenDib in this process, which has just started (--peak-file): how far
 // its resident set rose above what it was before (bytes), and the record's
 // size; -1 when the file does not open.
@@ -464,11 +455,11 @@ struct Peak {
 };
 Peak measureOpenDib(const char* path) {
     Peak peak;
-    std::ofstream("/proc/self/clear_refs") << "5"; // high-water mark := current RSS
-    const long before = statusKiB("VmRSS");
+    pix::ResetResidentPeak();
+    const long before = pix::ResidentKiB("VmRSS");
     const pix::TDib dib = pix::OpenDib(path, 0, nullptr);
     if (dib.Bits != nullptr) {
-        peak.growth = (statusKiB("VmHWM") - before) * 1024LL;
+        peak.growth = (pix::ResidentKiB("VmHWM") - before) * 1024LL;
         peak.record = recordBytes(dib.Info->bmiHeader.biWidth, dib.Info->bmiHeader.biHeight,
                                   dib.Info->bmiHeader.biBitCount);
         pix::deldib(dib);

@@ -3,6 +3,7 @@
 // encoded images: a 12000 x 12000 grey progressive JPEG with one scan repeated
 // 490 times, a small JPEG whose frame claims 16000 x 16000 pixels, and a
 // 68-byte PNG claiming 1 x 268435456 pixels.
+#include "bench/ResidentMemory.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "tests/codecs/HostileFiles.h"
 #include "tests/codecs/JpegTestFiles.h"
@@ -15,22 +16,6 @@
 #include <string>
 
 namespace {
-
-std::size_t residentPeakBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
-
-void resetResidentPeak() {
-    if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", clear);
-        std::fclose(clear);
-    }
-}
 
 QString writeInput(const char* name, const QByteArray& bytes) {
     const QString path = QDir::temp().filePath(QStringLiteral("pixamund-bench-") + name);
@@ -70,19 +55,19 @@ const QString& tallPngFile() {
 
 void openAndMeasure(benchmark::State& state, const QString& file) {
     const QByteArray name = file.toUtf8();
-    std::size_t peakGrowth = 0;
+    long peakGrowthKiB = 0;
     int opened = 0;
     for (auto _ : state) {
-        resetResidentPeak();
-        const std::size_t before = residentPeakBytes();
+        pix::ResetResidentPeak();
+        const long before = pix::ResidentKiB("VmHWM");
         const pix::TDib dib = pix::OpenDib(name.constData(), 0, nullptr);
-        peakGrowth = std::max(peakGrowth, residentPeakBytes() - before);
+        peakGrowthKiB = std::max(peakGrowthKiB, pix::ResidentKiB("VmHWM") - before);
         opened = dib.Bits != nullptr ? 1 : 0;
         if (dib.Bits != nullptr)
             pix::deldib(dib);
     }
     state.counters["opened"] = opened;
-    state.counters["peak_rise_MB"] = double(peakGrowth) / (1 << 20);
+    state.counters["peak_rise_MB"] = double(peakGrowthKiB) / 1024;
 }
 
 void BM_RepeatedScanJpeg(benchmark::State& state) {
