@@ -219,8 +219,10 @@ DeviceCapabilities SaneDevice::capabilities() const {
                 caps.lineArt |= d->constraint.word_list[i] == 1;
     }
     if (const auto [index, d] = impl_->find(SANE_NAME_SCAN_RESOLUTION); index >= 0) {
-        const auto un = [&](SANE_Word w) {
-            return static_cast<int>(std::lround(fromWord(*d, w)));
+        // Captured by value: a structured binding cannot be captured itself
+        // by every compiler this builds with.
+        const auto un = [option = d](SANE_Word w) {
+            return static_cast<int>(std::lround(fromWord(*option, w)));
         };
         if (d->constraint_type == SANE_CONSTRAINT_RANGE) {
             caps.minDpi = un(d->constraint.range->min);
