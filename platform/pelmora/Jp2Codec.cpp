@@ -96,6 +96,71 @@ private:
     std::int64_t max_;
 };
 
+std::uint64_t bigEndian(const unsigned char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// Where the codestream starts: at 0 for a bare one, else after the header of
+// the .jp2 file's contiguous-codestream box ('jp2c'); -1 when not found.
+std::int64_t codestreamOffset(std::FILE* file, bool bare, std::uint64_t fileBytes) {
+    if (bare)
+        return 0;
+    std::uint64_t at = 0;
+    for (int box = 0; box < 64 && at + 8 <= fileBytes; ++box) {
+        unsigned char head[16] = {};
+        if (::fseeko(file, off_t(at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8)
+            return -1;
+        std::uint64_t length = bigEndian(head, 4);
+        std::uint64_t headBytes = 8;
+        if (length == 1) { // the length follows as 64 bits
+            if (std::fread(head + 8, 1, 8, file) != 8)
+                return -1;
+            length = bigEndian(head + 8, 8);
+            headBytes = 16;
+        }
+        if (std::memcmp(head + 4, "jp2c", 4) == 0)
+            return std::int64_t(at + headBytes);
+        if (length == 0 || length < headBytes || length > fileBytes - at)
+            return -1; // the last box, or a broken length
+        at += length;
+    }
+    return -1;
+}
+
+// Checks the codestream's SIZ segment before OpenJPEG reads the header:
+// while reading it, OpenJPEG sets up every tile and component (hundreds of
+// bytes each), so a few hundred bytes claiming a million tiles would keep it
+// busy for seconds. A complete codestream holds at least one tile-part
+// (SOT and SOD markers, 14 bytes) per tile; the image must fit the data too.
+bool sizeSegmentFitsFile(std::FILE* file, bool bare, std::uint64_t fileBytes,
+                         std::uint64_t maxPixelsPerByte) {
+    const std::int64_t start = codestreamOffset(file, bare, fileBytes);
+    unsigned char siz[42] = {};
+    const bool read = start >= 0 && ::fseeko(file, off_t(start), SEEK_SET) == 0 &&
+                      std::fread(siz, 1, sizeof siz, file) == sizeof siz;
+    std::rewind(file);
+    // Not a codestream this can read: OpenJPEG gives its own answer.
+    if (!read || std::memcmp(siz, "\xFF\x4F\xFF\x51", 4) != 0)
+        return true;
+    const std::uint64_t x1 = bigEndian(siz + 8, 4), y1 = bigEndian(siz + 12, 4);
+    const std::uint64_t x0 = bigEndian(siz + 16, 4), y0 = bigEndian(siz + 20, 4);
+    const std::uint64_t tileWidth = bigEndian(siz + 24, 4), tileHeight = bigEndian(siz + 28, 4);
+    const std::uint64_t tileX0 = bigEndian(siz + 32, 4), tileY0 = bigEndian(siz + 36, 4);
+    const std::uint64_t components = bigEndian(siz + 40, 2);
+    if (x1 <= x0 || y1 <= y0 || tileWidth == 0 || tileHeight == 0 || tileX0 > x0 || tileY0 > y0 ||
+        components == 0)
+        return true; // OpenJPEG refuses such a header by itself
+    if ((x1 - x0) * (y1 - y0) > fileBytes * maxPixelsPerByte)
+        return false;
+    const std::uint64_t tiles =
+        ((x1 - tileX0 + tileWidth - 1) / tileWidth) * ((y1 - tileY0 + tileHeight - 1) / tileHeight);
+    constexpr std::uint64_t kTilePartBytes = 14;
+    return tiles <= fileBytes / kTilePartBytes && tiles * components <= fileBytes;
+}
+
 class Jp2Reader final {
 public:
     explicit Jp2Reader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
@@ -111,6 +176,8 @@ public:
         const bool bare =
             std::fread(magic, 1, 4, file_) == 4 && std::memcmp(magic, "\xFF\x4F\xFF\x51", 4) == 0;
         std::rewind(file_);
+        if (!sizeSegmentFitsFile(file_, bare, fileBytes_, kMaxPixelsPerFileByte))
+            return {};
         codec_.reset(opj_create_decompress(bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
         stream_.reset(opj_stream_create(kStreamBufferBytes, OPJ_TRUE));
         if (codec_ == nullptr || stream_ == nullptr)

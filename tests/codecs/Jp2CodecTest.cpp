@@ -194,6 +194,22 @@ QByteArray withSize(QByteArray bytes, quint32 width, quint32 height) {
     return bytes;
 }
 
+// Sets the 32-bit big-endian tile width and height of the SIZ marker segment.
+QByteArray withTiles(QByteArray bytes, quint32 width, quint32 height) {
+    const qsizetype siz = bytes.indexOf(QByteArray("\xFF\x51", 2));
+    if (siz < 0)
+        return {};
+    auto put = [&](qsizetype at, quint32 v) {
+        bytes[at] = char(v >> 24);
+        bytes[at + 1] = char(v >> 16);
+        bytes[at + 2] = char(v >> 8);
+        bytes[at + 3] = char(v);
+    };
+    put(siz + 22, width);  // XTsiz
+    put(siz + 26, height); // YTsiz
+    return bytes;
+}
+
 TEST_F(Jp2Codec, HostileFilesAreRefusedCheaply) {
     const QImage photo = photoLike(kWidth, kHeight, 13);
     const QByteArray file = jp2Bytes({"RGB", 3, 8}, photo);
@@ -205,6 +221,13 @@ TEST_F(Jp2Codec, HostileFilesAreRefusedCheaply) {
     expectRefusedCheaply(".jp2 cut in the middle", file.left(file.size() / 2));
     expectRefusedCheaply("codestream cut in the middle", stream.left(stream.size() / 2));
     expectRefusedCheaply("header boxes only", file.left(60));
+    // OpenJPEG sets up every tile and component while reading the header: a
+    // file far too small to hold them that claims 65,025 tiles (under the
+    // library's own cap of 65,535) kept it busy for seconds.
+    expectRefusedCheaply("65,025 tiles in a tiny grey codestream",
+                         withTiles(withSize(stream, 255, 255), 1, 1));
+    expectRefusedCheaply("65,025 tiles in a tiny colour .jp2",
+                         withTiles(withSize(file, 255, 255), 1, 1));
 }
 
 // A stream without a length (no descriptor to ask, as fmemopen's) cannot be
