@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <openjpeg.h>
+#include <utility>
 #include <vector>
 
 namespace pix::test {
@@ -178,36 +179,27 @@ TEST_F(Jp2Codec, LayoutsReadPixelForPixel) {
     }
 }
 
-// Sets the 32-bit big-endian width and height of the SIZ marker segment.
-QByteArray withSize(QByteArray bytes, quint32 width, quint32 height) {
+// Sets two consecutive 32-bit big-endian fields of the SIZ marker segment,
+// the first `offset` bytes after its marker.
+QByteArray withSizFields(QByteArray bytes, qsizetype offset, quint32 first, quint32 second) {
     const qsizetype siz = bytes.indexOf(QByteArray("\xFF\x51", 2));
     if (siz < 0)
         return {};
-    auto put = [&](qsizetype at, quint32 v) {
-        bytes[at] = char(v >> 24);
-        bytes[at + 1] = char(v >> 16);
-        bytes[at + 2] = char(v >> 8);
-        bytes[at + 3] = char(v);
-    };
-    put(siz + 6, width);   // Xsiz
-    put(siz + 10, height); // Ysiz
+    for (const auto& [at, v] :
+         {std::pair{siz + offset, first}, std::pair{siz + offset + 4, second}})
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(v >> (24 - 8 * i));
     return bytes;
 }
 
-// Sets the 32-bit big-endian tile width and height of the SIZ marker segment.
+// The image's width and height (Xsiz, Ysiz).
+QByteArray withSize(QByteArray bytes, quint32 width, quint32 height) {
+    return withSizFields(std::move(bytes), 6, width, height);
+}
+
+// The tiles' width and height (XTsiz, YTsiz).
 QByteArray withTiles(QByteArray bytes, quint32 width, quint32 height) {
-    const qsizetype siz = bytes.indexOf(QByteArray("\xFF\x51", 2));
-    if (siz < 0)
-        return {};
-    auto put = [&](qsizetype at, quint32 v) {
-        bytes[at] = char(v >> 24);
-        bytes[at + 1] = char(v >> 16);
-        bytes[at + 2] = char(v >> 8);
-        bytes[at + 3] = char(v);
-    };
-    put(siz + 22, width);  // XTsiz
-    put(siz + 26, height); // YTsiz
-    return bytes;
+    return withSizFields(std::move(bytes), 22, width, height);
 }
 
 TEST_F(Jp2Codec, HostileFilesAreRefusedCheaply) {
