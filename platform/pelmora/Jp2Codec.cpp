@@ -17,6 +17,7 @@
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
+#include "platform/pelmora/LegacyCodecSupport.h"
 #include "platform/pelmora/Pelmora2.h"
 
 #include <algorithm>
@@ -96,13 +97,6 @@ private:
     std::int64_t max_;
 };
 
-std::uint64_t bigEndian(const unsigned char* p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = v << 8 | p[i];
-    return v;
-}
-
 // Where the codestream starts: at 0 for a bare one, else after the header of
 // the .jp2 file's contiguous-codestream box ('jp2c'); -1 when not found.
 std::int64_t codestreamOffset(std::FILE* file, bool bare, std::uint64_t fileBytes) {
@@ -110,15 +104,15 @@ std::int64_t codestreamOffset(std::FILE* file, bool bare, std::uint64_t fileByte
         return 0;
     std::uint64_t at = 0;
     for (int box = 0; box < 64 && at + 8 <= fileBytes; ++box) {
-        unsigned char head[16] = {};
+        std::uint8_t head[16] = {};
         if (::fseeko(file, off_t(at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8)
             return -1;
-        std::uint64_t length = bigEndian(head, 4);
+        std::uint64_t length = readBe32(head);
         std::uint64_t headBytes = 8;
         if (length == 1) { // the length follows as 64 bits
             if (std::fread(head + 8, 1, 8, file) != 8)
                 return -1;
-            length = bigEndian(head + 8, 8);
+            length = std::uint64_t{readBe32(head + 8)} << 32 | readBe32(head + 12);
             headBytes = 16;
         }
         if (std::memcmp(head + 4, "jp2c", 4) == 0)
@@ -138,18 +132,18 @@ std::int64_t codestreamOffset(std::FILE* file, bool bare, std::uint64_t fileByte
 bool sizeSegmentFitsFile(std::FILE* file, bool bare, std::uint64_t fileBytes,
                          std::uint64_t maxPixelsPerByte) {
     const std::int64_t start = codestreamOffset(file, bare, fileBytes);
-    unsigned char siz[42] = {};
+    std::uint8_t siz[42] = {};
     const bool read = start >= 0 && ::fseeko(file, off_t(start), SEEK_SET) == 0 &&
                       std::fread(siz, 1, sizeof siz, file) == sizeof siz;
     std::rewind(file);
     // Not a codestream this can read: OpenJPEG gives its own answer.
     if (!read || std::memcmp(siz, "\xFF\x4F\xFF\x51", 4) != 0)
         return true;
-    const std::uint64_t x1 = bigEndian(siz + 8, 4), y1 = bigEndian(siz + 12, 4);
-    const std::uint64_t x0 = bigEndian(siz + 16, 4), y0 = bigEndian(siz + 20, 4);
-    const std::uint64_t tileWidth = bigEndian(siz + 24, 4), tileHeight = bigEndian(siz + 28, 4);
-    const std::uint64_t tileX0 = bigEndian(siz + 32, 4), tileY0 = bigEndian(siz + 36, 4);
-    const std::uint64_t components = bigEndian(siz + 40, 2);
+    const std::uint64_t x1 = readBe32(siz + 8), y1 = readBe32(siz + 12);
+    const std::uint64_t x0 = readBe32(siz + 16), y0 = readBe32(siz + 20);
+    const std::uint64_t tileWidth = readBe32(siz + 24), tileHeight = readBe32(siz + 28);
+    const std::uint64_t tileX0 = readBe32(siz + 32), tileY0 = readBe32(siz + 36);
+    const std::uint64_t components = readBe16(siz + 40);
     if (x1 <= x0 || y1 <= y0 || tileWidth == 0 || tileHeight == 0 || tileX0 > x0 || tileY0 > y0 ||
         components == 0)
         return true; // OpenJPEG refuses such a header by itself
@@ -360,9 +354,6 @@ void putBig32(std::uint8_t* p, std::uint32_t v) {
     p[2] = std::uint8_t(v >> 8);
     p[3] = std::uint8_t(v);
 }
-std::uint32_t big32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
 
 // Adds a 'res ' box with capture ('resc') and display ('resd') resolution at
 // the end of the JP2 header box. Grid points per metre are N / D * 10^E with
@@ -392,7 +383,7 @@ bool addResolutionBoxes(std::vector<std::uint8_t>& jp2, int dotsPerInch) {
         res.insert(res.end(), box, box + sizeof box);
     }
     for (std::size_t at = 0; at + 8 <= jp2.size();) {
-        const std::uint32_t length = big32(jp2.data() + at);
+        const std::uint32_t length = readBe32(jp2.data() + at);
         if (length < 8 || at + length > jp2.size())
             return false;
         if (std::memcmp(jp2.data() + at + 4, "jp2h", 4) == 0) {
