@@ -36,6 +36,18 @@ PhotoSize SizeAt(const EditorPicture& picture, int dpi) {
     return size;
 }
 
+// Runs a resampling step; memory (or a worker thread) running short becomes
+// the German error.
+template <class Step> auto Resampling(PhotoSize size, Step step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    } catch (const ResampleError&) {
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    }
+}
+
 // The image placed on a photo of `size` pixels.
 ImagePlacement PlacementOn(const EditorPicture& picture, PhotoSize size) {
     return PlaceImage(0, 0, size.Width, picture.BreitEd, picture.State,
@@ -49,13 +61,8 @@ ImagePlacement PlacementOn(const EditorPicture& picture, PhotoSize size) {
 PartRect DrawImage(const EditorPicture& picture, PhotoSize size, const ResampleTarget& target) {
     if (picture.CurrentDib.Bits == nullptr)
         return {};
-    try {
-        return ResampleInto(picture.CurrentDib, PlacementOn(picture, size), target);
-    } catch (const std::bad_alloc&) {
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
-    } catch (const ResampleError&) {
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
-    }
+    return Resampling(
+        size, [&] { return ResampleInto(picture.CurrentDib, PlacementOn(picture, size), target); });
 }
 
 // A device that takes DIB transfers only (no raster to write in place): the
@@ -63,15 +70,10 @@ PartRect DrawImage(const EditorPicture& picture, PhotoSize size, const ResampleT
 void TransferImage(const EditorPicture& picture, PhotoSize size, HDC memory) {
     if (picture.CurrentDib.Bits == nullptr)
         return;
-    ResampledPart part;
-    try {
-        part = ResampleVisiblePart(picture.CurrentDib, PlacementOn(picture, size), size.Width,
+    const ResampledPart part = Resampling(size, [&] {
+        return ResampleVisiblePart(picture.CurrentDib, PlacementOn(picture, size), size.Width,
                                    size.Height);
-    } catch (const std::bad_alloc&) {
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
-    } catch (const ResampleError&) {
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
-    }
+    });
     if (!part.empty() &&
         SetDIBitsToDevice(memory, part.Left, part.Top, DWORD(part.Width), DWORD(part.Height), 0, 0,
                           0, UINT(part.Height), part.Bits.get(), &part.Info, DIB_RGB_COLORS) == 0)
