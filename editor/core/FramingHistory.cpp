@@ -1,5 +1,6 @@
 #include "editor/core/FramingHistory.h"
 
+#include <QScopedValueRollback>
 #include <QUndoCommand>
 #include <algorithm>
 #include <memory>
@@ -123,9 +124,10 @@ void FramingHistory::RecordFramingChange(FramingChangeKind kind, const QString& 
 void FramingHistory::ReplaceImage(const QString& text, DibOwner image) {
     if (!image || running_)
         return;
-    running_ = true;
-    stack_.push(std::make_unique<ImageStep>(*this, text, std::move(image)).release());
-    running_ = false;
+    {
+        const QScopedValueRollback running(running_, true);
+        stack_.push(std::make_unique<ImageStep>(*this, text, std::move(image)).release());
+    }
     DropOldImages();
     Notify();
 }
@@ -139,21 +141,20 @@ bool FramingHistory::CanRedo() const {
 }
 
 void FramingHistory::Undo() {
-    if (running_ || !CanUndo())
-        return;
-    running_ = true;
-    stack_.undo();
-    running_ = false;
-    Seal();
-    Notify();
+    Walk(CanUndo(), &QUndoStack::undo);
 }
 
 void FramingHistory::Redo() {
-    if (running_ || !CanRedo())
+    Walk(CanRedo(), &QUndoStack::redo);
+}
+
+void FramingHistory::Walk(bool possible, void (QUndoStack::*walk)()) {
+    if (running_ || !possible)
         return;
-    running_ = true;
-    stack_.redo();
-    running_ = false;
+    {
+        const QScopedValueRollback running(running_, true);
+        (stack_.*walk)();
+    }
     Seal();
     Notify();
 }

@@ -95,6 +95,8 @@ private:
     class ImageStep;
 
     std::uint64_t SerialAt(int index) const;
+    // Undo or redo (walk) when possible and not already running.
+    void Walk(bool possible, void (QUndoStack::*walk)());
     void Seal();
     void DropOldImages();
     void Restore(const FramingSnapshot& framing) const;
