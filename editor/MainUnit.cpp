@@ -215,10 +215,8 @@ void TMainForm::ZoomEdChange() {
         return;
     ApplyZoomChange(State, BreitEd->asInteger(), HochEd->asInteger(), ZoomEd->asInteger());
     PaintBox1Paint();
-    if (wheelZooming_)
-        RecordFraming(FramingChangeKind::Wheel, QStringLiteral("Vergrößerung"));
-    else
-        RecordFraming(FramingChangeKind::ZoomEd, QStringLiteral("Vergrößerung"));
+    RecordFraming(wheelZooming_ ? FramingChangeKind::Wheel : FramingChangeKind::ZoomEd,
+                  QStringLiteral("Vergrößerung"));
 }
 
 void TMainForm::SchabloneCheckClick() {
