@@ -1,6 +1,7 @@
 #include "editor/core/FaceMeasurements.h"
 
 #include "editor/core/FaceAlignment.h"
+#include "editor/core/MmToPixels.h"
 #include "editor/core/TemplateGeometry.h"
 
 #include <QLocale>
@@ -11,8 +12,6 @@
 namespace pix {
 
 namespace {
-
-constexpr double MmPerInch = 25.39995; // the program's millimetre-to-pixel rule
 
 QString Number(double value, int decimals) {
     static const QLocale german(QLocale::German, QLocale::Germany);
@@ -48,7 +47,7 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
         numbers.TiltDegrees = std::atan2(in.Face.RightEye->Y - in.Face.LeftEye->Y,
                                          in.Face.RightEye->X - in.Face.LeftEye->X) *
                               180.0 / std::numbers::pi;
-    numbers.SourcePpi = mmPerPixel > 0.0 ? MmPerInch / mmPerPixel : 0.0;
+    numbers.SourcePpi = mmPerPixel > 0.0 ? double(MmPerInch) / mmPerPixel : 0.0;
     numbers.Enlargement = numbers.SourcePpi > 0.0 ? in.Dpi / numbers.SourcePpi : 0.0;
     return numbers;
 }
