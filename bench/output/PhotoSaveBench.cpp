@@ -31,75 +31,11 @@ namespace {
 
 constexpr double PhotoWidthMm = 35.0;
 constexpr double PhotoHeightMm = 45.0;
-constexpr int JpegQuality = 95; // SaveDib's default
-
-using Encoder = bool (*)(const TDib& dib, std::FILE* file, int dpi, std::string* reason);
-
-struct Entry {
-    const char* label;
-    Encoder encode;
-};
 
 // The save filter's entries in its order (1-based index = position + 1).
-const Entry Entries[] = {
-    {"BMP",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeBmp(d, f, dpi, r);
-     }},
-    {"DIB",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeBmp(d, f, dpi, r);
-     }},
-    {"GIF",
-     [](const TDib& d, std::FILE* f, int, std::string* r) {
-         return detail::EncodeGif(d, f, r);
-     }},
-    {"IFF",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeIlbm(d, f, dpi, r);
-     }},
-    {"JIF",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeJpeg(d, f, dpi, JpegQuality, r);
-     }},
-    {"JPEG",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeJpeg(d, f, dpi, JpegQuality, r);
-     }},
-    {"LBM",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeIlbm(d, f, dpi, r);
-     }},
-    {"PCX",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodePcx(d, f, dpi, r);
-     }},
-    {"RLE",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeBmp(d, f, dpi, r);
-     }},
-    {"TGA",
-     [](const TDib& d, std::FILE* f, int, std::string* r) {
-         return detail::EncodeTga(d, f, r);
-     }},
-    {"TIFF",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeTiff(d, f, dpi, r);
-     }},
-    {"JPEG 2000",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodeJp2(d, f, dpi, r);
-     }},
-    {"PNG",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodePng(d, f, dpi, r);
-     }},
-    {"PDF",
-     [](const TDib& d, std::FILE* f, int dpi, std::string* r) {
-         return detail::EncodePdf(d, f, dpi, PhotoWidthMm, PhotoHeightMm, r);
-     }},
-};
-constexpr int EntryCount = int(std::size(Entries));
+constexpr const char* EntryLabels[] = {"BMP", "DIB", "GIF", "IFF",  "JIF",       "JPEG", "LBM",
+                                       "PCX", "RLE", "TGA", "TIFF", "JPEG 2000", "PNG",  "PDF"};
+constexpr int EntryCount = int(std::size(EntryLabels));
 
 void BM_SavePhoto(benchmark::State& state) {
     const int filterIndex = int(state.range(0));
@@ -117,7 +53,7 @@ void BM_SavePhoto(benchmark::State& state) {
         if (!result.Saved)
             state.SkipWithError(result.Message.c_str());
     }
-    state.SetLabel(Entries[filterIndex - 1].label);
+    state.SetLabel(EntryLabels[filterIndex - 1]);
 }
 
 struct FileClose {
@@ -129,7 +65,11 @@ void BM_RenderThenEncodeAlone(benchmark::State& state) {
     const int dpi = int(state.range(1));
     const BenchScene scene;
     const std::string path = scene.dir.filePath(QStringLiteral("alone")).toStdString();
-    const Entry& entry = Entries[filterIndex - 1];
+    SaveOptions options;
+    options.filterIndex = filterIndex;
+    options.dotsPerInch = dpi;
+    options.pageWidthMm = PhotoWidthMm;
+    options.pageHeightMm = PhotoHeightMm;
     // The same pixels as the photo's bitmap, read into a record beforehand.
     DibOwner pixels;
     {
@@ -145,14 +85,14 @@ void BM_RenderThenEncodeAlone(benchmark::State& state) {
         const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
         if (!file)
             reason = "the file could not be opened";
-        return file && entry.encode(pixels.get(), file.get(), dpi, &reason);
+        return file && detail::EncodeEntry(pixels.get(), file.get(), options, &reason);
     };
     std::string reason;
     (void)renderThenEncode(reason); // warm-up, as for the save
     for (auto _ : state)
         if (!renderThenEncode(reason))
             state.SkipWithError(reason.c_str());
-    state.SetLabel(entry.label);
+    state.SetLabel(EntryLabels[filterIndex - 1]);
 }
 
 } // namespace

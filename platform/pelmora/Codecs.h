@@ -19,6 +19,10 @@
 #include <cstdio>
 #include <string>
 
+namespace pix {
+struct SaveOptions;
+}
+
 namespace pix::detail {
 
 // Picks the decoder by the stream's first bytes (BM, FF D8 FF, 89 "PNG").
@@ -56,5 +60,9 @@ bool EncodeJp2(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
 // image's own pixels drawn over it, Flate-compressed (lossless, not resampled).
 bool EncodePdf(const TDib& dib, std::FILE* file, int dotsPerInch, double pageWidthMm,
                double pageHeightMm, std::string* reason);
+
+// The encoder of the save filter's entry options.filterIndex, as SaveDib
+// picks it, writing to an open stream (no temporary file, no rename).
+bool EncodeEntry(const TDib& dib, std::FILE* file, const SaveOptions& options, std::string* reason);
 
 } // namespace pix::detail

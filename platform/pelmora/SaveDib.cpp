@@ -265,6 +265,13 @@ bool encode(Writer writer, const TDib& dib, std::FILE* file, const SaveOptions& 
 } // namespace
 
 namespace detail {
+bool EncodeEntry(const TDib& dib, std::FILE* file, const SaveOptions& options,
+                 std::string* reason) {
+    if (options.filterIndex < 1 || options.filterIndex > int(std::size(saveFormats)))
+        return false;
+    return encode(saveFormats[options.filterIndex - 1].writer, dib, file, options, reason);
+}
+
 void SetFakeDiskFullAfter(long long bytes) {
     fakeDiskBudget = bytes < 0 ? -1 : bytes;
 }
