@@ -1,5 +1,6 @@
 #include "editor/core/PhotoResampler.h"
 
+#include "editor/core/BicubicScaler.h"
 #include "imaging/Pelmora.h"
 #include "platform/cpu/CpuFeatures.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 // Bicubic reaches two source pixels either side of the sample point.
 constexpr int CubicReach = 2;
-constexpr int EnlargingFilter = cv::INTER_CUBIC;
 
 constexpr std::size_t HugePageBytes = std::size_t(2) << 20;
 
@@ -253,24 +253,6 @@ void AreaResample(const cv::Mat& source, const Axis& x, const Axis& y, const Sou
     ResizeInto(*cells, result, 1.0 / x.Scale(), 1.0 / y.Scale(), cv::INTER_AREA);
 }
 
-void CubicResample(const cv::Mat& source, const Axis& x, const Axis& y, const SourceSpan& cols,
-                   const SourceSpan& rows, cv::Mat& result) {
-    if (x.destBegin == 0 && y.destBegin == 0) {
-        // The region starts at the image's edge with the destination: the
-        // library's own mapping, (d + 0.5) * s - 0.5, is ours.
-        ResizeInto(source, result, 1.0 / x.Scale(), 1.0 / y.Scale(), EnlargingFilter);
-        return;
-    }
-    // Otherwise the same mapping with the offsets, as an affine warp.
-    const double map[6] = {
-        x.Scale(), 0.0,       (x.destBegin + 0.5) * x.Scale() - 0.5 - cols.begin,
-        0.0,       y.Scale(), (y.destBegin + 0.5) * y.Scale() - 0.5 - rows.begin};
-    const double border[4] = {};
-    cv::hal::warpAffine(CV_8UC3, source.data, source.step, source.cols, source.rows, result.data,
-                        result.step, result.cols, result.rows, map, EnlargingFilter,
-                        cv::BORDER_REPLICATE, border);
-}
-
 // B, G, R rows of `width` pixels starting at `first`, lineBytes apart, in
 // the wrong order (reversed) and/or still packed for a 4-byte target: put
 // each row where it belongs, widened to B, G, R, 255 for a 4-byte target.
@@ -350,20 +332,29 @@ PartRect ResampleInto(const TDib& image, const ImagePlacement& at, const Resampl
     // The part's rows in the target, in storage order. The result is written
     // there as B, G, R rows bottom-up (the source's order) and, for a
     // top-down or 4-byte target, reordered and widened in place.
-    const int firstStorageRow =
-        target.BottomUp ? target.Height - part.Top - part.Height : part.Top;
+    const int firstStorageRow = target.BottomUp ? target.Height - part.Top - part.Height : part.Top;
     std::uint8_t* const corner = target.Bits + target.LineBytes * firstStorageRow +
                                  std::ptrdiff_t(target.BytesPerPixel) * part.Left;
     try {
-        cv::Mat result(part.Height, part.Width, CV_8UC3, corner, std::size_t(target.LineBytes));
         LeaveWideVectorState();
         const cv::Mat source = SourceRegion(image, cols, rows);
-        if (reducing)
+        if (reducing) {
+            cv::Mat result(part.Height, part.Width, CV_8UC3, corner, std::size_t(target.LineBytes));
             AreaResample(source, x, y, cols, rows, result);
-        else
-            CubicResample(source, x, y, cols, rows, result);
-        FinishRows(corner, target.LineBytes, part.Width, part.Height, target.BytesPerPixel,
-                   !target.BottomUp);
+            FinishRows(corner, target.LineBytes, part.Width, part.Height, target.BytesPerPixel,
+                       !target.BottomUp);
+        } else {
+            // Enlarging: written straight in the target's row order and pixel size.
+            const auto axis = [](const Axis& a, const SourceSpan& span) {
+                return BicubicAxis{(a.destBegin + 0.5) * a.Scale() - 0.5 - span.begin, a.Scale(),
+                                   a.DestCount(), span.Count()};
+            };
+            const std::ptrdiff_t step = target.BottomUp ? target.LineBytes : -target.LineBytes;
+            std::uint8_t* const bottomRow =
+                target.BottomUp ? corner : corner + target.LineBytes * (part.Height - 1);
+            BicubicScale({source.data, std::ptrdiff_t(source.step)}, axis(x, cols), axis(y, rows),
+                         {bottomRow, step, target.BytesPerPixel});
+        }
     } catch (const cv::Exception& e) {
         throw ResampleError(e.what());
     } catch (const ResampleError&) {
