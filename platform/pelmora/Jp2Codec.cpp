@@ -5,13 +5,15 @@
 // white); three or four (RGB, sYCC, with alpha) a 24-bit one. Sub-sampled
 // components are spread over the reference grid, samples of more than 8 bits
 // reduced with rounding, signed ones shifted. OpenJPEG decodes into planes
-// of 32-bit samples of its own; before it does, the header's size is checked
-// against the pixel limit, those planes against a cap, and the pixel count
-// against what the file's data can hold.
+// of 32-bit samples of its own: an image of several tiles one tile at a time
+// into a tile-sized buffer, a single-tile image whole. Before it does, the
+// header's size is checked against the pixel limit, those planes against a
+// cap, and the pixel count against what the file's data can hold.
 // Both directions run OpenJPEG's code-block work on one thread per core.
 // Writing: lossless (reversible 5/3 wavelet, colour transform), one layer,
-// as a .jp2 file. OpenJPEG writes no resolution boxes, so a 'res ' box with
-// capture and display resolution is put into the JP2 header box afterwards.
+// in tiles of 384 x 384 when larger, as a .jp2 file. OpenJPEG writes no
+// resolution boxes, so a 'res ' box with capture and display resolution is
+// put into the JP2 header box afterwards.
 #include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
@@ -40,6 +42,13 @@ namespace {
 // few bits, but not in fewer than this.
 constexpr std::uint64_t kMaxPixelsPerFileByte = 65536;
 constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+// Side of the tiles the writer cuts larger images into: a reader decoding
+// tile by tile then holds one tile's samples beside the image. OpenJPEG
+// takes some 15 bytes a tile pixel while decoding (its 32-bit planes, the
+// tile buffer, the compressed data) and keeps some 9 KiB of coding
+// parameters for every tile of the image; 384 (six code-blocks) keeps the sum
+// near its least, about 5 MiB beside the 69 MiB record of a 6000 x 4000 photo.
+constexpr OPJ_UINT32 kTileSide = 384;
 
 void quiet(const char*, void*) {}
 
@@ -97,31 +106,62 @@ private:
     std::int64_t max_;
 };
 
+// A box's content: from the end of its header to the end of the box.
+struct BoxContent {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
+// The first box of `type` among the boxes from `at` to `end`. A box found
+// whose length is 0 or runs past `end` reaches to `end`, so a cut file still
+// shows its codestream; false when not found, or a box before it has a broken
+// length.
+bool findBox(std::FILE* file, std::uint64_t at, std::uint64_t end, const char* type,
+             BoxContent& found) {
+    for (int box = 0; box < 64 && at + 8 <= end; ++box) {
+        std::uint8_t head[16] = {};
+        if (::fseeko(file, off_t(at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8)
+            return false;
+        std::uint64_t length = readBe32(head);
+        std::uint64_t headBytes = 8;
+        if (length == 1) { // the length follows as 64 bits
+            if (std::fread(head + 8, 1, 8, file) != 8)
+                return false;
+            length = std::uint64_t{readBe32(head + 8)} << 32 | readBe32(head + 12);
+            headBytes = 16;
+        }
+        const bool open = length == 0 || length < headBytes || length > end - at;
+        if (std::memcmp(head + 4, type, 4) == 0) {
+            found = {at + headBytes, open ? end : at + length};
+            return true;
+        }
+        if (open)
+            return false; // the last box, or a broken length
+        at += length;
+    }
+    return false;
+}
+
 // Where the codestream starts: at 0 for a bare one, else after the header of
 // the .jp2 file's contiguous-codestream box ('jp2c'); -1 when not found.
 std::int64_t codestreamOffset(std::FILE* file, bool bare, std::uint64_t fileBytes) {
     if (bare)
         return 0;
-    std::uint64_t at = 0;
-    for (int box = 0; box < 64 && at + 8 <= fileBytes; ++box) {
-        std::uint8_t head[16] = {};
-        if (::fseeko(file, off_t(at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8)
-            return -1;
-        std::uint64_t length = readBe32(head);
-        std::uint64_t headBytes = 8;
-        if (length == 1) { // the length follows as 64 bits
-            if (std::fread(head + 8, 1, 8, file) != 8)
-                return -1;
-            length = std::uint64_t{readBe32(head + 8)} << 32 | readBe32(head + 12);
-            headBytes = 16;
-        }
-        if (std::memcmp(head + 4, "jp2c", 4) == 0)
-            return std::int64_t(at + headBytes);
-        if (length == 0 || length < headBytes || length > fileBytes - at)
-            return -1; // the last box, or a broken length
-        at += length;
-    }
-    return -1;
+    BoxContent codestream;
+    return findBox(file, 0, fileBytes, "jp2c", codestream) ? std::int64_t(codestream.begin) : -1;
+}
+
+// Whether the .jp2 header box holds a palette, component mapping or channel
+// definition: OpenJPEG applies those only when it decodes the whole image.
+bool hasChannelBoxes(std::FILE* file, bool bare, std::uint64_t fileBytes) {
+    BoxContent header;
+    BoxContent ignored;
+    const bool found = !bare && findBox(file, 0, fileBytes, "jp2h", header) &&
+                       (findBox(file, header.begin, header.end, "pclr", ignored) ||
+                        findBox(file, header.begin, header.end, "cmap", ignored) ||
+                        findBox(file, header.begin, header.end, "cdef", ignored));
+    std::rewind(file);
+    return found;
 }
 
 // Checks the codestream's SIZ segment before OpenJPEG reads the header:
@@ -155,6 +195,97 @@ bool sizeSegmentFitsFile(std::FILE* file, bool bare, std::uint64_t fileBytes,
     return tiles <= fileBytes / kTilePartBytes && tiles * components <= fileBytes;
 }
 
+std::uint32_t ceilDiv(std::uint64_t a, std::uint32_t b) {
+    return std::uint32_t((a + b - 1) / b);
+}
+
+// One row of one component's samples and where it lies on the reference
+// grid: samples[i] is the component's column first + i, which covers grid
+// columns from (first + i) * dx on.
+struct ComponentRow {
+    const OPJ_INT32* samples = nullptr;
+    std::uint32_t dx = 1;
+    std::uint32_t first = 0;
+    std::uint32_t count = 1;
+
+    // The sample covering grid column x; the nearest one past either end.
+    OPJ_INT32 at(std::uint32_t x) const {
+        const std::uint32_t column = x / dx;
+        return samples[std::min(column - std::min(column, first), count - 1)];
+    }
+};
+
+// The record's pixels from the samples of up to four components: scaled to
+// 8 bits, sYCC turned into RGB, alpha (the last of two or four) composited on
+// white.
+class PixelWriter {
+public:
+    PixelWriter(const opj_image_t& im, int components)
+        : components_(components), ycc_(im.color_space == OPJ_CLRSPC_SYCC && components >= 3),
+          alpha_(components == 2 || components == 4) {
+        for (int c = 0; c < components; ++c)
+            scales_.emplace_back(im.comps[c]);
+    }
+
+    // Grid columns x0 to x0 + count - 1 of one row, from rows[c] of each
+    // component, into `out`: the record's row at the first of those columns.
+    void write(const ComponentRow* rows, std::uint32_t x0, std::uint32_t count,
+               std::uint8_t* out) const {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            int v[4] = {0, 0, 0, 255};
+            for (int c = 0; c < components_; ++c)
+                v[c] = scales_[std::size_t(c)](rows[c].at(x0 + i));
+            const unsigned a = alpha_ ? unsigned(v[components_ - 1]) : 255u;
+            if (components_ <= 2) {
+                out[i] = overWhite(unsigned(v[0]), a);
+                continue;
+            }
+            int r = v[0], g = v[1], b = v[2];
+            if (ycc_) { // full-range YCbCr
+                const double cb = v[1] - 128.0, cr = v[2] - 128.0;
+                r = int(std::lround(v[0] + 1.402 * cr));
+                g = int(std::lround(v[0] - 0.344136 * cb - 0.714136 * cr));
+                b = int(std::lround(v[0] + 1.772 * cb));
+            }
+            std::uint8_t* p = out + std::size_t(i) * 3;
+            p[0] = overWhite(unsigned(std::clamp(b, 0, 255)), a);
+            p[1] = overWhite(unsigned(std::clamp(g, 0, 255)), a);
+            p[2] = overWhite(unsigned(std::clamp(r, 0, 255)), a);
+        }
+    }
+
+private:
+    int components_;
+    bool ycc_;
+    bool alpha_;
+    std::vector<SampleScale> scales_;
+};
+
+// A rectangle of the reference grid: columns x0 to x1 - 1, rows y0 to y1 - 1.
+struct GridArea {
+    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Where one component's samples lie in a tile decoded by
+// opj_decode_tile_data: the components one after another, each as rows of
+// samples of 1, 2 or 4 bytes (8, 16 or more bits), without gaps.
+struct TilePlane {
+    std::size_t offset = 0;              // bytes from the tile's start
+    std::uint32_t x0 = 0, y0 = 0;        // the first sample's component coordinates
+    std::uint32_t width = 0, height = 0; // samples
+    std::uint32_t bytes = 1;             // per sample
+};
+
+// The tiles as the codestream's SIZ segment sets them out.
+struct TileGrid {
+    std::uint32_t x0 = 0, y0 = 0, width = 1, height = 1, across = 1, down = 1;
+    std::uint64_t count() const { return std::uint64_t{across} * down; }
+};
+
+struct CodestreamInfoDeleter {
+    void operator()(opj_codestream_info_v2_t* info) const { opj_destroy_cstr_info(&info); }
+};
+
 class Jp2Reader final {
 public:
     explicit Jp2Reader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
@@ -172,6 +303,7 @@ public:
         std::rewind(file_);
         if (!sizeSegmentFitsFile(file_, bare, fileBytes_, kMaxPixelsPerFileByte))
             return {};
+        channelBoxes_ = hasChannelBoxes(file_, bare, fileBytes_);
         codec_.reset(opj_create_decompress(bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
         stream_.reset(opj_stream_create(kStreamBufferBytes, OPJ_TRUE));
         if (codec_ == nullptr || stream_ == nullptr)
@@ -203,120 +335,298 @@ private:
             return false;
         const std::uint64_t width = im.x1 - im.x0;
         const std::uint64_t height = im.y1 - im.y0;
-        const int components = int(std::min<OPJ_UINT32>(im.numcomps, 4));
-        const int outBits = components >= 3 ? 24 : 8;
-        if (!fitsImageLimit(std::int64_t(width), std::int64_t(height), outBits) ||
+        components_ = int(std::min<OPJ_UINT32>(im.numcomps, 4));
+        if (!fitsImageLimit(std::int64_t(width), std::int64_t(height), outBits()) ||
             width * height > fileBytes_ * kMaxPixelsPerFileByte)
             return false;
-        // OpenJPEG's own planes: 4 bytes per sample of every component.
-        std::uint64_t planeBytes = 0;
         for (OPJ_UINT32 c = 0; c < im.numcomps; ++c) {
             const opj_image_comp_t& comp = im.comps[c];
             if (comp.dx == 0 || comp.dy == 0 || comp.prec == 0 || comp.prec > 31)
                 return false;
-            planeBytes += (width + comp.dx - 1) / comp.dx * ((height + comp.dy - 1) / comp.dy) * 4;
         }
-        if (planeBytes > 2 * std::uint64_t(MaxImageBytes()))
+        TileGrid grid;
+        if (!readTileGrid(grid))
             return false;
-        if (opj_decode(codec_.get(), stream_.get(), image_.get()) == OPJ_FALSE ||
-            opj_end_decompress(codec_.get(), stream_.get()) == OPJ_FALSE)
+        // Several tiles go one at a time through a tile-sized buffer, so
+        // OpenJPEG never holds the whole image's samples. A single tile (files
+        // written elsewhere), or a palette or channel definition that only the
+        // whole-image decode applies, takes the whole-image decode.
+        if (grid.count() > 1 && !channelBoxes_)
+            return decodeTiles(grid);
+        return decodeWhole();
+    }
+
+    int outBits() const { return components_ >= 3 ? 24 : 8; }
+
+    // Bytes of OpenJPEG's own planes for `area`: 4 per sample of every component.
+    std::uint64_t planeBytes(const GridArea& area) const {
+        const opj_image_t& im = *image_;
+        std::uint64_t bytes = 0;
+        for (OPJ_UINT32 c = 0; c < im.numcomps; ++c) {
+            const opj_image_comp_t& comp = im.comps[c];
+            bytes += std::uint64_t(ceilDiv(area.x1, comp.dx) - ceilDiv(area.x0, comp.dx)) *
+                     (ceilDiv(area.y1, comp.dy) - ceilDiv(area.y0, comp.dy)) * 4;
+        }
+        return bytes;
+    }
+
+    bool planesFit(const GridArea& area) const {
+        return planeBytes(area) <= 2 * std::uint64_t(MaxImageBytes());
+    }
+
+    GridArea imageArea() const { return {image_->x0, image_->y0, image_->x1, image_->y1}; }
+
+    bool readTileGrid(TileGrid& grid) {
+        const std::unique_ptr<opj_codestream_info_v2_t, CodestreamInfoDeleter> info(
+            opj_get_cstr_info(codec_.get()));
+        if (info == nullptr || info->tdx == 0 || info->tdy == 0 || info->tw == 0 || info->th == 0)
             return false;
-        for (int c = 0; c < components; ++c)
-            if (im.comps[c].data == nullptr)
-                return false;
-        dib_.reset(allocateDib(std::int32_t(width), std::int32_t(height), outBits));
+        grid = {info->tx0, info->ty0, info->tdx, info->tdy, info->tw, info->th};
+        return true;
+    }
+
+    // Tile `index` of the grid, cut to the image.
+    GridArea tileArea(const TileGrid& grid, std::uint64_t index) const {
+        const opj_image_t& im = *image_;
+        const std::uint64_t left = grid.x0 + index % grid.across * grid.width;
+        const std::uint64_t top = grid.y0 + index / grid.across * grid.height;
+        return {std::uint32_t(std::max<std::uint64_t>(left, im.x0)),
+                std::uint32_t(std::max<std::uint64_t>(top, im.y0)),
+                std::uint32_t(std::min<std::uint64_t>(left + grid.width, im.x1)),
+                std::uint32_t(std::min<std::uint64_t>(top + grid.height, im.y1))};
+    }
+
+    bool allocateRecord() {
+        const opj_image_t& im = *image_;
+        dib_.reset(
+            allocateDib(std::int32_t(im.x1 - im.x0), std::int32_t(im.y1 - im.y0), outBits()));
         if (!dib_)
             return false;
-        if (outBits == 8) {
+        if (outBits() == 8) {
             for (int i = 0; i < 256; ++i)
                 dib_.get().Info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
             attachPalette(dib_, 256);
         }
-        convert(components, std::uint32_t(width), std::uint32_t(height));
         return true;
     }
 
-    // Index of reference-grid pixel (x, y) in a component's plane.
-    static std::size_t sampleIndex(const opj_image_t& im, const opj_image_comp_t& comp,
-                                   std::uint32_t x, std::uint32_t y) {
-        const std::uint32_t cx = std::min<std::uint32_t>(
-            comp.w - 1, (im.x0 + x) / comp.dx - std::min((im.x0 + x) / comp.dx, comp.x0));
-        const std::uint32_t cy = std::min<std::uint32_t>(
-            comp.h - 1, (im.y0 + y) / comp.dy - std::min((im.y0 + y) / comp.dy, comp.y0));
-        return std::size_t(cy) * comp.w + cx;
+    // Where grid pixel (x, y) lies in the record.
+    std::uint8_t* recordAt(std::uint32_t x, std::uint32_t y) const {
+        const int pixelBytes = outBits() / 8;
+        return rowFromTop(dib_.get(), std::int32_t(y - image_->y0)) +
+               std::size_t(x - image_->x0) * std::size_t(pixelBytes);
     }
 
-    // Whether component c is an unsigned 8-bit plane on the reference grid
-    // itself, with at least width x height samples.
-    bool plainEightBit(int c, std::uint32_t width, std::uint32_t height) const {
+    // Three unsigned 8-bit components on the reference grid itself, not sYCC:
+    // straight rows, no scaling.
+    bool plainRgb() const {
         const opj_image_t& im = *image_;
-        const opj_image_comp_t& comp = im.comps[c];
-        return comp.dx == 1 && comp.dy == 1 && comp.prec == 8 && comp.sgnd == 0 &&
-               comp.x0 == im.x0 && comp.y0 == im.y0 && comp.w >= width && comp.h >= height;
+        if (components_ != 3 || im.color_space == OPJ_CLRSPC_SYCC)
+            return false;
+        for (int c = 0; c < 3; ++c) {
+            const opj_image_comp_t& comp = im.comps[c];
+            if (comp.dx != 1 || comp.dy != 1 || comp.prec != 8 || comp.sgnd != 0)
+                return false;
+        }
+        return true;
     }
 
-    void convert(int components, std::uint32_t width, std::uint32_t height) {
+    // ---- the whole image at once
+
+    bool decodeWhole() {
+        if (!planesFit(imageArea()))
+            return false;
+        if (opj_decode(codec_.get(), stream_.get(), image_.get()) == OPJ_FALSE ||
+            opj_end_decompress(codec_.get(), stream_.get()) == OPJ_FALSE)
+            return false;
         const opj_image_t& im = *image_;
-        const bool ycc = im.color_space == OPJ_CLRSPC_SYCC && components >= 3;
-        if (components == 3 && !ycc && plainEightBit(0, width, height) &&
-            plainEightBit(1, width, height) && plainEightBit(2, width, height)) {
-            interleaveRgb(width, height);
+        for (int c = 0; c < components_; ++c)
+            if (im.comps[c].data == nullptr)
+                return false;
+        if (!allocateRecord())
+            return false;
+        convertPlanes();
+        return true;
+    }
+
+    void convertPlanes() {
+        const opj_image_t& im = *image_;
+        const std::uint32_t width = im.x1 - im.x0;
+        if (plainRgb() && im.comps[0].x0 == im.x0 && im.comps[0].y0 == im.y0) {
+            for (std::uint32_t y = im.y0; y < im.y1; ++y) {
+                const std::size_t line = std::size_t(y - im.y0) * im.comps[0].w;
+                interleaveRgb(im.comps[0].data + line, im.comps[1].data + line,
+                              im.comps[2].data + line, width, recordAt(im.x0, y));
+            }
             return;
         }
-        std::vector<SampleScale> scales;
-        for (int c = 0; c < components; ++c)
-            scales.emplace_back(im.comps[c]);
-        const bool alpha = components == 2 || components == 4;
-        for (std::uint32_t y = 0; y < height; ++y) {
-            std::uint8_t* row = rowFromTop(dib_.get(), std::int32_t(y));
-            for (std::uint32_t x = 0; x < width; ++x) {
-                int v[4] = {0, 0, 0, 255};
-                for (int c = 0; c < components; ++c) {
-                    const opj_image_comp_t& comp = im.comps[c];
-                    v[c] = scales[std::size_t(c)](comp.data[sampleIndex(im, comp, x, y)]);
-                }
-                const unsigned a = alpha ? unsigned(v[components - 1]) : 255u;
-                if (components <= 2) {
-                    row[x] = overWhite(unsigned(v[0]), a);
-                    continue;
-                }
-                int r = v[0], g = v[1], b = v[2];
-                if (ycc) { // full-range YCbCr
-                    const double cb = v[1] - 128.0, cr = v[2] - 128.0;
-                    r = int(std::lround(v[0] + 1.402 * cr));
-                    g = int(std::lround(v[0] - 0.344136 * cb - 0.714136 * cr));
-                    b = int(std::lround(v[0] + 1.772 * cb));
-                }
-                std::uint8_t* p = row + std::size_t(x) * 3;
-                p[0] = overWhite(unsigned(std::clamp(b, 0, 255)), a);
-                p[1] = overWhite(unsigned(std::clamp(g, 0, 255)), a);
-                p[2] = overWhite(unsigned(std::clamp(r, 0, 255)), a);
+        const PixelWriter writer(im, components_);
+        ComponentRow rows[4];
+        for (std::uint32_t y = im.y0; y < im.y1; ++y) {
+            for (int c = 0; c < components_; ++c) {
+                const opj_image_comp_t& comp = im.comps[c];
+                const std::uint32_t cy =
+                    std::min(comp.h - 1, y / comp.dy - std::min(y / comp.dy, comp.y0));
+                rows[c] = {comp.data + std::size_t(cy) * comp.w, comp.dx, comp.x0, comp.w};
+            }
+            writer.write(rows, im.x0, width, recordAt(im.x0, y));
+        }
+    }
+
+    template <class Sample>
+    static void interleaveRgb(const Sample* red, const Sample* green, const Sample* blue,
+                              std::uint32_t count, std::uint8_t* out) {
+        for (std::uint32_t x = 0; x < count; ++x, out += 3) {
+            out[0] = std::uint8_t(std::clamp<int>(blue[x], 0, 255));
+            out[1] = std::uint8_t(std::clamp<int>(green[x], 0, 255));
+            out[2] = std::uint8_t(std::clamp<int>(red[x], 0, 255));
+        }
+    }
+
+    // ---- tile by tile
+
+    bool decodeTiles(const TileGrid& grid) {
+        // OpenJPEG's planes for the largest tile, and the tile buffer beside them.
+        GridArea largest = tileArea(grid, 0);
+        largest.x1 = std::min<std::uint32_t>(image_->x1, largest.x0 + grid.width);
+        largest.y1 = std::min<std::uint32_t>(image_->y1, largest.y0 + grid.height);
+        if (!planesFit(largest) || !allocateRecord())
+            return false;
+        const opj_image_t& im = *image_;
+        const PixelWriter writer(im, components_);
+        std::vector<std::uint8_t> tile;
+        std::vector<bool> decoded(std::size_t(grid.count()), false);
+        std::uint64_t done = 0;
+        while (done < grid.count()) {
+            OPJ_UINT32 index = 0, dataBytes = 0, tileComponents = 0;
+            OPJ_INT32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            OPJ_BOOL goOn = OPJ_FALSE;
+            if (opj_read_tile_header(codec_.get(), stream_.get(), &index, &dataBytes, &x0, &y0, &x1,
+                                     &y1, &tileComponents, &goOn) == OPJ_FALSE)
+                return false;
+            if (goOn == OPJ_FALSE)
+                break;
+            const GridArea area = tileArea(grid, index);
+            TilePlane planes[4];
+            if (index >= grid.count() || tileComponents != im.numcomps ||
+                area.x0 != std::uint32_t(x0) || area.y0 != std::uint32_t(y0) ||
+                area.x1 != std::uint32_t(x1) || area.y1 != std::uint32_t(y1) ||
+                area.x1 <= area.x0 || area.y1 <= area.y0 || dataBytes == 0 ||
+                tileLayout(area, planes) != dataBytes || !planesFit(area))
+                return false;
+            if (tile.size() < dataBytes)
+                tile.resize(dataBytes);
+            if (opj_decode_tile_data(codec_.get(), index, tile.data(), dataBytes, stream_.get()) ==
+                OPJ_FALSE)
+                return false;
+            writeTile(tile.data(), planes, area, writer);
+            if (!decoded[index]) {
+                decoded[index] = true;
+                ++done;
+            }
+        }
+        if (done == 0 || opj_end_decompress(codec_.get(), stream_.get()) == OPJ_FALSE)
+            return false;
+        // Tiles after the data's end keep zero samples, as in OpenJPEG's
+        // whole-image decode.
+        for (std::uint64_t t = 0; done < grid.count() && t < grid.count(); ++t)
+            if (!decoded[std::size_t(t)])
+                writeZeroSamples(tileArea(grid, t), writer);
+        return true;
+    }
+
+    // Lays out the components of a decoded tile; the tile's bytes in all
+    // (every component's, though only the first four are read).
+    std::uint64_t tileLayout(const GridArea& area, TilePlane* planes) const {
+        const opj_image_t& im = *image_;
+        std::uint64_t offset = 0;
+        for (OPJ_UINT32 c = 0; c < im.numcomps; ++c) {
+            const opj_image_comp_t& comp = im.comps[c];
+            TilePlane plane;
+            plane.offset = std::size_t(offset);
+            plane.x0 = ceilDiv(area.x0, comp.dx);
+            plane.y0 = ceilDiv(area.y0, comp.dy);
+            plane.width = ceilDiv(area.x1, comp.dx) - plane.x0;
+            plane.height = ceilDiv(area.y1, comp.dy) - plane.y0;
+            plane.bytes = comp.prec <= 8 ? 1 : comp.prec <= 16 ? 2 : 4;
+            if (plane.width == 0 || plane.height == 0)
+                return 0;
+            offset += std::uint64_t(plane.width) * plane.height * plane.bytes;
+            if (c < 4)
+                planes[c] = plane;
+        }
+        return offset;
+    }
+
+    void writeTile(const std::uint8_t* tile, const TilePlane* planes, const GridArea& area,
+                   const PixelWriter& writer) {
+        const opj_image_t& im = *image_;
+        const std::uint32_t count = area.x1 - area.x0;
+        if (plainRgb()) {
+            for (std::uint32_t y = area.y0; y < area.y1; ++y) {
+                const std::size_t line = std::size_t(y - area.y0) * count;
+                interleaveRgb(tile + planes[0].offset + line, tile + planes[1].offset + line,
+                              tile + planes[2].offset + line, count, recordAt(area.x0, y));
+            }
+            return;
+        }
+        std::size_t samples = 0;
+        for (int c = 0; c < components_; ++c)
+            samples += planes[c].width;
+        if (unpacked_.size() < samples)
+            unpacked_.resize(samples);
+        ComponentRow rows[4];
+        for (std::uint32_t y = area.y0; y < area.y1; ++y) {
+            OPJ_INT32* into = unpacked_.data();
+            for (int c = 0; c < components_; ++c) {
+                const opj_image_comp_t& comp = im.comps[c];
+                const TilePlane& plane = planes[c];
+                const std::uint32_t cy =
+                    std::min(plane.height - 1, y / comp.dy - std::min(y / comp.dy, plane.y0));
+                unpackRow(tile + plane.offset +
+                              std::size_t(cy) * plane.width * std::size_t(plane.bytes),
+                          plane, comp.sgnd != 0, into);
+                rows[c] = {into, comp.dx, plane.x0, plane.width};
+                into += plane.width;
+            }
+            writer.write(rows, area.x0, count, recordAt(area.x0, y));
+        }
+    }
+
+    // One row of a tile's component as 32-bit samples: OpenJPEG stores 8 and
+    // 16 bits as bytes and 16-bit words, signed when the component is.
+    static void unpackRow(const std::uint8_t* in, const TilePlane& plane, bool sgnd,
+                          OPJ_INT32* out) {
+        for (std::uint32_t x = 0; x < plane.width; ++x, in += plane.bytes) {
+            if (plane.bytes == 1) {
+                out[x] = sgnd ? OPJ_INT32(std::int8_t(in[0])) : OPJ_INT32(in[0]);
+            } else if (plane.bytes == 2) {
+                std::uint16_t word = 0;
+                std::memcpy(&word, in, 2);
+                out[x] = sgnd ? OPJ_INT32(std::int16_t(word)) : OPJ_INT32(word);
+            } else {
+                std::memcpy(&out[x], in, 4);
             }
         }
     }
 
-    // The common case, three full 8-bit planes: straight rows, no scaling.
-    void interleaveRgb(std::uint32_t width, std::uint32_t height) {
-        const opj_image_t& im = *image_;
-        for (std::uint32_t y = 0; y < height; ++y) {
-            const OPJ_INT32* red = im.comps[0].data + std::size_t(y) * im.comps[0].w;
-            const OPJ_INT32* green = im.comps[1].data + std::size_t(y) * im.comps[1].w;
-            const OPJ_INT32* blue = im.comps[2].data + std::size_t(y) * im.comps[2].w;
-            std::uint8_t* p = rowFromTop(dib_.get(), std::int32_t(y));
-            for (std::uint32_t x = 0; x < width; ++x, p += 3) {
-                p[0] = std::uint8_t(std::clamp(blue[x], 0, 255));
-                p[1] = std::uint8_t(std::clamp(green[x], 0, 255));
-                p[2] = std::uint8_t(std::clamp(red[x], 0, 255));
-            }
-        }
+    void writeZeroSamples(const GridArea& area, const PixelWriter& writer) {
+        static constexpr OPJ_INT32 kZero = 0;
+        const ComponentRow zero{&kZero, 1, 0, 1};
+        const ComponentRow rows[4] = {zero, zero, zero, zero};
+        for (std::uint32_t y = area.y0; y < area.y1; ++y)
+            writer.write(rows, area.x0, area.x1 - area.x0, recordAt(area.x0, y));
     }
 
     std::FILE* file_;
     std::uint64_t fileBytes_;
+    bool channelBoxes_ = false;
+    int components_ = 0;
     CodecPtr codec_;
     StreamPtr stream_;
     ImagePtr image_;
     DibOwner dib_;
+    std::vector<OPJ_INT32> unpacked_;
 };
 
 // ---- writing -------------------------------------------------------------
@@ -448,6 +758,11 @@ bool encodeJp2(const TDib& dib, std::vector<std::uint8_t>& bytes) {
     while (resolutions < 6 && (std::min(width, height) >> resolutions) >= 1)
         ++resolutions;
     parameters.numresolution = resolutions;
+    if (width > kTileSide || height > kTileSide) {
+        parameters.tile_size_on = OPJ_TRUE;
+        parameters.cp_tx0 = parameters.cp_ty0 = 0;
+        parameters.cp_tdx = parameters.cp_tdy = int(kTileSide);
+    }
     const CodecPtr codec(opj_create_compress(OPJ_CODEC_JP2));
     if (codec == nullptr)
         return false;

@@ -1,6 +1,7 @@
 #include "tests/codecs/AllocationProbe.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -66,6 +67,22 @@ void* calloc(std::size_t count, std::size_t size) {
 void* realloc(void* block, std::size_t bytes) {
     note(bytes);
     return __libc_realloc(block, bytes);
+}
+// Aligned requests too: OpenJPEG takes its sample planes through posix_memalign.
+void* __libc_memalign(std::size_t, std::size_t);
+int posix_memalign(void** block, std::size_t alignment, std::size_t bytes) {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    note(bytes);
+    void* aligned = __libc_memalign(alignment, bytes);
+    if (aligned == nullptr)
+        return ENOMEM;
+    *block = aligned;
+    return 0;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t bytes) {
+    note(bytes);
+    return __libc_memalign(alignment, bytes);
 }
 }
 #endif

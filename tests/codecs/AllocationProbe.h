@@ -15,7 +15,7 @@ public:
     AllocationProbe& operator=(const AllocationProbe&) = delete;
 
     static bool watchesRequests();
-    // Bytes of the largest malloc, calloc or realloc request so far.
+    // Bytes of the largest malloc, calloc, realloc or aligned request so far.
     std::size_t largestRequest() const;
     // Bytes the resident set's peak rose above the resident set at the start.
     std::size_t peakResidentGrowth() const;

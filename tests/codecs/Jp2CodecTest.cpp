@@ -5,6 +5,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "tests/codecs/AllocationProbe.h"
 #include "tests/codecs/CodecTestSupport.h"
 #include "tests/codecs/FormatTestSupport.h"
 #include "tests/codecs/JpegTestFiles.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <openjpeg.h>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct Jp2Recipe {
     int precision = 8;       // bits per sample
     bool subsampled = false; // components after the first at half size
     bool codestream = false; // bare J2K instead of a .jp2 file
+    int tileSide = 0;        // 0: one tile; else square tiles of this side
 };
 
 constexpr int kWidth = 41;
@@ -103,6 +106,10 @@ QByteArray jp2Bytes(const Jp2Recipe& recipe, const QImage& photo) {
     parameters.cp_disto_alloc = 1;
     parameters.numresolution = 4;
     parameters.tcp_mct = (n >= 3 && !recipe.subsampled) ? 1 : 0;
+    if (recipe.tileSide > 0) {
+        parameters.tile_size_on = OPJ_TRUE;
+        parameters.cp_tdx = parameters.cp_tdy = recipe.tileSide;
+    }
     opj_codec_t* codec = opj_create_compress(recipe.codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
     opj_setup_encoder(codec, &parameters, image);
     Sink sink;
@@ -151,6 +158,19 @@ TEST_F(Jp2Codec, LayoutsReadPixelForPixel) {
         {"colour sub-sampled 2 x 2", 3, 8, true},
         {"bare codestream", 3, 8, false, true},
         {"bare grey codestream, 12 bits", 1, 12, false, true},
+        // 16 x 16 tiles: three across, two down, the last ones 9 wide and 11
+        // high. Read tile by tile; OpenJPEG's .jp2 writer adds a channel
+        // definition for alpha, which sends those files to the whole-image
+        // decode, so alpha is tiled in a bare codestream.
+        {"RGB in tiles", 3, 8, false, false, 16},
+        {"grey in tiles", 1, 8, false, false, 16},
+        {"grey, 16 bits, in tiles", 1, 16, false, false, 16},
+        {"RGB, 16 bits, in tiles", 3, 16, false, false, 16},
+        {"colour sub-sampled 2 x 2, in tiles", 3, 8, true, false, 16},
+        {"bare RGB codestream with alpha, in tiles", 4, 8, false, true, 16},
+        {"bare grey codestream with alpha, in tiles", 2, 8, false, true, 16},
+        {"bare grey codestream, 12 bits, in tiles", 1, 12, false, true, 16},
+        {"RGB with alpha in tiles (channel definition)", 4, 8, false, false, 16},
     };
     for (const Jp2Recipe& recipe : recipes) {
         SCOPED_TRACE(recipe.what);
@@ -279,6 +299,114 @@ TEST_F(Jp2Codec, WrittenFileIsLosslessWithResolutionBoxes) {
         GTEST_SKIP() << why.toStdString();
     EXPECT_TRUE(dump.contains(QRegularExpression(R"(x1=203, y1=151)"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("numcomps=3"))) << dump.toStdString();
+}
+
+// OpenJPEG's own whole-image decode of a file of three 8-bit components, as
+// RGB; nothing when OpenJPEG refuses the file.
+std::optional<QImage> wholeImageDecode(const QString& file, bool codestream) {
+    opj_codec_t* codec = opj_create_decompress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
+    opj_stream_t* stream =
+        opj_stream_create_default_file_stream(file.toUtf8().constData(), OPJ_TRUE);
+    opj_image_t* image = nullptr;
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    std::optional<QImage> decoded;
+    if (stream != nullptr && opj_setup_decoder(codec, &parameters) &&
+        opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
+        opj_end_decompress(codec, stream) && image->numcomps == 3) {
+        const int width = int(image->x1 - image->x0), height = int(image->y1 - image->y0);
+        QImage rgb(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int at = y * width + x;
+                rgb.setPixel(x, y,
+                             qRgb(image->comps[0].data[at], image->comps[1].data[at],
+                                  image->comps[2].data[at]));
+            }
+        decoded = rgb;
+    }
+    if (image != nullptr)
+        opj_image_destroy(image);
+    if (stream != nullptr)
+        opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    return decoded;
+}
+
+// A cut or garbled tiled file opens exactly as OpenJPEG's whole-image decode
+// gives it: refused where that fails, else the same pixels, with tiles the
+// data never reached left black.
+TEST_F(Jp2Codec, DamagedTiledFilesReadAsTheWholeImageDecodeReadsThem) {
+    const QImage photo = photoLike(kWidth, kHeight, 16);
+    int partial = 0;
+    for (const bool codestream : {false, true}) {
+        const QByteArray intact = jp2Bytes({"RGB in tiles", 3, 8, false, codestream, 16}, photo);
+        ASSERT_FALSE(intact.isEmpty());
+        const qsizetype size = intact.size();
+        QByteArray garbled = intact;
+        for (qsizetype i = size * 6 / 10; i < size * 6 / 10 + 8; ++i)
+            garbled[i] = char(garbled[i] ^ 0x5A);
+        const std::vector<std::pair<const char*, QByteArray>> damaged = {
+            {"cut at 45 %", intact.left(size * 45 / 100)},
+            {"cut at 70 %", intact.left(size * 70 / 100)},
+            {"cut at 90 %", intact.left(size * 90 / 100)},
+            {"end of codestream marker missing", intact.left(size - 2)},
+            {"eight bytes garbled at 60 %", garbled},
+        };
+        for (const auto& [what, bytes] : damaged) {
+            SCOPED_TRACE(std::string(codestream ? "codestream, " : ".jp2, ") + what);
+            const QString file = path(codestream ? "kaputt.j2k" : "kaputt.jp2");
+            ASSERT_TRUE(writeBytes(file, bytes));
+            const std::optional<QImage> reference = wholeImageDecode(file, codestream);
+            const OpenOutcome outcome = openPath(file);
+            EXPECT_EQ(outcome.liveChange, 0);
+            ASSERT_EQ(outcome.image, reference.has_value());
+            if (reference) {
+                EXPECT_EQ(firstDifference(*reference, outcome.pixels), "");
+                partial += firstDifference(expectedFor({"RGB", 3, 8}, photo), outcome.pixels) != "";
+            }
+        }
+    }
+    EXPECT_GT(partial, 0) << "no damaged file gave a partial image to compare";
+}
+
+// Larger images are written in tiles of 384 x 384 (here three across and
+// three down, the last ones 332 wide and 32 high) and read tile by tile: no
+// request as large as one of OpenJPEG's whole-image planes (4 bytes a
+// pixel), none larger than the record. OpenJPEG's tools read the tiles and
+// the resolution boxes are in place.
+TEST_F(Jp2Codec, LargeImagesAreWrittenInTilesAndReadTileByTile) {
+    const QImage photo = photoLike(1100, 800, 17);
+    const QString file = path("gross.jp2");
+    ASSERT_TRUE(save(photo, file, 12, 300));
+    const OpenOutcome outcome = openPath(file);
+    ASSERT_TRUE(outcome.image);
+    EXPECT_EQ(firstDifference(photo.convertToFormat(QImage::Format_RGB888), outcome.pixels), "");
+    if (AllocationProbe::watchesRequests()) {
+        EXPECT_LE(outcome.largestRequest, std::size_t{1100 * 3 * 800});
+    }
+
+    // 300 dpi: 1500 / 127 * 10^3 grid points per metre, capture and display.
+    const QByteArray bytes = readAll(file);
+    const QByteArray fields("\x05\xDC\x00\x7F\x05\xDC\x00\x7F\x03\x03", 10);
+    EXPECT_EQ(bytes.mid(bytes.indexOf("resc") + 4, 10), fields);
+    EXPECT_EQ(bytes.mid(bytes.indexOf("resd") + 4, 10), fields);
+
+    // OpenJPEG's own command-line decoder reads every pixel back (Debian's
+    // GraphicsMagick has no JPEG 2000 reader).
+    QString why;
+    const QString decoded = path("gross.ppm");
+    if (runTool("opj_decompress", {"-i", file, "-o", decoded}, &why).isNull())
+        ADD_FAILURE() << why.toStdString();
+    else
+        EXPECT_EQ(firstDifference(photo.convertToFormat(QImage::Format_RGB888),
+                                  QImage(decoded).convertToFormat(QImage::Format_RGB888)),
+                  "");
+    const QString dump = runTool("opj_dump", {"-i", file}, &why);
+    if (dump.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    EXPECT_TRUE(dump.contains(QRegularExpression(R"(tdx=384, tdy=384)"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QRegularExpression(R"(tw=3, th=3)"))) << dump.toStdString();
 }
 
 } // namespace
