@@ -4,6 +4,7 @@
 #include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/DibStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sys/types.h>
@@ -34,6 +35,27 @@ TDib allocateWhiteDib(std::int64_t width, std::int64_t height) {
     if (dib.Bits != nullptr)
         std::memset(dib.Bits, 0xFF, std::size_t(dib.LineBytes) * std::size_t(height));
     return dib;
+}
+
+TDib allocateDibForRows(std::int64_t width, std::int64_t height) {
+    if (!fitsImageLimit(width, height, 24))
+        return {};
+    return allocateDib(std::int32_t(width), std::int32_t(height), 24);
+}
+
+void whitenFrom(const TDib& dib, std::int64_t row, std::int64_t fromByte) {
+    const std::int64_t height = dib.Info->bmiHeader.biHeight;
+    const std::int64_t lineBytes = dib.LineBytes;
+    const std::int64_t pixelBytes = 3 * std::int64_t(dib.Info->bmiHeader.biWidth);
+    for (std::int64_t y = 0; y < std::min(row, height); ++y)
+        std::memset(rowFromTop(dib, std::int32_t(y)) + pixelBytes, 0xFF,
+                    std::size_t(lineBytes - pixelBytes));
+    if (row >= height)
+        return;
+    const std::int64_t from = std::clamp<std::int64_t>(fromByte, 0, lineBytes);
+    std::memset(rowFromTop(dib, std::int32_t(row)) + from, 0xFF, std::size_t(lineBytes - from));
+    // The rows below lie before it in the bottom-up record, one block.
+    std::memset(dib.Bits, 0xFF, std::size_t(lineBytes * (height - 1 - row)));
 }
 
 void rowAsBgr(const TDib& dib, std::int32_t y, std::uint8_t* bgr) {

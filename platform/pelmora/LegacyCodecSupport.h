@@ -37,6 +37,16 @@ bool readRange(std::FILE* file, std::int64_t offset, std::int64_t size,
 // or out of memory.
 TDib allocateWhiteDib(std::int64_t width, std::int64_t height);
 
+// A 24-bit record for a reader that writes its rows top first and then
+// calls whitenFrom: every byte 0 until then, so no pixel is written twice;
+// Bits nullptr when over the limit or out of memory.
+TDib allocateDibForRows(std::int64_t width, std::int64_t height);
+
+// Makes white what such a reader did not write: the padding of the rows
+// above `row` (0 = top), row `row` from byte `fromByte` on, and every row
+// below it. `row` equal to the height whitens the padding alone.
+void whitenFrom(const TDib& dib, std::int64_t row, std::int64_t fromByte);
+
 // Row y (0 = top) of a record of depth 1, 4, 8, 16, 24 or 32 as BGR triples,
 // width * 3 bytes; indexed pixels through the colour table.
 void rowAsBgr(const TDib& dib, std::int32_t y, std::uint8_t* bgr);

@@ -18,6 +18,7 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
+#include "platform/pelmora/PcxRows.h"
 
 #include <algorithm>
 #include <array>
@@ -118,39 +119,17 @@ public:
         }
         std::size_t done = 0;
         while (done < size) {
-            if (runLeft_ > 0) {
-                const std::size_t count = std::min(runLeft_, size - done);
-                std::memset(line.data() + done, runValue_, count);
-                done += count;
-                runLeft_ -= count;
-                continue;
-            }
             // Codes straight from the window while it holds them whole.
             const std::uint8_t* window = nullptr;
-            const std::size_t held = data_.peek(window);
+            const std::size_t held = pending_.left > 0 ? 0 : data_.peek(window);
+            const PcxExpansion step = ExpandPcxCodes(window, held, line.data() + done, size - done,
+                                                     pending_, RowLoops::Fastest);
+            data_.consume(step.consumed);
+            done += step.produced;
+            if (step.consumed > 0 || step.produced > 0)
+                continue;
             if (held == 0)
                 break;
-            std::size_t i = 0;
-            while (done < size && i < held) {
-                const std::uint8_t code = window[i];
-                if ((code & 0xC0) != 0xC0) {
-                    line[done++] = code;
-                    ++i;
-                    continue;
-                }
-                if (i + 1 >= held)
-                    break; // its value lies past the window
-                const std::size_t count = code & 0x3F;
-                const std::size_t n = std::min(count, size - done);
-                std::memset(line.data() + done, window[i + 1], n);
-                done += n;
-                runLeft_ = count - n;
-                runValue_ = window[i + 1];
-                i += 2;
-            }
-            data_.consume(i);
-            if (i > 0)
-                continue;
             // A run code whose value lies past the window.
             const std::uint8_t* code = nullptr;
             if (data_.take(1, code) != 1)
@@ -159,8 +138,7 @@ public:
             const std::uint8_t* value = nullptr;
             if (data_.take(1, value) != 1)
                 break;
-            runLeft_ = count;
-            runValue_ = value[0];
+            pending_ = {count, value[0]};
         }
         return done;
     }
@@ -168,8 +146,7 @@ public:
 private:
     ChunkReader& data_;
     bool rle_;
-    std::size_t runLeft_ = 0;
-    std::uint8_t runValue_ = 0;
+    PcxPendingRun pending_;
 };
 
 TDib decode(std::FILE* stream) {
@@ -198,7 +175,7 @@ TDib decode(std::FILE* stream) {
         !readRange(stream, length - kVgaPaletteSize, kVgaPaletteSize, vga))
         return {};
 
-    DibOwner dib(allocateWhiteDib(h.width, h.height));
+    DibOwner dib(allocateDibForRows(h.width, h.height));
     if (!dib || ::fseeko(stream, off_t(kHeaderSize), SEEK_SET) != 0)
         return {};
     BITMAPINFOHEADER& info = dib.get().Info->bmiHeader;
@@ -209,28 +186,25 @@ TDib decode(std::FILE* stream) {
     const bool trueColour = h.bitsPerPixel == 8 && h.planes >= 3;
     // Line by line: run-length data never needs more than two bytes for one
     // expanded byte, and runs may cross line ends. A row cut short keeps the
-    // pixels that arrived whole.
+    // pixels that arrived whole; what was not written ends white.
     ChunkReader data(stream, std::min(available, h.rle ? 2 * expanded : expanded));
     LineExpander expander(data, h.rle);
     std::vector<std::uint8_t> pixels(std::size_t(lineBytes), 0);
-    for (std::int64_t y = 0; y < h.height; ++y) {
+    std::int64_t y = 0;
+    std::int64_t rowBytesWritten = 0; // of row y, where the data ended
+    for (; y < h.height; ++y) {
         const std::int64_t lineArrived = std::int64_t(expander.fill(pixels));
         if (lineArrived == 0)
             break;
         const std::uint8_t* line = pixels.data();
         std::uint8_t* out = rowFromTop(dib.get(), std::int32_t(y));
         if (trueColour && lineArrived == lineBytes) { // the common case: whole planes
-            const std::uint8_t* red = line;
-            const std::uint8_t* green = line + h.bytesPerLine;
-            const std::uint8_t* blue = line + 2 * h.bytesPerLine;
-            for (std::int64_t x = 0; x < h.width; ++x, out += 3) {
-                out[0] = blue[x];
-                out[1] = green[x];
-                out[2] = red[x];
-            }
+            SpreadPcxPlanes(line, std::size_t(h.bytesPerLine), std::size_t(h.width), out,
+                            RowLoops::Fastest);
             continue;
         }
-        for (std::int64_t x = 0; x < h.width; ++x) {
+        std::int64_t x = 0;
+        for (; x < h.width; ++x) {
             Rgb c;
             if (trueColour) {
                 if (lineArrived < 2 * h.bytesPerLine + x + 1)
@@ -256,9 +230,12 @@ TDib decode(std::FILE* stream) {
             out[3 * x + 1] = c.g;
             out[3 * x + 2] = c.r;
         }
-        if (lineArrived < lineBytes)
+        if (lineArrived < lineBytes) {
+            rowBytesWritten = 3 * x;
             break;
+        }
     }
+    whitenFrom(dib.get(), y, y < h.height ? rowBytesWritten : 0);
     return dib.release();
 }
 
