@@ -19,6 +19,7 @@
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
+#include "platform/pelmora/IlbmRows.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 
 #include <algorithm>
@@ -252,7 +253,7 @@ TDib decode(std::FILE* stream) {
     if (!deep && !ham && colours.empty())
         return {};
 
-    DibOwner dib(allocateWhiteDib(image.width, image.height));
+    DibOwner dib(allocateDibForRows(image.width, image.height));
     if (!dib || ::fseeko(stream, off_t(image.bodyStart), SEEK_SET) != 0)
         return {};
     BITMAPINFOHEADER& info = dib.get().Info->bmiHeader;
@@ -260,33 +261,20 @@ TDib decode(std::FILE* stream) {
     info.biYPelsPerMeter = PelsPerMeterFromDpi(image.yDpi);
 
     // Row by row; ByteRun1 never spends more than two bytes on one expanded
-    // byte. A cut row stays white.
+    // byte. A cut row and those below it end white.
     ChunkReader body(stream, std::min(available, byteRun1 ? 2 * expanded : expanded));
     BodyRows rows(body, byteRun1);
     std::vector<std::uint8_t> rowBuffer(std::size_t(rowBytes), 0);
     std::vector<std::uint32_t> values(std::size_t(image.width));
     const int hamBits = image.planes - 2;
-    for (std::int64_t y = 0; y < image.height; ++y) {
+    std::int64_t y = 0;
+    for (; y < image.height; ++y) {
         if (rows.fill(rowBuffer) < rowBuffer.size())
             break;
         const std::uint8_t* row = rowBuffer.data();
-        if (deep && !image.pbm) {
-            // Planes 0-7 red, 8-15 green, 16-23 blue (an alpha plane set
-            // aside), eight pixels at a time.
-            std::uint8_t* out = rowFromTop(dib.get(), std::int32_t(y));
-            for (std::int64_t group = 0; group * 8 < image.width; ++group) {
-                const auto count = int(std::min<std::int64_t>(8, image.width - group * 8));
-                for (int channel = 0; channel < 3; ++channel) { // red, green, blue
-                    std::uint64_t planes = 0;
-                    for (int bit = 0; bit < 8; ++bit)
-                        planes |= std::uint64_t(row[(channel * 8 + bit) * planeRowBytes + group])
-                                  << (8 * bit);
-                    const std::uint64_t samples = transpose8x8(planes);
-                    for (int k = 0; k < count; ++k)
-                        out[3 * (group * 8 + k) + 2 - channel] =
-                            std::uint8_t(samples >> (8 * (7 - k)));
-                }
-            }
+        if (deep && !image.pbm) { // an alpha plane set aside
+            DeepPlanesToBgr(row, std::size_t(planeRowBytes), std::size_t(image.width),
+                            rowFromTop(dib.get(), std::int32_t(y)), RowLoops::Fastest);
             continue;
         }
         if (image.pbm) {
@@ -333,6 +321,7 @@ TDib decode(std::FILE* stream) {
             out[3 * x + 2] = c.r;
         }
     }
+    whitenFrom(dib.get(), y, 0);
     return dib.release();
 }
 

@@ -1,0 +1,20 @@
+// The IFF reader's inner loop for deep images: 24 bit planes of a row into
+// B,G,R pixels, in a plain form and a vector form (AVX2, chosen at run time)
+// that gives the same bytes. Internal to platform/pelmora.
+#pragma once
+
+#include "platform/pelmora/RowLoops.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pix::detail {
+
+// Pixels 0 .. width-1 of a row of 24 plane rows, each `planeRowBytes` long
+// (planes 0-7 red, 8-15 green, 16-23 blue, plane 0 the lowest bit; each
+// byte's top bit the leftmost pixel), as B,G,R triples. `planeRowBytes`
+// covers the width: at least (width + 7) / 8.
+void DeepPlanesToBgr(const std::uint8_t* planes, std::size_t planeRowBytes, std::size_t width,
+                     std::uint8_t* bgr, RowLoops loops);
+
+} // namespace pix::detail
