@@ -176,7 +176,7 @@ heif_error appendTo(heif_context*, const void* data, std::size_t size, void* use
 
 // An encoded file, or empty when libheif has no encoder for the format.
 QByteArray encodeHeif(const QImage& photo, heif_compression_format format, bool alpha,
-                      heif_orientation orientation) {
+                      heif_orientation orientation, heif_color_profile_nclx* nclx) {
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     QByteArray bytes;
@@ -202,6 +202,11 @@ QByteArray encodeHeif(const QImage& photo, heif_compression_format format, bool 
             }
         heif_encoding_options* options = heif_encoding_options_alloc();
         options->image_orientation = orientation;
+        if (nclx != nullptr) { // written as the file's colour profile, used for the encoding
+            heif_image_set_nclx_color_profile(image, nclx);
+            options->output_nclx_profile = nclx;
+            options->macOS_compatibility_workaround_no_nclx_profile = 0;
+        }
         if (heif_context_encode_image(context, image, encoder, options, nullptr).code ==
             heif_error_Ok) {
             heif_writer writer{1, appendTo};
@@ -217,15 +222,16 @@ QByteArray encodeHeif(const QImage& photo, heif_compression_format format, bool 
 
 // x265, libheif's HEVC encoder, keeps a few blocks per encoder open for good;
 // the leak checker looks away while the test files are encoded.
+// nclx: the matrix and range to encode with; nullptr for libheif's default.
 QByteArray heifBytes(const QImage& photo, heif_compression_format format, bool alpha,
-                     heif_orientation orientation) {
+                     heif_orientation orientation, heif_color_profile_nclx* nclx = nullptr) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
-    QByteArray bytes = encodeHeif(photo, format, alpha, orientation);
+    QByteArray bytes = encodeHeif(photo, format, alpha, orientation, nclx);
     __lsan_enable();
     return bytes;
 #else
-    return encodeHeif(photo, format, alpha, orientation);
+    return encodeHeif(photo, format, alpha, orientation, nclx);
 #endif
 }
 
@@ -271,6 +277,103 @@ TEST_F(HeifCodec, HeicAndAvifReadWithinToleranceAndUpright) {
         EXPECT_LT(
             meanAbsDifference(expected.convertToFormat(QImage::Format_RGB888), outcome.pixels),
             5.0);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "libheif has no HEVC or AV1 encoder here";
+}
+
+// libheif's own decode of the primary image into interleaved RGB(A), alpha
+// composited on white; a null image when libheif refuses the file.
+QImage libheifRgb(const QByteArray& bytes) {
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    QImage rgb;
+    if (heif_context_read_from_memory_without_copy(context, bytes.constData(),
+                                                   std::size_t(bytes.size()), nullptr)
+                .code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+        const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+        if (heif_decode_image(handle, &image, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                              nullptr)
+                .code == heif_error_Ok) {
+            const int width = heif_image_get_width(image, heif_channel_interleaved);
+            const int height = heif_image_get_height(image, heif_channel_interleaved);
+            int stride = 0;
+            const std::uint8_t* pixels =
+                heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+            QImage rgba(width, height, QImage::Format_RGBA8888);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* p = pixels + y * stride + x * (alpha ? 4 : 3);
+                    rgba.setPixel(x, y, qRgba(p[0], p[1], p[2], alpha ? p[3] : 255));
+                }
+            rgb = overWhite(rgba);
+        }
+    }
+    if (image != nullptr)
+        heif_image_release(image);
+    if (handle != nullptr)
+        heif_image_handle_release(handle);
+    heif_context_free(context);
+    return rgb;
+}
+
+struct NclxCase {
+    const char* what;
+    heif_compression_format format;
+    int matrixCoefficients; // 0: libheif's default profile
+    bool fullRange;
+    bool alpha;
+    heif_orientation orientation;
+};
+
+// The reader converts libheif's native Y'CbCr itself, with the file's own
+// matrix and range: every pixel within 2 levels of libheif's own RGB
+// conversion of the same file.
+TEST_F(HeifCodec, OwnYcbcrConversionMatchesLibheifs) {
+    // Saturated stripes above the photo: the matrices differ most there. Large
+    // enough that the reader hands rows back while it converts.
+    QImage photo = photoLike(640, 480, 33).convertToFormat(QImage::Format_RGB888);
+    const QRgb stripes[] = {qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),
+                            qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255)};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, stripes[x / 16 % 6]);
+    const std::vector<NclxCase> cases = {
+        {"HEIC, libheif's default profile", heif_compression_HEVC, 0, true, false,
+         heif_orientation_normal},
+        {"HEIC, BT.709 limited range", heif_compression_HEVC, 1, false, false,
+         heif_orientation_normal},
+        {"HEIC, BT.601 full range, turned a quarter", heif_compression_HEVC, 6, true, false,
+         heif_orientation_rotate_90_cw},
+        {"HEIC, BT.2020 limited range, with alpha", heif_compression_HEVC, 9, false, true,
+         heif_orientation_normal},
+        {"AVIF, BT.709 full range, mirrored", heif_compression_AV1, 1, true, false,
+         heif_orientation_flip_horizontally},
+    };
+    int tried = 0;
+    for (const NclxCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        heif_color_profile_nclx* nclx = nullptr;
+        if (c.matrixCoefficients != 0) {
+            nclx = heif_nclx_color_profile_alloc();
+            heif_nclx_color_profile_set_matrix_coefficients(nclx,
+                                                            std::uint16_t(c.matrixCoefficients));
+            nclx->full_range_flag = c.fullRange ? 1 : 0;
+        }
+        const QByteArray bytes = heifBytes(photo, c.format, c.alpha, c.orientation, nclx);
+        heif_nclx_color_profile_free(nclx);
+        if (bytes.isEmpty())
+            continue; // no encoder for this format in libheif here
+        ++tried;
+        const QImage reference = libheifRgb(bytes);
+        ASSERT_FALSE(reference.isNull());
+        const OpenOutcome outcome = openBytes(bytes, "bild.heic");
+        ASSERT_TRUE(outcome.image);
+        EXPECT_EQ(outcome.liveChange, 0);
+        EXPECT_LE(largestSampleDifference(reference, outcome.pixels), 2);
     }
     if (tried == 0)
         GTEST_SKIP() << "libheif has no HEVC or AV1 encoder here";
