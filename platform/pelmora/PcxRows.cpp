@@ -76,18 +76,17 @@ constexpr KeepShuffles makeKeepShuffles() {
 
 constexpr KeepShuffles kKeep = makeKeepShuffles();
 
-// Of 32 bytes starting at a code position, the bits of those >= 0xC0 given:
-// which are run codes. In every unbroken stretch of such bytes the first is
-// a code, the second its value, and so on; a stretch that begins on an even
-// bit is told from one that begins on an odd bit by adding its first bit,
-// whose carry clears exactly that stretch.
-inline std::uint32_t runCodesOf(std::uint32_t high) {
-    constexpr std::uint64_t even = 0x55555555u, odd = 0xAAAAAAAAu;
-    const std::uint64_t bits = high;
-    const std::uint64_t starts = bits & ~(bits << 1);
-    const std::uint64_t fromEven = bits & ~(bits + (starts & even));
-    const std::uint64_t fromOdd = bits & ~fromEven;
-    return std::uint32_t((fromEven & even) | (fromOdd & odd));
+// Of up to 64 bytes starting at a code position, the bits of those >= 0xC0
+// given: which are run codes. In every unbroken stretch of such bytes the
+// first is a code, the second its value, and so on; a stretch that begins on
+// an even bit is told from one that begins on an odd bit by adding its first
+// bit, whose carry clears exactly that stretch (and is lost past bit 63).
+inline std::uint64_t runCodesOf(std::uint64_t high) {
+    constexpr std::uint64_t even = 0x5555555555555555u;
+    const std::uint64_t starts = high & ~(high << 1);
+    const std::uint64_t fromEven = high & ~(high + (starts & even));
+    const std::uint64_t fromOdd = high & ~fromEven;
+    return (fromEven & even) | (fromOdd & ~even);
 }
 
 // The bytes of `v` whose bit is set in `keep`, packed to `out`; writes 32
@@ -154,13 +153,10 @@ expandAvx2(const std::uint8_t* in, std::size_t inSize, std::uint8_t* line, std::
             done += 32;
             continue;
         }
-        const std::uint32_t codes = runCodesOf(high);
-        std::uint32_t taken = ~0u;
-        std::size_t stop = 32;
-        if ((codes >> 31) != 0) {
-            taken = 0x7FFFFFFFu;
-            stop = 31;
-        }
+        const auto codes = std::uint32_t(runCodesOf(high));
+        const std::uint32_t lastIsCode = codes >> 31;
+        std::uint32_t taken = ~0u >> lastIsCode;
+        std::size_t stop = 32 - lastIsCode;
         const auto ones = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, once)));
         const auto twos = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, twice)));
         const std::uint32_t longRuns = codes & ~ones & ~twos & taken;
@@ -169,11 +165,8 @@ expandAvx2(const std::uint8_t* in, std::size_t inSize, std::uint8_t* line, std::
             taken = (1u << stop) - 1;
         }
         const std::uint32_t doubled = codes & twos & taken;
-        __m256i values = v;
-        if (doubled != 0) {
-            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 1));
-            values = _mm256_blendv_epi8(v, next, lanesOf(doubled));
-        }
+        const __m256i values = _mm256_blendv_epi8(
+            v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 1)), lanesOf(doubled));
         const std::uint32_t keep = (~codes | doubled) & taken;
         keepBytes(values, keep, line + done);
         done += std::size_t(__builtin_popcount(keep));
@@ -190,6 +183,125 @@ expandAvx2(const std::uint8_t* in, std::size_t inSize, std::uint8_t* line, std::
         }
     }
     return {i, done};
+}
+
+// Bits from..to-1 of a 64-bit mask; none where from >= 64.
+__attribute__((target("bmi2"))) inline std::uint64_t bitsBetween(std::size_t from, std::size_t to) {
+    return _bzhi_u64(~std::uint64_t{0}, unsigned(std::min<std::size_t>(to, 64))) &
+           ~_bzhi_u64(~std::uint64_t{0}, unsigned(std::min<std::size_t>(from, 64)));
+}
+
+// The same with 64 code bytes a block, packed by byte compression. The
+// blocks follow each other at a fixed stride, so the next one is read while
+// this one is packed: a repeat whose code is a block's last byte leaves its
+// value as the next block's first byte, kept (single and double repeats) or
+// skipped (longer runs, expanded with their code). Up to two longer runs
+// split a block into three stretches, each packed on its own, without a
+// branch; a block with more of them, or near the line's end, goes stretch
+// by stretch, and one whose code is its last byte waits for the next block.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"))) PcxExpansion
+expandAvx512(const std::uint8_t* in, std::size_t inSize, std::uint8_t* line, std::size_t lineSize,
+             PcxPendingRun& pending) {
+    const __m512i codeFloor = _mm512_set1_epi8(char(0xC0));
+    const __m512i once = _mm512_set1_epi8(char(0xC1));
+    const __m512i twice = _mm512_set1_epi8(char(0xC2));
+    // What a block can write at most on the branchless way: 64 packed bytes,
+    // two runs of 63 and the last 64-byte store's spill.
+    constexpr std::size_t kBlockRoom = 256;
+    std::size_t i = 0, done = 0;
+    std::uint64_t valueFirst = 0;  // the first byte is a repeat's value, kept
+    std::uint64_t doubledLast = 0; // that repeat was a double one
+    std::uint64_t skipFirst = 0;   // the first byte is a longer run's value, skipped
+    while (i + 65 <= inSize && done + 64 <= lineSize) {
+        const __m512i v = _mm512_loadu_si512(in + i);
+        // The codes both ways, with the first byte a value or not: only the
+        // choice waits for the block before.
+        const std::uint64_t high = _mm512_cmpge_epu8_mask(v, codeFloor);
+        const std::uint64_t codesFromStart = runCodesOf(high);
+        const std::uint64_t codesAfterValue = runCodesOf(high & ~std::uint64_t{1});
+        const std::uint64_t codes =
+            (valueFirst | skipFirst) != 0 ? codesAfterValue : codesFromStart;
+        const std::uint64_t twos = _mm512_cmpeq_epi8_mask(v, twice);
+        const std::uint64_t longRuns = codes & ~_mm512_cmpeq_epi8_mask(v, once) & ~twos;
+        const std::uint64_t doubled = codes & twos;
+        const __m512i values = _mm512_mask_blend_epi8(doubled, v, _mm512_loadu_si512(in + i + 1));
+        // Plain bytes, values of single repeats and double repeats' codes
+        // (standing for their values) are kept.
+        const std::uint64_t keep = (~codes | doubled) & ~(longRuns << 1) & ~skipFirst;
+        const std::uint64_t moreRuns = longRuns & (longRuns - 1);
+        if (done + kBlockRoom <= lineSize && (moreRuns & (moreRuns - 1)) == 0) {
+            const auto first = std::size_t(_tzcnt_u64(longRuns));
+            const auto second = std::size_t(_tzcnt_u64(moreRuns));
+            // A missing run repeats nothing; its code and value are read
+            // from the block's last two bytes, which are always there.
+            const std::size_t firstAt = std::min<std::size_t>(first, 63);
+            const std::size_t secondAt = std::min<std::size_t>(second, 63);
+            const std::size_t firstCount = first < 64 ? in[i + firstAt] & 0x3Fu : 0;
+            const std::size_t secondCount = second < 64 ? in[i + secondAt] & 0x3Fu : 0;
+            const std::uint64_t stretches[3] = {keep & bitsBetween(0, first),
+                                                keep & bitsBetween(first + 2, second),
+                                                keep & bitsBetween(second + 2, 64)};
+            _mm512_storeu_si512(line + done, _mm512_maskz_compress_epi8(stretches[0], values));
+            done += std::size_t(_mm_popcnt_u64(stretches[0]));
+            _mm512_mask_storeu_epi8(line + done, _bzhi_u64(~std::uint64_t{0}, unsigned(firstCount)),
+                                    _mm512_set1_epi8(char(in[i + firstAt + 1])));
+            done += firstCount;
+            _mm512_storeu_si512(line + done, _mm512_maskz_compress_epi8(stretches[1], values));
+            done += std::size_t(_mm_popcnt_u64(stretches[1]));
+            _mm512_mask_storeu_epi8(line + done,
+                                    _bzhi_u64(~std::uint64_t{0}, unsigned(secondCount)),
+                                    _mm512_set1_epi8(char(in[i + secondAt + 1])));
+            done += secondCount;
+            _mm512_storeu_si512(line + done, _mm512_maskz_compress_epi8(stretches[2], values));
+            done += std::size_t(_mm_popcnt_u64(stretches[2]));
+            skipFirst = longRuns >> 63;
+            valueFirst = (codes >> 63) & ~skipFirst;
+            doubledLast = doubled >> 63;
+            i += 64;
+            continue;
+        }
+        // Stretch by stretch, checking the line's room before each.
+        const std::uint64_t longLast = longRuns >> 63;
+        const std::size_t end = 64 - longLast;
+        std::uint64_t runs = longRuns & bitsBetween(0, end);
+        std::size_t from = 0; // where the next stretch starts
+        bool leftWhole = false;
+        for (;; runs &= runs - 1) {
+            if (done + 64 > lineSize) {
+                if (from > 0)
+                    return {i + from, done};
+                leftWhole = true;
+                break;
+            }
+            const std::size_t to = runs == 0 ? end : std::size_t(_tzcnt_u64(runs));
+            const std::uint64_t stretch = keep & bitsBetween(from, to);
+            _mm512_storeu_si512(line + done, _mm512_maskz_compress_epi8(stretch, values));
+            done += std::size_t(_mm_popcnt_u64(stretch));
+            if (runs == 0)
+                break;
+            const std::size_t count = in[i + to] & 0x3Fu;
+            const std::size_t n = std::min(count, lineSize - done);
+            _mm512_mask_storeu_epi8(line + done, _bzhi_u64(~std::uint64_t{0}, unsigned(n)),
+                                    _mm512_set1_epi8(char(in[i + to + 1])));
+            done += n;
+            from = to + 2;
+            if (n < count) {
+                pending = {count - n, in[i + to + 1]};
+                return {i + from, done};
+            }
+        }
+        if (leftWhole)
+            break;
+        valueFirst = longLast != 0 ? 0 : codes >> 63;
+        doubledLast = longLast != 0 ? 0 : doubled >> 63;
+        skipFirst = 0;
+        i += end;
+    }
+    // Hand over at a code: a repeat whose value was still to come is undone,
+    // a run already expanded has its value passed.
+    if (valueFirst != 0)
+        return {i - 1, done - std::size_t(doubledLast)};
+    return {i + std::size_t(skipFirst), done};
 }
 
 // B,G,R bytes of 16 pixels from their three planes: output byte o of 48 is
@@ -242,26 +354,29 @@ PcxExpansion ExpandPcxCodes(const std::uint8_t* in, std::size_t inSize, std::uin
         total.produced = std::min(pending.left, lineSize);
         std::memset(line, pending.value, total.produced);
         pending.left -= total.produced;
-        if (pending.left > 0)
-            return total;
     }
+    // The widest form first; each leaves the last bytes of the line or of the
+    // codes to the next narrower one.
+    using Form = PcxExpansion (*)(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t,
+                                  PcxPendingRun&);
+    Form forms[3] = {};
+    std::size_t count = 0;
 #ifdef PIX_X86_64
-    if (UseAvx2Rows(loops)) {
-        const PcxExpansion wide =
-            expandAvx2(in, inSize, line + total.produced, lineSize - total.produced, pending);
-        total.consumed += wide.consumed;
-        total.produced += wide.produced;
-        if (pending.left > 0)
-            return total;
-    }
+    if (UseAvx512Rows(loops))
+        forms[count++] = expandAvx512;
+    if (UseAvx2Rows(loops))
+        forms[count++] = expandAvx2;
 #else
     (void)loops;
 #endif
-    const PcxExpansion rest =
-        expandPlain(in + total.consumed, inSize - total.consumed, line + total.produced,
-                    lineSize - total.produced, pending);
-    total.consumed += rest.consumed;
-    total.produced += rest.produced;
+    forms[count++] = expandPlain;
+    for (std::size_t f = 0; f < count && pending.left == 0; ++f) {
+        const PcxExpansion step =
+            forms[f](in + total.consumed, inSize - total.consumed, line + total.produced,
+                     lineSize - total.produced, pending);
+        total.consumed += step.consumed;
+        total.produced += step.produced;
+    }
     return total;
 }
 

@@ -75,14 +75,24 @@ Lines expandLines(const Bytes& codes, std::size_t lineSize, RowLoops loops) {
     }
 }
 
+constexpr RowLoops kVectorForms[] = {RowLoops::Avx2, RowLoops::Fastest};
+constexpr RowLoops kEveryForm[] = {RowLoops::Plain, RowLoops::Avx2, RowLoops::Fastest};
+
+std::string nameOf(RowLoops loops) {
+    return loops == RowLoops::Plain ? "plain" : loops == RowLoops::Avx2 ? "AVX2" : "fastest";
+}
+
 void expectSameLines(const Bytes& codes, std::size_t lineSize) {
     const Lines plain = expandLines(codes, lineSize, RowLoops::Plain);
-    const Lines fastest = expandLines(codes, lineSize, RowLoops::Fastest);
-    EXPECT_EQ(fastest.lines, plain.lines);
-    EXPECT_EQ(fastest.consumed, plain.consumed);
-    EXPECT_EQ(fastest.pending.left, plain.pending.left);
-    if (plain.pending.left > 0) {
-        EXPECT_EQ(fastest.pending.value, plain.pending.value);
+    for (const RowLoops loops : kVectorForms) {
+        SCOPED_TRACE(nameOf(loops));
+        const Lines vector = expandLines(codes, lineSize, loops);
+        EXPECT_EQ(vector.lines, plain.lines);
+        EXPECT_EQ(vector.consumed, plain.consumed);
+        EXPECT_EQ(vector.pending.left, plain.pending.left);
+        if (plain.pending.left > 0) {
+            EXPECT_EQ(vector.pending.value, plain.pending.value);
+        }
     }
 }
 
@@ -102,6 +112,19 @@ std::vector<CodesCase> codesCases() {
         {"a double repeat on the block's last byte",
          literals(31) + Bytes{0xC2, 0x05} + literals(40), 40,
          literals(31) + Bytes{0x05, 0x05} + literals(7)},
+        {"a double repeat on the last byte of a 64-byte block",
+         literals(63) + Bytes{0xC2, 0x05} + literals(80), 100,
+         literals(63) + Bytes{0x05, 0x05} + literals(35)},
+        {"a double repeat's code ends a 64-byte block and its value the codes",
+         literals(63) + Bytes{0xC2, 0xD5}, 300, literals(63) + Bytes{0xD5, 0xD5}},
+        {"a long run's code ends a 64-byte block and its value the codes",
+         literals(63) + Bytes{0xC5, 0x77}, 300, literals(63) + Bytes(5, 0x77)},
+        {"a long run's code ends a 64-byte block, more codes follow",
+         literals(63) + Bytes{0xC5, 0x77} + literals(100), 300,
+         literals(63) + Bytes(5, 0x77) + literals(100)},
+        {"a long run whose value is the last byte of a 64-byte block",
+         literals(62) + Bytes{0xC5, 0xD0} + literals(80), 100,
+         literals(62) + Bytes(5, 0xD0) + literals(33)},
         {"a long run whose value is the block's last byte",
          literals(30) + Bytes{0xC5, 0xD0} + literals(40), 40,
          literals(30) + Bytes{0xD0, 0xD0, 0xD0, 0xD0, 0xD0} + literals(5)},
@@ -115,7 +138,7 @@ std::vector<CodesCase> codesCases() {
         {"the line ends with a run code whose value is missing", literals(36) + Bytes{0xC1}, 40,
          literals(36)},
         {"the codes end inside a line", literals(35), 40, literals(35)},
-        {"codes and values that all look like run codes", Bytes(80, 0xC1), 40, Bytes(40, 0xC1)},
+        {"codes and values that all look like run codes", Bytes(200, 0xC1), 100, Bytes(100, 0xC1)},
         {"repeats of run-code bytes after plain bytes",
          literals(3) + Bytes{0xC2, 0xC2, 0xC1, 0xC2, 0xC3, 0xC1} + literals(40), 40,
          literals(3) + Bytes{0xC2, 0xC2, 0xC2, 0xC1, 0xC1, 0xC1} + literals(31)},
@@ -125,7 +148,8 @@ std::vector<CodesCase> codesCases() {
 TEST(PcxCodeExpansion, VectorFormExpandsWhatThePlainFormExpands) {
     for (const CodesCase& c : codesCases()) {
         SCOPED_TRACE(c.name);
-        for (const RowLoops loops : {RowLoops::Plain, RowLoops::Fastest}) {
+        for (const RowLoops loops : kEveryForm) {
+            SCOPED_TRACE(nameOf(loops));
             const Lines lines = expandLines(c.codes, c.lineSize, loops);
             EXPECT_EQ(lines.lines.front(), c.expected);
         }
@@ -136,9 +160,11 @@ TEST(PcxCodeExpansion, VectorFormExpandsWhatThePlainFormExpands) {
 }
 
 TEST(PcxCodeExpansion, EveryCutOfNoisyCodesGivesWhatThePlainFormGives) {
-    const Bytes codes = noisyCodes(600, 3);
-    // Lines of three odd planes, of a whole even row, and of one byte.
-    for (const std::size_t lineSize : {std::size_t{3 * 37}, std::size_t{3 * 64}, std::size_t{1}}) {
+    const Bytes codes = noisyCodes(1500, 3);
+    // Lines of three odd planes, of a whole even row, of a row wide enough
+    // for whole 64-byte blocks with their runs, and of one byte.
+    for (const std::size_t lineSize :
+         {std::size_t{3 * 37}, std::size_t{3 * 64}, std::size_t{3 * 201}, std::size_t{1}}) {
         SCOPED_TRACE("line of " + std::to_string(lineSize));
         for (std::size_t cut = 0; cut <= codes.size(); ++cut) {
             SCOPED_TRACE("cut after " + std::to_string(cut));
@@ -148,7 +174,8 @@ TEST(PcxCodeExpansion, EveryCutOfNoisyCodesGivesWhatThePlainFormGives) {
 }
 
 TEST(PcxCodeExpansion, PendingRunFillsTheNextLineFirst) {
-    for (const RowLoops loops : {RowLoops::Plain, RowLoops::Fastest}) {
+    for (const RowLoops loops : kEveryForm) {
+        SCOPED_TRACE(nameOf(loops));
         PcxPendingRun pending{50, 0x42};
         const Bytes codes = literals(40);
         Bytes line(36, 0);
@@ -179,7 +206,8 @@ TEST(PcxPlaneSpread, VectorFormSpreadsWhatThePlainFormSpreads) {
             expected[3 * x + 1] = line[planeBytes + x];
             expected[3 * x + 2] = line[x];
         }
-        for (const RowLoops loops : {RowLoops::Plain, RowLoops::Fastest}) {
+        for (const RowLoops loops : kEveryForm) {
+            SCOPED_TRACE(nameOf(loops));
             Bytes bgr(3 * width + 48, 0xEE);
             detail::SpreadPcxPlanes(line.data(), planeBytes, width, bgr.data(), loops);
             EXPECT_EQ(Bytes(bgr.begin(), bgr.begin() + std::ptrdiff_t(3 * width)), expected);
@@ -212,7 +240,8 @@ TEST(IlbmDeepPlanes, EveryWidthGivesThePixelsTheBitsWereMadeFrom) {
             expected[3 * x + 1] = rgb[3 * x + 1];
             expected[3 * x + 2] = rgb[3 * x];
         }
-        for (const RowLoops loops : {RowLoops::Plain, RowLoops::Fastest}) {
+        for (const RowLoops loops : kEveryForm) {
+            SCOPED_TRACE(nameOf(loops));
             Bytes bgr(3 * width + 48, 0xEE);
             detail::DeepPlanesToBgr(planes.data(), planeRowBytes, width, bgr.data(), loops);
             EXPECT_EQ(Bytes(bgr.begin(), bgr.begin() + std::ptrdiff_t(3 * width)), expected);
