@@ -173,6 +173,9 @@ public:
                 repeatLeft_ -= count;
                 continue;
             }
+            if (expandFromWindow(row.data(), size, done))
+                continue;
+            // A code whose bytes do not all lie in the window.
             const std::uint8_t* code = nullptr;
             if (data_.take(1, code) != 1)
                 break;
@@ -191,6 +194,41 @@ public:
     }
 
 private:
+    // Codes straight from the window while it holds each with its bytes;
+    // false when it could take none.
+    bool expandFromWindow(std::uint8_t* row, std::size_t size, std::size_t& done) {
+        const std::uint8_t* window = nullptr;
+        const std::size_t held = data_.peek(window);
+        std::size_t i = 0;
+        while (done < size && i < held) {
+            const int n = static_cast<std::int8_t>(window[i]);
+            if (n >= 0) {
+                const auto length = std::size_t(n) + 1;
+                if (i + 1 + length > held)
+                    break;
+                const std::size_t count = std::min(length, size - done);
+                std::memcpy(row + done, window + i + 1, count);
+                done += count;
+                literalLeft_ = length - count; // the rest goes to the next row
+                i += 1 + count;
+            } else if (n != -128) {
+                if (i + 1 >= held)
+                    break;
+                const auto length = std::size_t(1 - n);
+                const std::size_t count = std::min(length, size - done);
+                std::memset(row + done, window[i + 1], count);
+                done += count;
+                repeatLeft_ = length - count;
+                repeatValue_ = window[i + 1];
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        data_.consume(i);
+        return i > 0;
+    }
+
     ChunkReader& data_;
     bool byteRun1_;
     std::size_t literalLeft_ = 0;
