@@ -61,6 +61,8 @@ constexpr int kDecodeHeight = 4000;
 constexpr int kEncodeWidth = 6614;
 constexpr int kEncodeHeight = 8503;
 constexpr int kDpi = 4800;
+// The JPEG 2000 writer's tile side for images larger than one tile.
+constexpr int kJp2TileSide = 384;
 
 enum Format : int { Tiff, Gif, Jp2, Webp, Heic, Pcx, Tga, Ilbm, Bmp };
 constexpr const char* kFormatNames[] = {"TIFF", "GIF", "JP2", "WebP", "HEIC",
@@ -336,7 +338,10 @@ unsigned coreCount() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// OpenJPEG on every core, then its three planes interleaved as BGR.
+// OpenJPEG on every core tile by tile into a tile buffer, each tile's three
+// planes interleaved as BGR into place. On the writer's tiled files this is
+// the library's fastest decode (opj_decode of the whole image fills 32-bit
+// planes of the whole image first, and is slower).
 bool referenceJp2(const std::string& path) {
     opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_JP2);
     opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_TRUE);
@@ -348,24 +353,33 @@ bool referenceJp2(const std::string& path) {
     opj_set_default_decoder_parameters(&parameters);
     bool ok = stream != nullptr && opj_setup_decoder(codec, &parameters) &&
               opj_codec_set_threads(codec, int(coreCount())) &&
-              opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
-              opj_end_decompress(codec, stream) && image->numcomps >= 3;
-    if (ok) {
-        const OPJ_INT32* r = image->comps[0].data;
-        const OPJ_INT32* g = image->comps[1].data;
-        const OPJ_INT32* b = image->comps[2].data;
-        const Bgr24Buffer out;
-        for (std::uint32_t y = 0; y < kDecodeHeight; ++y) {
-            std::uint8_t* row = out.rowFromTop(y);
-            const std::size_t base = std::size_t(y) * kDecodeWidth;
-            for (std::size_t x = 0; x < kDecodeWidth; ++x, row += 3) {
-                row[0] = std::uint8_t(b[base + x]);
-                row[1] = std::uint8_t(g[base + x]);
-                row[2] = std::uint8_t(r[base + x]);
+              opj_read_header(stream, codec, &image) && image->numcomps >= 3;
+    const Bgr24Buffer out;
+    std::vector<std::uint8_t> tile;
+    while (ok) {
+        OPJ_UINT32 index = 0, size = 0, components = 0;
+        OPJ_INT32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        OPJ_BOOL goOn = OPJ_FALSE;
+        ok = opj_read_tile_header(codec, stream, &index, &size, &x0, &y0, &x1, &y1, &components,
+                                  &goOn);
+        if (!ok || !goOn)
+            break;
+        tile.resize(std::max<std::size_t>(tile.size(), size));
+        ok = opj_decode_tile_data(codec, index, tile.data(), size, stream);
+        const auto width = std::size_t(x1 - x0);
+        const std::size_t plane = width * std::size_t(y1 - y0);
+        for (OPJ_INT32 y = y0; ok && y < y1; ++y) {
+            const std::uint8_t* r = tile.data() + std::size_t(y - y0) * width;
+            std::uint8_t* row = out.rowFromTop(std::uint32_t(y)) + std::size_t(x0) * 3;
+            for (std::size_t x = 0; x < width; ++x, row += 3) {
+                row[0] = r[x + 2 * plane];
+                row[1] = r[x + plane];
+                row[2] = r[x];
             }
         }
-        benchmark::DoNotOptimize(out.bytes[0]);
     }
+    ok = ok && opj_end_decompress(codec, stream);
+    benchmark::DoNotOptimize(out.bytes[0]);
     if (image != nullptr)
         opj_image_destroy(image);
     if (stream != nullptr)
@@ -555,8 +569,8 @@ BENCHMARK(BM_SaveDib)
     ->UseRealTime();
 
 // OpenJPEG's encoder with the JPEG 2000 writer's settings (lossless 5/3
-// wavelet, colour transform, one layer, six resolutions) on every core,
-// into memory.
+// wavelet, colour transform, one layer, six resolutions, 384 x 384 tiles) on
+// every core, into memory.
 struct MemoryStream {
     std::vector<std::uint8_t> bytes;
     std::size_t position = 0;
@@ -610,6 +624,8 @@ void BM_ReferenceJp2Encode(benchmark::State& state) {
         parameters.irreversible = 0;
         parameters.tcp_mct = 1;
         parameters.numresolution = 6;
+        parameters.tile_size_on = OPJ_TRUE;
+        parameters.cp_tdx = parameters.cp_tdy = kJp2TileSide;
         opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
         opj_set_info_handler(codec, opjQuiet, nullptr);
         opj_set_warning_handler(codec, opjQuiet, nullptr);
