@@ -1,7 +1,7 @@
 // The PCX reader's two inner loops: expanding run-length codes into a line
 // and spreading three colour planes into B,G,R pixels. Each has a plain form
-// and a vector form (AVX2, chosen at run time) that gives the same bytes.
-// Internal to platform/pelmora.
+// and vector forms chosen at run time (AVX2; for the codes also AVX-512 with
+// byte compression) that give the same bytes. Internal to platform/pelmora.
 #pragma once
 
 #include "platform/pelmora/RowLoops.h"
