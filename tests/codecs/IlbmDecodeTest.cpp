@@ -148,6 +148,23 @@ std::vector<DecodeCase> cases() {
          1,
          1,
          {0x814224}});
+    {
+        // 16 x 2, 24 planes of 2 bytes: runs over several plane rows, a
+        // literal that carries on into the next row. Row 0: red planes 0xFF,
+        // green and blue planes 16-17 0x00, blue planes 18-23 0x0F; row 1:
+        // plane 0 0xFF, all others 0x80.
+        Bytes body = {0xF1, 0xFF, 0xED, 0x00, 0x0D};
+        body.insert(body.end(), 12, 0x0F);
+        append(body, {0xFF, 0xFF, 0xD3, 0x80});
+        const std::uint32_t r = 0xFF0000, rb = 0xFF00FC, one = 0x010000;
+        list.push_back(
+            {"24 bit planes, runs across plane rows and the row's end",
+             iffForm("ILBM", Chunks{}.add("BMHD", bmhd(16, 2, 24, 0, 1)).add("BODY", body).bytes),
+             16,
+             2,
+             {r, r,   r,   r,   rb,  rb,  rb,  rb,  r, r,   r,   r,   rb,  rb,  rb,  rb,
+              W, one, one, one, one, one, one, one, W, one, one, one, one, one, one, one}});
+    }
     list.push_back({"mask plane skipped",
                     iffForm("ILBM", Chunks{}
                                         .add("BMHD", bmhd(2, 2, 1, 1, 0))
