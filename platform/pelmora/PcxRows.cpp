@@ -219,8 +219,9 @@ expandAvx512(const std::uint8_t* in, std::size_t inSize, std::uint8_t* line, std
         const std::uint64_t high = _mm512_cmpge_epu8_mask(v, codeFloor);
         const std::uint64_t codesFromStart = runCodesOf(high);
         const std::uint64_t codesAfterValue = runCodesOf(high & ~std::uint64_t{1});
-        const std::uint64_t codes =
-            (valueFirst | skipFirst) != 0 ? codesAfterValue : codesFromStart;
+        // By masks, not a branch: which way it goes is as good as random.
+        const std::uint64_t afterValue = std::uint64_t{0} - (valueFirst | skipFirst);
+        const std::uint64_t codes = (codesAfterValue & afterValue) | (codesFromStart & ~afterValue);
         const std::uint64_t twos = _mm512_cmpeq_epi8_mask(v, twice);
         const std::uint64_t longRuns = codes & ~_mm512_cmpeq_epi8_mask(v, once) & ~twos;
         const std::uint64_t doubled = codes & twos;
@@ -232,12 +233,15 @@ expandAvx512(const std::uint8_t* in, std::size_t inSize, std::uint8_t* line, std
         if (done + kBlockRoom <= lineSize && (moreRuns & (moreRuns - 1)) == 0) {
             const auto first = std::size_t(_tzcnt_u64(longRuns));
             const auto second = std::size_t(_tzcnt_u64(moreRuns));
-            // A missing run repeats nothing; its code and value are read
-            // from the block's last two bytes, which are always there.
-            const std::size_t firstAt = std::min<std::size_t>(first, 63);
-            const std::size_t secondAt = std::min<std::size_t>(second, 63);
-            const std::size_t firstCount = first < 64 ? in[i + firstAt] & 0x3Fu : 0;
-            const std::size_t secondCount = second < 64 ? in[i + secondAt] & 0x3Fu : 0;
+            // A missing run (64) repeats nothing; its code and value are
+            // read from the block's last two bytes, which are always there.
+            // Arithmetic, not branches: runs come and go at random.
+            const std::size_t firstAt = first - (first >> 6);
+            const std::size_t secondAt = second - (second >> 6);
+            const std::size_t firstCount =
+                in[i + firstAt] & 0x3Fu & (std::size_t{0} - (1 - (first >> 6)));
+            const std::size_t secondCount =
+                in[i + secondAt] & 0x3Fu & (std::size_t{0} - (1 - (second >> 6)));
             const std::uint64_t stretches[3] = {keep & bitsBetween(0, first),
                                                 keep & bitsBetween(first + 2, second),
                                                 keep & bitsBetween(second + 2, 64)};
