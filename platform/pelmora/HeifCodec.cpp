@@ -3,7 +3,11 @@
 // decoding), with alpha composited on white, into a 24-bit record. Before
 // decoding, libheif is told the largest side it may accept, and the image's
 // size is checked against the pixel limit and against what the file's data
-// can hold.
+// can hold. So is every other picture size the file declares (the HEVC
+// parameter sets' picture sizes, the canvases of grid and overlay items):
+// libheif and its decoder allocate at those sizes checking only a limit on
+// each side, so a small image hiding a huge tile or canvas is refused before
+// libheif reads the file.
 //
 // Memory: libheif reads the file through a reader on the stream (no copy of
 // the file of our own) and decodes into its own planes as Y'CbCr 4:2:0, half
@@ -19,6 +23,7 @@
 #include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibStorage.h"
+#include "platform/pelmora/HeifDeclaredSizes.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/pelmora/YcbcrRows.h"
 
@@ -29,6 +34,7 @@
 #include <memory>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pix::detail {
 
@@ -179,6 +185,8 @@ public:
             source_.bytes > std::min<std::uint64_t>(kMaxFileBytes, MaxImageBytes()) ||
             context_ == nullptr)
             return {};
+        if (!declaredSizesFit())
+            return {};
         std::rewind(source_.file);
         heif_context_set_maximum_image_size_limit(context_.get(), largestSide());
         if (heif_context_read_from_reader(context_.get(), &kStreamReader, &source_, nullptr).code !=
@@ -190,8 +198,7 @@ public:
         handle_.reset(primary);
         const int width = heif_image_handle_get_width(handle_.get());
         const int height = heif_image_handle_get_height(handle_.get());
-        if (!fitsImageLimit(width, height, 24) ||
-            std::uint64_t(width) * std::uint64_t(height) > source_.bytes * kMaxPixelsPerFileByte)
+        if (!fitsReadLimits(std::uint64_t(std::max(width, 0)), std::uint64_t(std::max(height, 0))))
             return {};
         heif_image* decoded = nullptr;
         // Asked for "undefined", libheif 1.15 gives planar 4:4:4 RGB.
@@ -212,6 +219,23 @@ public:
     }
 
 private:
+    // Within the pixel limit and no more pixels than the file's data can hold.
+    bool fitsReadLimits(std::uint64_t width, std::uint64_t height) const {
+        return fitsImageLimit(std::int64_t(std::min<std::uint64_t>(width, INT64_MAX)),
+                              std::int64_t(std::min<std::uint64_t>(height, INT64_MAX)), 24) &&
+               width * height <= source_.bytes * kMaxPixelsPerFileByte;
+    }
+
+    // Every picture size the file declares can be read and is within the read limits.
+    bool declaredSizesFit() const {
+        std::vector<PictureSize> sizes;
+        if (!HeifDeclaredSizes(source_.file, source_.bytes, sizes))
+            return false;
+        return std::all_of(sizes.begin(), sizes.end(), [this](const PictureSize& size) {
+            return fitsReadLimits(size.width, size.height);
+        });
+    }
+
     // The native planes into a new record, their rows handed back behind the
     // conversion.
     static TDib convertNative(const YcbcrPlanes& planes, const YcbcrMatrix& matrix) {

@@ -1,0 +1,333 @@
+#include "platform/pelmora/HeifDeclaredSizes.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <sys/types.h>
+
+namespace pix::detail {
+
+namespace {
+
+// Containers nest meta -> iprp -> ipco or iinf -> their entries; meta itself
+// may sit one level deeper in files that wrap it.
+constexpr int kMaxBoxDepth = 4;
+constexpr int kMaxBoxes = 100000;
+// A decoder configuration holds a few parameter sets of some bytes each.
+constexpr std::uint64_t kMaxHvccBytes = std::uint64_t{1} << 20;
+// Item locations: some tens of bytes an item, for grids of thousands of tiles.
+constexpr std::uint64_t kMaxLocationBytes = std::uint64_t{16} << 20;
+// The start of a grid's or overlay's description up to its output size:
+// version, flags, four 16-bit fill values (overlay), two 32-bit sides.
+constexpr std::size_t kDescriptionBytes = 18;
+// Item information entry up to its type: version and flags, 32-bit item ID,
+// protection index, type.
+constexpr std::size_t kItemInfoBytes = 14;
+
+constexpr std::uint32_t fourCc(const char (&name)[5]) {
+    return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16 |
+           std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
+}
+
+// Big-endian fields of 0 to 8 bytes; every read fails past the end.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    bool read(std::uint64_t count, std::uint64_t& value) {
+        value = 0;
+        if (count > 8 || count > bytes_.size() - position_)
+            return false;
+        for (std::uint64_t i = 0; i < count; ++i)
+            value = value << 8 | bytes_[position_++];
+        return true;
+    }
+
+    bool skip(std::uint64_t count) {
+        if (count > bytes_.size() - position_)
+            return false;
+        position_ += count;
+        return true;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+struct Box {
+    std::uint32_t type = 0;
+    std::uint64_t payload = 0; // offset of the payload in the file
+    std::uint64_t end = 0;     // offset just past the box
+};
+
+struct DerivedItem {
+    std::uint32_t id = 0;
+    std::uint32_t type = 0;
+};
+
+// What one 'meta' box says about its items.
+struct MetaItems {
+    std::vector<DerivedItem> derived;
+    std::vector<std::vector<std::uint8_t>> locations; // 'iloc' payloads
+    std::uint64_t dataBegin = 0, dataEnd = 0;         // the 'idat' payload
+};
+
+// Where an item's data lies: construction method (0 in the file, 1 in 'idat'),
+// base offset and the extents in order.
+struct ItemLocation {
+    std::uint64_t method = 0;
+    std::uint64_t base = 0;
+    std::vector<std::array<std::uint64_t, 2>> extents; // offset, length
+};
+
+bool isFieldSize(std::uint64_t bytes) {
+    return bytes == 0 || bytes == 4 || bytes == 8;
+}
+
+// Finds item `id` in an 'iloc' payload (versions 0 to 2); false when it is
+// not there or the box's fields overrun it.
+bool locateItem(std::span<const std::uint8_t> iloc, std::uint32_t id, ItemLocation& location) {
+    location = ItemLocation{};
+    ByteReader in(iloc);
+    std::uint64_t version = 0, sizes = 0, count = 0;
+    if (!in.read(1, version) || version > 2 || !in.skip(3) || !in.read(2, sizes))
+        return false;
+    const std::uint64_t offsetSize = sizes >> 12, lengthSize = (sizes >> 8) & 15,
+                        baseSize = (sizes >> 4) & 15, indexSize = version == 0 ? 0 : sizes & 15;
+    if (!isFieldSize(offsetSize) || !isFieldSize(lengthSize) || !isFieldSize(baseSize) ||
+        !isFieldSize(indexSize) || !in.read(version < 2 ? 2 : 4, count))
+        return false;
+    const std::uint64_t extentBytes = indexSize + offsetSize + lengthSize;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t itemId = 0, method = 0, base = 0, extents = 0;
+        if (!in.read(version < 2 ? 2 : 4, itemId) || (version > 0 && !in.read(2, method)) ||
+            !in.skip(2) || // data reference index
+            !in.read(baseSize, base) || !in.read(2, extents))
+            return false;
+        if (itemId != id) {
+            if (!in.skip(extents * extentBytes))
+                return false;
+            continue;
+        }
+        location.method = method & 15;
+        location.base = base;
+        for (std::uint64_t e = 0; e < extents; ++e) {
+            std::uint64_t offset = 0, length = 0;
+            if (!in.skip(indexSize) || !in.read(offsetSize, offset) || !in.read(lengthSize, length))
+                return false;
+            location.extents.push_back({offset, length});
+        }
+        return true;
+    }
+    return false;
+}
+
+// The output size in a grid's ('grid') or overlay's ('iovl') description:
+// version, flags (bit 0: 32-bit sides), for an overlay four 16-bit fill
+// values, then width and height.
+bool derivedOutputSize(std::span<const std::uint8_t> description, std::uint32_t type,
+                       PictureSize& size) {
+    ByteReader in(description);
+    std::uint64_t flags = 0;
+    if (!in.skip(1) || !in.read(1, flags))
+        return false;
+    const std::uint64_t skipped = type == fourCc("grid") ? 2 : 8; // rows and columns, fills
+    const std::uint64_t side = (flags & 1) != 0 ? 4 : 2;
+    return in.skip(skipped) && in.read(side, size.width) && in.read(side, size.height);
+}
+
+class HeifBoxWalker {
+public:
+    HeifBoxWalker(std::FILE* file, std::uint64_t fileBytes, std::vector<PictureSize>& sizes)
+        : file_(file), fileBytes_(fileBytes), sizes_(sizes) {}
+
+    bool run() { return walk(0, fileBytes_, 0, nullptr); }
+
+private:
+    // The boxes in [begin, end) at depth; `meta` collects the items of the
+    // enclosing 'meta' box, nullptr outside one.
+    bool walk(std::uint64_t begin, std::uint64_t end, int depth, MetaItems* meta) {
+        if (depth > kMaxBoxDepth)
+            return false;
+        for (std::uint64_t at = begin; at < end;) {
+            Box box;
+            if (++boxes_ > kMaxBoxes)
+                return false;
+            // libheif stops at the first top-level box it cannot read and
+            // sees nothing behind it; inside a box such a child is an error.
+            if (!readHeader(at, end, box))
+                return depth == 0;
+            if (!visit(box, depth, meta))
+                return false;
+            at = box.end;
+        }
+        return true;
+    }
+
+    bool visit(const Box& box, int depth, MetaItems* meta) {
+        const std::uint64_t bytes = box.end - box.payload;
+        switch (box.type) {
+        case fourCc("meta"): { // a full box: version and flags first
+            MetaItems items;
+            return bytes >= 4 && walk(box.payload + 4, box.end, depth + 1, &items) &&
+                   checkDerivedItems(items);
+        }
+        case fourCc("iprp"):
+        case fourCc("ipco"):
+            return walk(box.payload, box.end, depth + 1, meta);
+        case fourCc("hvcC"): {
+            std::vector<std::uint8_t> record;
+            return readPayload(box, kMaxHvccBytes, record) && HvccLumaSizes(record, sizes_);
+        }
+        default:
+            break;
+        }
+        if (meta == nullptr)
+            return true;
+        switch (box.type) {
+        case fourCc("iinf"): { // full box, then a 16-bit (version 0) or 32-bit entry count
+            std::array<std::uint8_t, 1> version{};
+            if (bytes < 4 || !readAt(box.payload, version.data(), 1))
+                return false;
+            const std::uint64_t header = version[0] == 0 ? 6 : 8;
+            return bytes >= header && walk(box.payload + header, box.end, depth + 1, meta);
+        }
+        case fourCc("infe"):
+            return readItemInfo(box, *meta);
+        case fourCc("iloc"):
+            meta->locations.emplace_back();
+            return readPayload(box, kMaxLocationBytes, meta->locations.back());
+        case fourCc("idat"):
+            meta->dataBegin = box.payload;
+            meta->dataEnd = box.end;
+            return true;
+        default:
+            return true;
+        }
+    }
+
+    bool readAt(std::uint64_t offset, void* data, std::size_t count) {
+        return ::fseeko(file_, off_t(offset), SEEK_SET) == 0 &&
+               std::fread(data, 1, count, file_) == count;
+    }
+
+    // The header at `at`: 32-bit size and type, a 64-bit size after them when
+    // the first is 1, size 0 for a box up to the container's end.
+    bool readHeader(std::uint64_t at, std::uint64_t end, Box& box) {
+        std::array<std::uint8_t, 16> header{};
+        if (end - at < 8 || !readAt(at, header.data(), 8))
+            return false;
+        std::uint64_t size = 0, type = 0;
+        ByteReader in(header);
+        in.read(4, size);
+        in.read(4, type);
+        box.type = std::uint32_t(type);
+        std::uint64_t headerBytes = 8;
+        if (size == 1) {
+            if (end - at < 16 || !readAt(at + 8, header.data() + 8, 8) || !in.read(8, size))
+                return false;
+            headerBytes = 16;
+        } else if (size == 0) {
+            size = end - at;
+        }
+        if (size < headerBytes || size > end - at)
+            return false;
+        box.payload = at + headerBytes;
+        box.end = at + size;
+        return true;
+    }
+
+    bool readPayload(const Box& box, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes) {
+        const std::uint64_t size = box.end - box.payload;
+        if (size > maxBytes)
+            return false;
+        bytes.resize(std::size_t(size));
+        return readAt(box.payload, bytes.data(), bytes.size());
+    }
+
+    // An item information entry of version 2 or 3: item ID, protection
+    // index, item type. Older versions name no type and no derived items.
+    bool readItemInfo(const Box& box, MetaItems& meta) {
+        std::array<std::uint8_t, kItemInfoBytes> entry{};
+        const std::size_t bytes =
+            std::size_t(std::min<std::uint64_t>(box.end - box.payload, entry.size()));
+        if (!readAt(box.payload, entry.data(), bytes))
+            return false;
+        ByteReader in(std::span(entry.data(), bytes));
+        std::uint64_t version = 0, id = 0, type = 0;
+        if (!in.read(1, version) || !in.skip(3))
+            return false;
+        if (version < 2)
+            return true;
+        if (!in.read(version == 2 ? 2 : 4, id) || !in.skip(2) || !in.read(4, type))
+            return false;
+        if (type == fourCc("grid") || type == fourCc("iovl"))
+            meta.derived.push_back({std::uint32_t(id), std::uint32_t(type)});
+        return true;
+    }
+
+    // Each grid's and overlay's output size from the start of its data.
+    bool checkDerivedItems(const MetaItems& meta) {
+        for (const DerivedItem& item : meta.derived) {
+            ItemLocation location;
+            const bool located = std::any_of(meta.locations.begin(), meta.locations.end(),
+                                             [&](const std::vector<std::uint8_t>& iloc) {
+                                                 return locateItem(iloc, item.id, location);
+                                             });
+            std::vector<std::uint8_t> description;
+            PictureSize size;
+            if (!located || !readItemStart(meta, location, description) ||
+                !derivedOutputSize(description, item.type, size))
+                return false;
+            sizes_.push_back(size);
+        }
+        return true;
+    }
+
+    // Up to kDescriptionBytes from the start of an item's data, across its
+    // extents; false when an extent lies outside the file or 'idat'.
+    bool readItemStart(const MetaItems& meta, const ItemLocation& location,
+                       std::vector<std::uint8_t>& bytes) {
+        std::uint64_t begin = 0, end = fileBytes_;
+        if (location.method == 1) {
+            begin = meta.dataBegin;
+            end = meta.dataEnd;
+        } else if (location.method != 0) {
+            return false;
+        }
+        for (const auto& [offset, length] : location.extents) {
+            if (bytes.size() >= kDescriptionBytes)
+                break;
+            if (location.base > end - begin || offset > end - begin - location.base)
+                return false;
+            const std::uint64_t from = begin + location.base + offset;
+            const std::uint64_t available = end - from;
+            if (length > available)
+                return false;
+            const std::uint64_t wanted = std::min<std::uint64_t>(length == 0 ? available : length,
+                                                                 kDescriptionBytes - bytes.size());
+            const std::size_t already = bytes.size();
+            bytes.resize(already + std::size_t(wanted));
+            if (!readAt(from, bytes.data() + already, std::size_t(wanted)))
+                return false;
+        }
+        return true;
+    }
+
+    std::FILE* file_;
+    std::uint64_t fileBytes_;
+    std::vector<PictureSize>& sizes_;
+    int boxes_ = 0;
+};
+
+} // namespace
+
+bool HeifDeclaredSizes(std::FILE* file, std::uint64_t fileBytes, std::vector<PictureSize>& sizes) {
+    if (file == nullptr)
+        return false;
+    HeifBoxWalker walker(file, fileBytes, sizes);
+    return walker.run();
+}
+
+} // namespace pix::detail
