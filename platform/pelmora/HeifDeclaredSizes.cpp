@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <sys/types.h>
 
@@ -20,6 +21,11 @@ constexpr std::uint64_t kMaxLocationBytes = std::uint64_t{16} << 20;
 // The start of a grid's or overlay's description up to its output size:
 // version, flags, four 16-bit fill values (overlay), two 32-bit sides.
 constexpr std::size_t kDescriptionBytes = 18;
+// NAL units looked at in coded items' data (a few per tile), and the bytes
+// of an SPS read: its picture size lies within its first few dozen.
+constexpr std::uint64_t kMaxNalUnits = 1000000;
+constexpr std::uint64_t kMaxSpsBytes = 4096;
+constexpr int kSpsNalUnitType = 33;
 // Item information entry up to its type: version and flags, 32-bit item ID,
 // protection index, type.
 constexpr std::size_t kItemInfoBytes = 14;
@@ -69,8 +75,15 @@ struct DerivedItem {
 // What one 'meta' box says about its items.
 struct MetaItems {
     std::vector<DerivedItem> derived;
+    std::vector<std::uint32_t> coded;                 // HEVC-coded items ('hvc1')
     std::vector<std::vector<std::uint8_t>> locations; // 'iloc' payloads
     std::uint64_t dataBegin = 0, dataEnd = 0;         // the 'idat' payload
+};
+
+// A stretch of an item's data in the file.
+struct Extent {
+    std::uint64_t begin = 0;
+    std::uint64_t length = 0;
 };
 
 // Where an item's data lies: construction method (0 in the file, 1 in 'idat'),
@@ -171,7 +184,7 @@ private:
         case fourCc("meta"): { // a full box: version and flags first
             MetaItems items;
             return bytes >= 4 && walk(box.payload + 4, box.end, depth + 1, &items) &&
-                   checkDerivedItems(items);
+                   checkItems(items);
         }
         case fourCc("iprp"):
         case fourCc("ipco"):
@@ -264,31 +277,42 @@ private:
             return false;
         if (type == fourCc("grid") || type == fourCc("iovl"))
             meta.derived.push_back({std::uint32_t(id), std::uint32_t(type)});
+        else if (type == fourCc("hvc1"))
+            meta.coded.push_back(std::uint32_t(id));
         return true;
     }
 
-    // Each grid's and overlay's output size from the start of its data.
-    bool checkDerivedItems(const MetaItems& meta) {
+    // Each grid's and overlay's output size from the start of its data, and
+    // the size of every SPS inside a coded HEVC item's own data.
+    bool checkItems(const MetaItems& meta) {
         for (const DerivedItem& item : meta.derived) {
-            ItemLocation location;
-            const bool located = std::any_of(meta.locations.begin(), meta.locations.end(),
-                                             [&](const std::vector<std::uint8_t>& iloc) {
-                                                 return locateItem(iloc, item.id, location);
-                                             });
-            std::vector<std::uint8_t> description;
+            std::vector<Extent> extents;
+            std::array<std::uint8_t, kDescriptionBytes> description{};
+            std::size_t got = 0;
             PictureSize size;
-            if (!located || !readItemStart(meta, location, description) ||
-                !derivedOutputSize(description, item.type, size))
+            if (!itemExtents(meta, item.id, extents) ||
+                !readItem(extents, 0, description.size(), description.data(), got) ||
+                !derivedOutputSize(std::span(description.data(), got), item.type, size))
                 return false;
             sizes_.push_back(size);
+        }
+        for (const std::uint32_t id : meta.coded) {
+            std::vector<Extent> extents;
+            if (!itemExtents(meta, id, extents) || !readInBandSps(extents))
+                return false;
         }
         return true;
     }
 
-    // Up to kDescriptionBytes from the start of an item's data, across its
-    // extents; false when an extent lies outside the file or 'idat'.
-    bool readItemStart(const MetaItems& meta, const ItemLocation& location,
-                       std::vector<std::uint8_t>& bytes) {
+    // The item's extents as ranges of the file; false when the item has no
+    // location or an extent lies outside the file or 'idat'.
+    bool itemExtents(const MetaItems& meta, std::uint32_t id, std::vector<Extent>& extents) {
+        ItemLocation location;
+        if (!std::any_of(meta.locations.begin(), meta.locations.end(),
+                         [&](const std::vector<std::uint8_t>& iloc) {
+                             return locateItem(iloc, id, location);
+                         }))
+            return false;
         std::uint64_t begin = 0, end = fileBytes_;
         if (location.method == 1) {
             begin = meta.dataBegin;
@@ -297,20 +321,67 @@ private:
             return false;
         }
         for (const auto& [offset, length] : location.extents) {
-            if (bytes.size() >= kDescriptionBytes)
-                break;
             if (location.base > end - begin || offset > end - begin - location.base)
                 return false;
             const std::uint64_t from = begin + location.base + offset;
-            const std::uint64_t available = end - from;
-            if (length > available)
+            if (length > end - from)
                 return false;
-            const std::uint64_t wanted = std::min<std::uint64_t>(length == 0 ? available : length,
-                                                                 kDescriptionBytes - bytes.size());
-            const std::size_t already = bytes.size();
-            bytes.resize(already + std::size_t(wanted));
-            if (!readAt(from, bytes.data() + already, std::size_t(wanted)))
+            extents.push_back({from, length == 0 ? end - from : length});
+        }
+        return true;
+    }
+
+    // Up to `count` bytes of the item's data from `offset` on, across its
+    // extents; `got` says how many there were.
+    bool readItem(const std::vector<Extent>& extents, std::uint64_t offset, std::size_t count,
+                  std::uint8_t* out, std::size_t& got) {
+        got = 0;
+        for (const Extent& extent : extents) {
+            if (got == count)
+                break;
+            if (offset >= extent.length) {
+                offset -= extent.length;
+                continue;
+            }
+            const std::size_t part =
+                std::size_t(std::min<std::uint64_t>(extent.length - offset, count - got));
+            if (!readAt(extent.begin + offset, out + got, part))
                 return false;
+            got += part;
+            offset = 0;
+        }
+        return true;
+    }
+
+    // The item's NAL units, each after a 4-byte length as libheif hands them
+    // to the decoder, which takes an SPS among them as it takes one from
+    // 'hvcC'; a unit cut by the data's end counts as far as it goes.
+    bool readInBandSps(const std::vector<Extent>& extents) {
+        std::uint64_t total = 0;
+        for (const Extent& extent : extents)
+            total += extent.length;
+        for (std::uint64_t at = 0; total - at >= 4;) {
+            std::array<std::uint8_t, 4> prefix{};
+            std::size_t got = 0;
+            if (++nalUnits_ > kMaxNalUnits || !readItem(extents, at, 4, prefix.data(), got))
+                return false;
+            at += 4;
+            std::uint64_t length = 0;
+            ByteReader(prefix).read(4, length);
+            length = std::min(length, total - at);
+            std::array<std::uint8_t, 1> header{};
+            if (length > 0 && !readItem(extents, at, 1, header.data(), got))
+                return false;
+            if (length > 0 && ((header[0] >> 1) & 0x3F) == kSpsNalUnitType) {
+                std::vector<std::uint8_t> unit(std::size_t(std::min(length, kMaxSpsBytes)));
+                if (!readItem(extents, at, unit.size(), unit.data(), got))
+                    return false;
+                const std::optional<PictureSize> size = SpsLumaSize(unit);
+                if (!size)
+                    return false;
+                sizes_.push_back(*size);
+            }
+            at += length;
         }
         return true;
     }
@@ -319,6 +390,7 @@ private:
     std::uint64_t fileBytes_;
     std::vector<PictureSize>& sizes_;
     int boxes_ = 0;
+    std::uint64_t nalUnits_ = 0;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The picture sizes a HEIF file declares besides its primary image's size:
-// the SPS sizes in every HEVC decoder configuration ('hvcC' property) and the
-// canvas sizes of every grid ('grid') and overlay ('iovl') item. libheif and
+// the sizes of the sequence parameter sets (SPS) in every HEVC decoder
+// configuration ('hvcC' property) and in every HEVC-coded item's own data,
+// and the canvas sizes of every grid ('grid') and overlay ('iovl') item. libheif and
 // its HEVC decoder allocate pictures and canvases at these sizes before they
 // compare them with anything but a limit on each side, so a small image can
 // hide a tile or canvas of gigabytes. Read from the file's boxes alone, before

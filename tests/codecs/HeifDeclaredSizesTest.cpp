@@ -170,6 +170,17 @@ QByteArray itemLocation(int id, int method, quint64 offset, quint64 length) {
                        bigEndian(offset, 4) + bigEndian(length, 4));
 }
 
+// The same with one item of several extents, in the file (method 0).
+QByteArray itemLocationExtents(int id, const std::vector<std::pair<quint64, quint64>>& extents) {
+    QByteArray entries;
+    for (const auto& [offset, length] : extents)
+        entries += bigEndian(offset, 4) + bigEndian(length, 4);
+    return fullBox("iloc", 1,
+                   bigEndian(0x4400, 2) + bigEndian(1, 2) + bigEndian(quint64(id), 2) +
+                       bigEndian(0, 2) + bigEndian(0, 2) + bigEndian(quint64(extents.size()), 2) +
+                       entries);
+}
+
 QByteArray properties(const QByteArray& hvcc) {
     return box("iprp", box("ipco", box("hvcC", hvcc)));
 }
@@ -296,6 +307,59 @@ TEST(HeifDeclaredSizes, HostileBoxesAreRefused) {
         std::vector<PictureSize> sizes;
         EXPECT_FALSE(declaredSizes(file, sizes));
     }
+}
+
+// An HEVC item whose data in mdat is `data`, split into extents of at most
+// `extentBytes`, with the real decoder configuration.
+QByteArray codedItemFile(const QByteArray& data, int extentBytes) {
+    auto file = [&](quint64 dataStart) {
+        std::vector<std::pair<quint64, quint64>> extents;
+        for (int at = 0; at < data.size(); at += extentBytes)
+            extents.push_back({dataStart + quint64(at),
+                               quint64(std::min<qsizetype>(extentBytes, data.size() - at))});
+        return kFtyp +
+               fullBox("meta", 0,
+                       itemInfo(1, "hvc1") + itemLocationExtents(1, extents) +
+                           properties(kRealHvccBytes)) +
+               box("mdat", data);
+    };
+    return file(quint64(file(0).size() - data.size()));
+}
+
+QByteArray lengthPrefixed(const char* hexUnit) {
+    const QByteArray unit = QByteArray::fromHex(hexUnit);
+    return bigEndian(quint64(unit.size()), 4) + unit;
+}
+
+// An SPS among the item's own NAL units reaches the decoder as one in 'hvcC' does.
+TEST(HeifDeclaredSizes, ParameterSetsInsideCodedItems) {
+    const char* sps1080 = "42010501600000030090000003000003005dd000016000000300000300000300000300"
+                          "5a5aa003c08010e40002";
+    const char* slice = "2801af1380f56722";
+    const QByteArray data = lengthPrefixed(slice) + lengthPrefixed(sps1080) + lengthPrefixed(slice);
+    for (const int extentBytes : {int(data.size()), 7, 1}) {
+        SCOPED_TRACE(extentBytes);
+        std::vector<PictureSize> sizes;
+        ASSERT_TRUE(declaredSizes(codedItemFile(data, extentBytes), sizes));
+        EXPECT_EQ(sizes, (std::vector<PictureSize>{{64, 64}, {1920, 1080}}));
+    }
+    std::vector<PictureSize> sizes;
+    EXPECT_TRUE(declaredSizes(codedItemFile(lengthPrefixed(slice), 64), sizes));
+    EXPECT_EQ(sizes, (std::vector<PictureSize>{{64, 64}}));
+    // An SPS whose length runs past the data counts as far as it goes.
+    QByteArray cut = lengthPrefixed(sps1080);
+    cut.replace(0, 4, bigEndian(4000, 4));
+    sizes.clear();
+    EXPECT_TRUE(declaredSizes(codedItemFile(cut, 64), sizes));
+    EXPECT_EQ(sizes, (std::vector<PictureSize>{{64, 64}, {1920, 1080}}));
+    sizes.clear();
+    EXPECT_FALSE(declaredSizes(codedItemFile(cut.left(30), 64), sizes));
+    EXPECT_FALSE(declaredSizes(
+        codedItemFile(lengthPrefixed(slice) +
+                          lengthPrefixed("42010101600000030090000003000003005da0000003000003000003"
+                                         "000a000080"),
+                      64),
+        sizes));
 }
 
 // ---- whole files through OpenDib
