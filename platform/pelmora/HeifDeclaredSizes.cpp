@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 #include <sys/types.h>
+#include <unordered_map>
+#include <utility>
 
 namespace pix::detail {
 
@@ -80,11 +82,10 @@ struct MetaItems {
     std::uint64_t dataBegin = 0, dataEnd = 0;         // the 'idat' payload
 };
 
-// A stretch of an item's data in the file.
-struct Extent {
-    std::uint64_t begin = 0;
-    std::uint64_t length = 0;
-};
+bool readAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t count) {
+    return ::fseeko(file, off_t(offset), SEEK_SET) == 0 &&
+           std::fread(data, 1, count, file) == count;
+}
 
 // Where an item's data lies: construction method (0 in the file, 1 in 'idat'),
 // base offset and the extents in order.
@@ -94,14 +95,67 @@ struct ItemLocation {
     std::vector<std::array<std::uint64_t, 2>> extents; // offset, length
 };
 
+// A stretch of an item's data in the file.
+struct Extent {
+    std::uint64_t begin = 0;
+    std::uint64_t length = 0;
+};
+
+// Reads an item's data front to back across its extents.
+class ItemData {
+public:
+    ItemData(std::FILE* file, const std::vector<Extent>& extents)
+        : file_(file), extents_(extents) {}
+
+    bool atEnd() const { return extent_ == extents_.size(); }
+
+    // Up to `count` bytes; `got` says how many there were before the end.
+    bool read(std::size_t count, std::uint8_t* out, std::size_t& got) {
+        got = 0;
+        for (; got < count && !atEnd(); nextExtentIfDone()) {
+            const Extent& extent = extents_[extent_];
+            const std::size_t part =
+                std::size_t(std::min<std::uint64_t>(extent.length - offset_, count - got));
+            if (!readAt(file_, extent.begin + offset_, out + got, part))
+                return false;
+            got += part;
+            offset_ += part;
+        }
+        return true;
+    }
+
+    // Skips up to `count` bytes.
+    void skip(std::uint64_t count) {
+        for (; count > 0 && !atEnd(); nextExtentIfDone()) {
+            const std::uint64_t part = std::min(extents_[extent_].length - offset_, count);
+            offset_ += part;
+            count -= part;
+        }
+    }
+
+private:
+    void nextExtentIfDone() {
+        while (!atEnd() && offset_ == extents_[extent_].length) {
+            ++extent_;
+            offset_ = 0;
+        }
+    }
+
+    std::FILE* file_;
+    const std::vector<Extent>& extents_;
+    std::size_t extent_ = 0;
+    std::uint64_t offset_ = 0;
+};
+
 bool isFieldSize(std::uint64_t bytes) {
     return bytes == 0 || bytes == 4 || bytes == 8;
 }
 
-// Finds item `id` in an 'iloc' payload (versions 0 to 2); false when it is
-// not there or the box's fields overrun it.
-bool locateItem(std::span<const std::uint8_t> iloc, std::uint32_t id, ItemLocation& location) {
-    location = ItemLocation{};
+// Adds the items of an 'iloc' payload (versions 0 to 2) not located yet to
+// `locations`; false when the box's fields overrun it. Extents of no bytes
+// (offset and length of size 0) all mean the whole container: one is kept.
+bool readLocations(std::span<const std::uint8_t> iloc,
+                   std::unordered_map<std::uint32_t, ItemLocation>& locations) {
     ByteReader in(iloc);
     std::uint64_t version = 0, sizes = 0, count = 0;
     if (!in.read(1, version) || version > 2 || !in.skip(3) || !in.read(2, sizes))
@@ -111,29 +165,26 @@ bool locateItem(std::span<const std::uint8_t> iloc, std::uint32_t id, ItemLocati
     if (!isFieldSize(offsetSize) || !isFieldSize(lengthSize) || !isFieldSize(baseSize) ||
         !isFieldSize(indexSize) || !in.read(version < 2 ? 2 : 4, count))
         return false;
-    const std::uint64_t extentBytes = indexSize + offsetSize + lengthSize;
     for (std::uint64_t i = 0; i < count; ++i) {
-        std::uint64_t itemId = 0, method = 0, base = 0, extents = 0;
-        if (!in.read(version < 2 ? 2 : 4, itemId) || (version > 0 && !in.read(2, method)) ||
+        std::uint64_t id = 0, method = 0, base = 0, extents = 0;
+        if (!in.read(version < 2 ? 2 : 4, id) || (version > 0 && !in.read(2, method)) ||
             !in.skip(2) || // data reference index
             !in.read(baseSize, base) || !in.read(2, extents))
             return false;
-        if (itemId != id) {
-            if (!in.skip(extents * extentBytes))
-                return false;
-            continue;
-        }
+        ItemLocation location;
         location.method = method & 15;
         location.base = base;
+        if (offsetSize + lengthSize == 0 && extents > 0)
+            extents = 1;
         for (std::uint64_t e = 0; e < extents; ++e) {
             std::uint64_t offset = 0, length = 0;
             if (!in.skip(indexSize) || !in.read(offsetSize, offset) || !in.read(lengthSize, length))
                 return false;
             location.extents.push_back({offset, length});
         }
-        return true;
+        locations.try_emplace(std::uint32_t(id), std::move(location));
     }
-    return false;
+    return true;
 }
 
 // The output size in a grid's ('grid') or overlay's ('iovl') description:
@@ -221,8 +272,7 @@ private:
     }
 
     bool readAt(std::uint64_t offset, void* data, std::size_t count) {
-        return ::fseeko(file_, off_t(offset), SEEK_SET) == 0 &&
-               std::fread(data, 1, count, file_) == count;
+        return detail::readAt(file_, offset, data, count);
     }
 
     // The header at `at`: 32-bit size and type, a 64-bit size after them when
@@ -285,20 +335,26 @@ private:
     // Each grid's and overlay's output size from the start of its data, and
     // the size of every SPS inside a coded HEVC item's own data.
     bool checkItems(const MetaItems& meta) {
+        if (meta.derived.empty() && meta.coded.empty())
+            return true;
+        std::unordered_map<std::uint32_t, ItemLocation> locations;
+        for (const std::vector<std::uint8_t>& iloc : meta.locations)
+            if (!readLocations(iloc, locations))
+                return false;
         for (const DerivedItem& item : meta.derived) {
             std::vector<Extent> extents;
             std::array<std::uint8_t, kDescriptionBytes> description{};
             std::size_t got = 0;
             PictureSize size;
-            if (!itemExtents(meta, item.id, extents) ||
-                !readItem(extents, 0, description.size(), description.data(), got) ||
+            if (!itemExtents(meta, locations, item.id, extents) ||
+                !ItemData(file_, extents).read(description.size(), description.data(), got) ||
                 !derivedOutputSize(std::span(description.data(), got), item.type, size))
                 return false;
             sizes_.push_back(size);
         }
         for (const std::uint32_t id : meta.coded) {
             std::vector<Extent> extents;
-            if (!itemExtents(meta, id, extents) || !readInBandSps(extents))
+            if (!itemExtents(meta, locations, id, extents) || !readInBandSps(extents))
                 return false;
         }
         return true;
@@ -306,13 +362,13 @@ private:
 
     // The item's extents as ranges of the file; false when the item has no
     // location or an extent lies outside the file or 'idat'.
-    bool itemExtents(const MetaItems& meta, std::uint32_t id, std::vector<Extent>& extents) {
-        ItemLocation location;
-        if (!std::any_of(meta.locations.begin(), meta.locations.end(),
-                         [&](const std::vector<std::uint8_t>& iloc) {
-                             return locateItem(iloc, id, location);
-                         }))
+    bool itemExtents(const MetaItems& meta,
+                     const std::unordered_map<std::uint32_t, ItemLocation>& locations,
+                     std::uint32_t id, std::vector<Extent>& extents) const {
+        const auto found = locations.find(id);
+        if (found == locations.end())
             return false;
+        const ItemLocation& location = found->second;
         std::uint64_t begin = 0, end = fileBytes_;
         if (location.method == 1) {
             begin = meta.dataBegin;
@@ -331,57 +387,41 @@ private:
         return true;
     }
 
-    // Up to `count` bytes of the item's data from `offset` on, across its
-    // extents; `got` says how many there were.
-    bool readItem(const std::vector<Extent>& extents, std::uint64_t offset, std::size_t count,
-                  std::uint8_t* out, std::size_t& got) {
-        got = 0;
-        for (const Extent& extent : extents) {
-            if (got == count)
-                break;
-            if (offset >= extent.length) {
-                offset -= extent.length;
-                continue;
-            }
-            const std::size_t part =
-                std::size_t(std::min<std::uint64_t>(extent.length - offset, count - got));
-            if (!readAt(extent.begin + offset, out + got, part))
-                return false;
-            got += part;
-            offset = 0;
-        }
-        return true;
-    }
-
     // The item's NAL units, each after a 4-byte length as libheif hands them
     // to the decoder, which takes an SPS among them as it takes one from
     // 'hvcC'; a unit cut by the data's end counts as far as it goes.
     bool readInBandSps(const std::vector<Extent>& extents) {
-        std::uint64_t total = 0;
-        for (const Extent& extent : extents)
-            total += extent.length;
-        for (std::uint64_t at = 0; total - at >= 4;) {
+        ItemData data(file_, extents);
+        while (!data.atEnd()) {
             std::array<std::uint8_t, 4> prefix{};
             std::size_t got = 0;
-            if (++nalUnits_ > kMaxNalUnits || !readItem(extents, at, 4, prefix.data(), got))
+            if (++nalUnits_ > kMaxNalUnits || !data.read(prefix.size(), prefix.data(), got))
                 return false;
-            at += 4;
+            if (got < prefix.size())
+                return true;
             std::uint64_t length = 0;
-            ByteReader(prefix).read(4, length);
-            length = std::min(length, total - at);
-            std::array<std::uint8_t, 1> header{};
-            if (length > 0 && !readItem(extents, at, 1, header.data(), got))
+            ByteReader(prefix).read(prefix.size(), length);
+            if (length == 0)
+                continue;
+            std::uint8_t header = 0;
+            if (!data.read(1, &header, got))
                 return false;
-            if (length > 0 && ((header[0] >> 1) & 0x3F) == kSpsNalUnitType) {
+            if (got == 0)
+                return true;
+            if (((header >> 1) & 0x3F) == kSpsNalUnitType) {
                 std::vector<std::uint8_t> unit(std::size_t(std::min(length, kMaxSpsBytes)));
-                if (!readItem(extents, at, unit.size(), unit.data(), got))
+                unit[0] = header;
+                if (!data.read(unit.size() - 1, unit.data() + 1, got))
                     return false;
-                const std::optional<PictureSize> size = SpsLumaSize(unit);
+                const std::optional<PictureSize> size =
+                    SpsLumaSize(std::span(unit.data(), got + 1));
                 if (!size)
                     return false;
                 sizes_.push_back(*size);
+                data.skip(length - 1 - got);
+            } else {
+                data.skip(length - 1);
             }
-            at += length;
         }
         return true;
     }

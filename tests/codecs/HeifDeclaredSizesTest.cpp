@@ -336,7 +336,9 @@ TEST(HeifDeclaredSizes, ParameterSetsInsideCodedItems) {
     const char* sps1080 = "42010501600000030090000003000003005dd000016000000300000300000300000300"
                           "5a5aa003c08010e40002";
     const char* slice = "2801af1380f56722";
-    const QByteArray data = lengthPrefixed(slice) + lengthPrefixed(sps1080) + lengthPrefixed(slice);
+    // An empty unit before the SPS does not end the scan.
+    const QByteArray data =
+        lengthPrefixed(slice) + bigEndian(0, 4) + lengthPrefixed(sps1080) + lengthPrefixed(slice);
     for (const int extentBytes : {int(data.size()), 7, 1}) {
         SCOPED_TRACE(extentBytes);
         std::vector<PictureSize> sizes;
