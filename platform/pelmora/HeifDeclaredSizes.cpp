@@ -12,8 +12,8 @@ namespace pix::detail {
 
 namespace {
 
-// Containers nest meta -> iprp -> ipco or iinf -> their entries; meta itself
-// may sit one level deeper in files that wrap it.
+// Depth of the walk: the top level, meta, iprp or iinf, ipco, with one level
+// to spare; deeper nesting is refused.
 constexpr int kMaxBoxDepth = 4;
 constexpr int kMaxBoxes = 100000;
 // A decoder configuration holds a few parameter sets of some bytes each.
