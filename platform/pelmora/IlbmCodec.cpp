@@ -120,18 +120,6 @@ bool parseChunks(std::FILE* stream, IffImage& image) {
     return false;
 }
 
-// An 8 x 8 bit matrix, one row a byte (row 0 the top byte, column 0 each
-// byte's top bit), transposed in three exchange steps. Its own inverse.
-std::uint64_t transpose8x8(std::uint64_t x) {
-    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x ^= t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x ^= t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x ^= t ^ (t << 28);
-    return x;
-}
-
 // Eight samples (the first leftmost) as eight plane bytes: byte b of the
 // result (b = 0 the lowest) holds bit b of every sample, the first sample in
 // its top bit.

@@ -10,6 +10,19 @@
 
 namespace pix::detail {
 
+// An 8 x 8 bit matrix, one row a byte (row 0 the top byte, column 0 each
+// byte's top bit), transposed in three exchange steps. Its own inverse: the
+// reader turns planes into samples with it, the writer samples into planes.
+inline std::uint64_t transpose8x8(std::uint64_t x) {
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
 // Pixels 0 .. width-1 of a row of 24 plane rows, each `planeRowBytes` long
 // (planes 0-7 red, 8-15 green, 16-23 blue, plane 0 the lowest bit; each
 // byte's top bit the leftmost pixel), as B,G,R triples. `planeRowBytes`
