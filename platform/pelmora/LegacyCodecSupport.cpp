@@ -18,6 +18,26 @@ std::int64_t streamLength(std::FILE* file) {
     return end < 0 ? -1 : std::int64_t(end);
 }
 
+bool readExactly(std::FILE* file, std::uint64_t offset, void* data, std::size_t count) {
+    return fseeko(file, off_t(offset), SEEK_SET) == 0 && std::fread(data, 1, count, file) == count;
+}
+
+bool readBoxHeader(std::FILE* file, std::uint64_t at, BoxHeader& box) {
+    std::uint8_t head[16] = {};
+    if (!readExactly(file, at, head, 8))
+        return false;
+    box.type = readBe32(head + 4);
+    box.headerBytes = 8;
+    box.length = readBe32(head);
+    if (box.length == 1) { // the length follows as 64 bits
+        if (std::fread(head + 8, 1, 8, file) != 8)
+            return false;
+        box.headerBytes = 16;
+        box.length = std::uint64_t{readBe32(head + 8)} << 32 | readBe32(head + 12);
+    }
+    return true;
+}
+
 bool readRange(std::FILE* file, std::int64_t offset, std::int64_t size,
                std::vector<std::uint8_t>& bytes) {
     bytes.clear();
@@ -28,19 +48,17 @@ bool readRange(std::FILE* file, std::int64_t offset, std::int64_t size,
     return !std::ferror(file);
 }
 
-TDib allocateWhiteDib(std::int64_t width, std::int64_t height) {
-    if (!fitsImageLimit(width, height, 24))
-        return {};
-    TDib dib = allocateDib(std::int32_t(width), std::int32_t(height), 24);
-    if (dib.Bits != nullptr)
-        std::memset(dib.Bits, 0xFF, std::size_t(dib.LineBytes) * std::size_t(height));
-    return dib;
-}
-
 TDib allocateDibForRows(std::int64_t width, std::int64_t height) {
     if (!fitsImageLimit(width, height, 24))
         return {};
     return allocateDib(std::int32_t(width), std::int32_t(height), 24);
+}
+
+TDib allocateWhiteDib(std::int64_t width, std::int64_t height) {
+    const TDib dib = allocateDibForRows(width, height);
+    if (dib.Bits != nullptr)
+        whitenFrom(dib, 0, 0);
+    return dib;
 }
 
 void whitenFrom(const TDib& dib, std::int64_t row, std::int64_t fromByte) {
