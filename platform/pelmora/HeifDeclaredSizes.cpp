@@ -1,5 +1,7 @@
 #include "platform/pelmora/HeifDeclaredSizes.h"
 
+#include "platform/pelmora/LegacyCodecSupport.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -31,11 +33,6 @@ constexpr int kSpsNalUnitType = 33;
 // Item information entry up to its type: version and flags, 32-bit item ID,
 // protection index, type.
 constexpr std::size_t kItemInfoBytes = 14;
-
-constexpr std::uint32_t fourCc(const char (&name)[5]) {
-    return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16 |
-           std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
-}
 
 // Big-endian fields of 0 to 8 bytes; every read fails past the end.
 class ByteReader {
@@ -82,11 +79,6 @@ struct MetaItems {
     std::uint64_t dataBegin = 0, dataEnd = 0;         // the 'idat' payload
 };
 
-bool readAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t count) {
-    return ::fseeko(file, off_t(offset), SEEK_SET) == 0 &&
-           std::fread(data, 1, count, file) == count;
-}
-
 // Where an item's data lies: construction method (0 in the file, 1 in 'idat'),
 // base offset and the extents in order.
 struct ItemLocation {
@@ -116,7 +108,7 @@ public:
             const Extent& extent = extents_[extent_];
             const std::size_t part =
                 std::size_t(std::min<std::uint64_t>(extent.length - offset_, count - got));
-            if (!readAt(file_, extent.begin + offset_, out + got, part))
+            if (!readExactly(file_, extent.begin + offset_, out + got, part))
                 return false;
             got += part;
             offset_ += part;
@@ -252,7 +244,7 @@ private:
         switch (box.type) {
         case fourCc("iinf"): { // full box, then a 16-bit (version 0) or 32-bit entry count
             std::array<std::uint8_t, 1> version{};
-            if (bytes < 4 || !readAt(box.payload, version.data(), 1))
+            if (bytes < 4 || !readExactly(file_, box.payload, version.data(), 1))
                 return false;
             const std::uint64_t header = version[0] == 0 ? 6 : 8;
             return bytes >= header && walk(box.payload + header, box.end, depth + 1, meta);
@@ -271,32 +263,17 @@ private:
         }
     }
 
-    bool readAt(std::uint64_t offset, void* data, std::size_t count) {
-        return detail::readAt(file_, offset, data, count);
-    }
-
     // The header at `at`: 32-bit size and type, a 64-bit size after them when
     // the first is 1, size 0 for a box up to the container's end.
     bool readHeader(std::uint64_t at, std::uint64_t end, Box& box) {
-        std::array<std::uint8_t, 16> header{};
-        if (end - at < 8 || !readAt(at, header.data(), 8))
+        BoxHeader header;
+        if (end - at < 8 || !readBoxHeader(file_, at, header) || end - at < header.headerBytes)
             return false;
-        std::uint64_t size = 0, type = 0;
-        ByteReader in(header);
-        in.read(4, size);
-        in.read(4, type);
-        box.type = std::uint32_t(type);
-        std::uint64_t headerBytes = 8;
-        if (size == 1) {
-            if (end - at < 16 || !readAt(at + 8, header.data() + 8, 8) || !in.read(8, size))
-                return false;
-            headerBytes = 16;
-        } else if (size == 0) {
-            size = end - at;
-        }
-        if (size < headerBytes || size > end - at)
+        const std::uint64_t size = header.toEnd() ? end - at : header.length;
+        if (size < header.headerBytes || size > end - at)
             return false;
-        box.payload = at + headerBytes;
+        box.type = header.type;
+        box.payload = at + header.headerBytes;
         box.end = at + size;
         return true;
     }
@@ -306,7 +283,7 @@ private:
         if (size > maxBytes)
             return false;
         bytes.resize(std::size_t(size));
-        return readAt(box.payload, bytes.data(), bytes.size());
+        return readExactly(file_, box.payload, bytes.data(), bytes.size());
     }
 
     // An item information entry of version 2 or 3: item ID, protection
@@ -315,7 +292,7 @@ private:
         std::array<std::uint8_t, kItemInfoBytes> entry{};
         const std::size_t bytes =
             std::size_t(std::min<std::uint64_t>(box.end - box.payload, entry.size()));
-        if (!readAt(box.payload, entry.data(), bytes))
+        if (!readExactly(file_, box.payload, entry.data(), bytes))
             return false;
         ByteReader in(std::span(entry.data(), bytes));
         std::uint64_t version = 0, id = 0, type = 0;

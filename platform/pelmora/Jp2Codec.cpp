@@ -116,23 +116,16 @@ struct BoxContent {
 // whose length is 0 or runs past `end` reaches to `end`, so a cut file still
 // shows its codestream; false when not found, or a box before it has a broken
 // length.
-bool findBox(std::FILE* file, std::uint64_t at, std::uint64_t end, const char* type,
+bool findBox(std::FILE* file, std::uint64_t at, std::uint64_t end, const char (&type)[5],
              BoxContent& found) {
     for (int box = 0; box < 64 && at + 8 <= end; ++box) {
-        std::uint8_t head[16] = {};
-        if (::fseeko(file, off_t(at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8)
+        BoxHeader head;
+        if (!readBoxHeader(file, at, head))
             return false;
-        std::uint64_t length = readBe32(head);
-        std::uint64_t headBytes = 8;
-        if (length == 1) { // the length follows as 64 bits
-            if (std::fread(head + 8, 1, 8, file) != 8)
-                return false;
-            length = std::uint64_t{readBe32(head + 8)} << 32 | readBe32(head + 12);
-            headBytes = 16;
-        }
-        const bool open = length == 0 || length < headBytes || length > end - at;
-        if (std::memcmp(head + 4, type, 4) == 0) {
-            found = {at + headBytes, open ? end : at + length};
+        const std::uint64_t length = head.length;
+        const bool open = length == 0 || length < head.headerBytes || length > end - at;
+        if (head.type == fourCc(type)) {
+            found = {at + head.headerBytes, open ? end : at + length};
             return true;
         }
         if (open)

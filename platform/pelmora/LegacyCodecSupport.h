@@ -1,7 +1,7 @@
 // Shared by the PCX, TGA and IFF/ILBM codecs (the stream's length by the BMP
-// reader too): ranges of the file, a buffered window on it, byte order helpers, a white 24-bit
-// record checked against the size limit, and a record's rows as BGR for the writers. Internal to
-// platform/pelmora.
+// reader too, box headers by the JPEG 2000 and HEIF readers): ranges of the file, a buffered window
+// on it, byte order helpers, a white 24-bit record checked against the size limit, and a record's
+// rows as BGR for the writers. Internal to platform/pelmora.
 #pragma once
 
 #include "platform/pelmora/TDib.h"
@@ -27,6 +27,28 @@ inline std::uint32_t readBe32(const std::uint8_t* p) {
 
 // The stream's length in bytes, or -1 when it cannot be measured.
 std::int64_t streamLength(std::FILE* file);
+
+// Exactly `count` bytes from `offset`; false when the stream has fewer there.
+bool readExactly(std::FILE* file, std::uint64_t offset, void* data, std::size_t count);
+
+// The header of a box (ISO base media file format: HEIF; JPEG 2000) at `at`:
+// its type as a big-endian four-character code, its size (8 bytes, or 16 with
+// a 64-bit length) and the length it declares, the whole box's. A box
+// declaring length 0 in its 32-bit field reaches to its container's end.
+// False when the stream cannot be read there.
+struct BoxHeader {
+    std::uint32_t type = 0;
+    std::uint64_t headerBytes = 8;
+    std::uint64_t length = 0;
+    bool toEnd() const { return headerBytes == 8 && length == 0; }
+};
+bool readBoxHeader(std::FILE* file, std::uint64_t at, BoxHeader& box);
+
+// A four-character code as readBoxHeader gives box types.
+constexpr std::uint32_t fourCc(const char (&name)[5]) {
+    return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16 |
+           std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
+}
 
 // Up to `size` bytes from `offset` (fewer where the stream ends); false when
 // the stream cannot be read there.
