@@ -137,5 +137,57 @@ TEST_F(PrintQueue, DeletedQueueIsReported) {
     EXPECT_FALSE(QFile::exists(Output()));
 }
 
+// Margins that put the photo wholly off the A4 paper (210 x 297 mm), and one
+// that leaves a strip of it on the paper.
+struct OffPaperCase {
+    const char* name;
+    double Left, Top; // mm
+    bool printed;
+};
+
+void PrintTo(const OffPaperCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PrintQueueMargins : public PrintQueue, public testing::WithParamInterface<OffPaperCase> {
+protected:
+    // Every job the scheduler has had for the queue, done or not.
+    std::string JobsEver() {
+        QString jobs;
+        EXPECT_TRUE(cupsd_.Tool(
+            QStringLiteral("lpstat"),
+            {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), Queue}, &jobs))
+            << jobs.toStdString();
+        return jobs.trimmed().toStdString();
+    }
+};
+
+TEST_P(PrintQueueMargins, APhotoWhollyOffThePaperIsRefusedAndNoJobIsSent) {
+    const OffPaperCase& c = GetParam();
+    AddQueue();
+    const auto printer = ChosenQueue();
+    EXPECT_EQ(PrintPhoto(*printer, photo_.picture(), c.Left, c.Top), c.printed);
+    if (c.printed) {
+        EXPECT_TRUE(boxes_.texts().empty()) << ::testing::PrintToString(boxes_.texts());
+        EXPECT_TRUE(cupsd_.WaitForOutput(Queue)) << cupsd_.Log().toStdString();
+        return;
+    }
+    EXPECT_EQ(JobsEver(), "") << "a job reached the queue";
+    EXPECT_FALSE(QFile::exists(Output()));
+    EXPECT_TRUE(Contains(boxes_.texts(), "ganz außerhalb des Papiers, es wurde nichts gedruckt"))
+        << ::testing::PrintToString(boxes_.texts());
+    ASSERT_EQ(boxes_.requests().size(), 1u);
+    EXPECT_EQ(boxes_.requests()[0].type, UINT(MB_OK | MB_ICONERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintQueue, PrintQueueMargins,
+                         testing::Values(OffPaperCase{"LeftOfThePaper", -35.0, 15.0, false},
+                                         OffPaperCase{"AboveThePaper", 15.0, -45.0, false},
+                                         OffPaperCase{"RightOfThePaper", 211.0, 15.0, false},
+                                         OffPaperCase{"BelowThePaper", 15.0, 298.0, false},
+                                         OffPaperCase{"FarBeyondAnyPaper", 1e300, -1e300, false},
+                                         OffPaperCase{"AStripOnThePaper", -34.0, 296.0, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 } // namespace
 } // namespace pix
