@@ -12,6 +12,7 @@
 #include "tests/output/PrintTestPhoto.h"
 #include "tests/output/PrivateCupsd.h"
 #include "tests/support/ModalCheck.h"
+#include "tests/widgets/CaptionFit.h"
 #include "widgets/ButtonsXP.h"
 
 #include <QComboBox>
@@ -254,6 +255,8 @@ TEST_F(PrinterSetUp, OkSetsTheChosenPrinterAndPaperAndTheNextJobGoesThere) {
     RunSetUp(*printer, [&](PrinterSetupDialog& dialog) {
         EXPECT_THAT(Items(dialog.PrinterCombo), testing::UnorderedElementsAre(Queue, Second));
         EXPECT_EQ(dialog.PrinterCombo->currentText(), Queue) << "starts on the printer set";
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drucker einrichten"));
+        EXPECT_THAT(test::ClippedCaptions(dialog), testing::IsEmpty());
         EXPECT_EQ(Items(dialog.PaperCombo), QStringList{QStringLiteral("A4")});
         dialog.PrinterCombo->setCurrentText(Second);
         EXPECT_THAT(Items(dialog.PaperCombo),
