@@ -47,6 +47,7 @@ TDib DecodeGif(std::FILE* file);
 TDib DecodeTiff(std::FILE* file);
 TDib DecodeTiff(std::FILE* file, IccProfile& profile);
 TDib DecodeJp2(std::FILE* file); // .jp2 files and bare codestreams
+TDib DecodeJp2(std::FILE* file, IccProfile& profile);
 TDib DecodeWebp(std::FILE* file);
 TDib DecodeWebp(std::FILE* file, IccProfile& profile);
 TDib DecodeHeif(std::FILE* file); // HEIC, HEIF and AVIF

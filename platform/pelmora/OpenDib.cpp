@@ -31,7 +31,7 @@ TDib decodeByContent(std::FILE* file, IccProfile& profile) {
         return DecodeTiff(file, profile);
     if ((got >= 12 && std::memcmp(magic, "\0\0\0\x0CjP  \r\n\x87\n", 12) == 0) ||
         (got >= 4 && std::memcmp(magic, "\xFF\x4F\xFF\x51", 4) == 0))
-        return DecodeJp2(file);
+        return DecodeJp2(file, profile);
     if (got >= 12 && std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WEBP", 4) == 0)
         return DecodeWebp(file, profile);
     if (got >= 12 && std::memcmp(magic + 4, "ftyp", 4) == 0) // HEIC, HEIF, AVIF

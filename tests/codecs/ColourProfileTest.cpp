@@ -65,6 +65,9 @@ QImage storedPixels(Container container, const QString& file) {
     case Container::Tiff:
         decoder = detail::DecodeTiff;
         break;
+    case Container::Jp2:
+        decoder = detail::DecodeJp2;
+        break;
     case Container::Webp:
         decoder = detail::DecodeWebp;
         break;
@@ -148,8 +151,8 @@ TEST_P(ConvertedOnOpen, ColoursAreThoseOfSrgb) {
 
 std::vector<ProfileCase> convertedCases() {
     std::vector<ProfileCase> cases;
-    for (Container container :
-         {Container::Jpeg, Container::Png, Container::Tiff, Container::Webp, Container::Heic})
+    for (Container container : {Container::Jpeg, Container::Png, Container::Tiff, Container::Jp2,
+                                Container::Webp, Container::Heic})
         for (ProfileKind kind : {ProfileKind::DisplayP3, ProfileKind::AdobeRgb})
             cases.push_back({container, true, kind});
     return cases;
@@ -179,12 +182,12 @@ TEST_P(StoredOnOpen, PixelsAreExactlyAsStored) {
 // those go only into formats that embed any bytes.
 std::vector<ProfileCase> storedCases() {
     std::vector<ProfileCase> cases;
-    for (Container container :
-         {Container::Jpeg, Container::Png, Container::Tiff, Container::Webp, Container::Heic}) {
+    for (Container container : {Container::Jpeg, Container::Png, Container::Tiff, Container::Jp2,
+                                Container::Webp, Container::Heic}) {
         cases.push_back({container, false, ProfileKind::Srgb});
         cases.push_back({container, true, ProfileKind::Srgb});
     }
-    for (Container container : {Container::Jpeg, Container::Tiff, Container::Webp})
+    for (Container container : {Container::Jpeg, Container::Tiff, Container::Jp2, Container::Webp})
         for (ProfileKind kind :
              {ProfileKind::Grey, ProfileKind::Lab, ProfileKind::Garbage, ProfileKind::Truncated})
             cases.push_back({container, true, kind});

@@ -1,6 +1,7 @@
 #include "tests/codecs/ColourTestFiles.h"
 
 #include "tests/codecs/CodecTestSupport.h"
+#include "tests/codecs/FormatTestSupport.h"
 #include "tests/codecs/JpegTestFiles.h"
 
 #include <QByteArray>
@@ -9,10 +10,12 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <lcms2.h>
 #include <libheif/heif.h>
 #include <map>
+#include <openjpeg.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
@@ -107,6 +110,92 @@ bool writeTiff(const QImage& rgb, const IccProfile& profile, const QString& file
                                     0) == 1;
     TIFFClose(tif);
     return written;
+}
+
+void appendBigEndian32(QByteArray& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xFF));
+}
+
+std::uint32_t bigEndian32(const QByteArray& bytes, qsizetype at) {
+    std::uint32_t value = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        value = (value << 8) | std::uint8_t(bytes[at + i]);
+    return value;
+}
+
+// The file's jp2h box with its colr box replaced by one of method 2 holding
+// the profile (OpenJPEG 2.5.0 cannot write one itself). Empty when the boxes
+// are not where OpenJPEG puts them.
+QByteArray withProfileBox(const QByteArray& file, const IccProfile& profile) {
+    for (qsizetype at = 0; at + 8 <= file.size();) {
+        const std::uint32_t length = bigEndian32(file, at);
+        if (length < 8 || at + qsizetype(length) > file.size())
+            return {};
+        if (file.mid(at + 4, 4) != "jp2h") {
+            at += length;
+            continue;
+        }
+        QByteArray header;
+        for (qsizetype inner = at + 8; inner + 8 <= at + qsizetype(length);) {
+            const std::uint32_t innerLength = bigEndian32(file, inner);
+            if (innerLength < 8)
+                return {};
+            if (file.mid(inner + 4, 4) == "colr") {
+                appendBigEndian32(header, std::uint32_t(8 + 3 + profile.size()));
+                header.append("colr");
+                header.append(char(2)).append(char(0)).append(char(0)); // ICC, precedence, approx.
+                header.append(reinterpret_cast<const char*>(profile.data()),
+                              qsizetype(profile.size()));
+            } else {
+                header.append(file.mid(inner, innerLength));
+            }
+            inner += innerLength;
+        }
+        QByteArray box;
+        appendBigEndian32(box, std::uint32_t(8 + header.size()));
+        box.append("jp2h").append(header);
+        return file.left(at) + box + file.mid(at + length);
+    }
+    return {};
+}
+
+// Lossless (reversible 5/3 wavelet), the profile in the colr box.
+bool writeJp2(const QImage& rgb, const IccProfile& profile, const QString& file) {
+    opj_image_cmptparm_t parts[3]{};
+    for (opj_image_cmptparm_t& part : parts) {
+        part.dx = part.dy = 1;
+        part.w = OPJ_UINT32(rgb.width());
+        part.h = OPJ_UINT32(rgb.height());
+        part.prec = 8;
+    }
+    opj_image_t* image = opj_image_create(3, parts, OPJ_CLRSPC_SRGB);
+    if (image == nullptr)
+        return false;
+    image->x1 = OPJ_UINT32(rgb.width());
+    image->y1 = OPJ_UINT32(rgb.height());
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                image->comps[c].data[y * rgb.width() + x] = rgb.constScanLine(y)[3 * x + c];
+    opj_cparameters_t parameters{};
+    opj_set_default_encoder_parameters(&parameters);
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+    opj_stream_t* stream =
+        opj_stream_create_default_file_stream(QFile::encodeName(file).constData(), OPJ_FALSE);
+    const bool written = codec != nullptr && stream != nullptr &&
+                         opj_setup_encoder(codec, &parameters, image) &&
+                         opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+                         opj_end_compress(codec, stream);
+    if (stream != nullptr)
+        opj_stream_destroy(stream);
+    if (codec != nullptr)
+        opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    if (!written || profile.empty())
+        return written;
+    const QByteArray spliced = withProfileBox(readAll(file), profile);
+    return !spliced.isEmpty() && writeBytes(file, spliced);
 }
 
 bool writeWebp(const QImage& rgb, const IccProfile& profile, const QString& file) {
@@ -207,6 +296,8 @@ const char* containerName(Container container) {
         return "PNG";
     case Container::Tiff:
         return "TIFF";
+    case Container::Jp2:
+        return "JP2";
     case Container::Webp:
         return "WebP";
     case Container::Heic:
@@ -225,6 +316,8 @@ bool writeWithProfile(Container container, const QImage& rgb, const IccProfile& 
         return writePng(picture, nullptr, nullptr, profile, file);
     case Container::Tiff:
         return writeTiff(picture, profile, file);
+    case Container::Jp2:
+        return writeJp2(picture, profile, file);
     case Container::Webp:
         return writeWebp(picture, profile, file);
     case Container::Heic:

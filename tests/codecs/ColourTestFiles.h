@@ -1,6 +1,7 @@
 // Pictures with an embedded ICC profile, written by each format's own library
-// (libjpeg APP2, libpng iCCP, libtiff's ICC tag, libwebpmux ICCP, libheif's
-// HEVC encoder with a colr box), and colour profiles made with Little CMS.
+// (libjpeg APP2, libpng iCCP, libtiff's ICC tag, OpenJPEG's colr box,
+// libwebpmux ICCP, libheif's HEVC encoder with a colr box), and colour profiles made with Little
+// CMS.
 #pragma once
 
 #include "platform/pelmora/ColourProfile.h"
@@ -11,7 +12,7 @@
 
 namespace pix::test {
 
-enum class Container { Jpeg, Png, Tiff, Webp, Heic };
+enum class Container { Jpeg, Png, Tiff, Jp2, Webp, Heic };
 const char* containerName(Container container);
 
 // The RGB888 picture written to file with the profile embedded (none when it
