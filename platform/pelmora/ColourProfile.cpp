@@ -3,17 +3,22 @@
 // Each conversion runs in a Little CMS context of its own, so readers on
 // different threads share nothing. The pixels are converted where they lie,
 // one row at a time: the engine allows one buffer for input and output when
-// both have the same pixel size.
+// both have the same pixel size. A photo's rows go in bands on one thread per
+// core, sharing one transform, which is safe without its one-pixel cache.
 #include "platform/pelmora/ColourProfile.h"
 
 #include "platform/pelmora/DibStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <lcms2.h>
 #include <memory>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace pix::detail {
 
@@ -42,6 +47,10 @@ using ToneCurvePtr = std::unique_ptr<cmsToneCurve, ToneCurveDeleter>;
 // Colorants of real sRGB profiles differ from the engine's own in the fifth
 // decimal; those of other RGB spaces in the second.
 constexpr double kColorantTolerance = 0.001;
+// Rows are converted in bands on up to this many threads, each band at
+// least kMinBandRows high.
+constexpr unsigned kMaxBands = 8;
+constexpr std::int32_t kMinBandRows = 256;
 // A curve is sRGB's when every 8-bit level comes back within half a level.
 constexpr double kLevelTolerance = 0.5;
 
@@ -110,14 +119,36 @@ void convertColourTable(TDib& dib, cmsHTRANSFORM transform) {
         attachPalette(dib, used);
 }
 
-void convertRows(const TDib& dib, cmsHTRANSFORM transform) {
-    const BITMAPINFOHEADER& header = dib.Info->bmiHeader;
-    const auto width = cmsUInt32Number(header.biWidth);
-    const std::int32_t height = std::abs(header.biHeight);
-    for (std::int32_t y = 0; y < height; ++y) {
+void convertRows(const TDib& dib, cmsHTRANSFORM transform, std::int32_t first, std::int32_t end) {
+    const auto width = cmsUInt32Number(dib.Info->bmiHeader.biWidth);
+    for (std::int32_t y = first; y < end; ++y) {
         std::uint8_t* row = dib.Bits + std::ptrdiff_t(y) * dib.LineBytes;
         cmsDoTransform(transform, row, row, width);
     }
+}
+
+// Bands of rows, one per core, the first on this thread. A band whose
+// thread cannot start is converted here too.
+void convertRowsInBands(const TDib& dib, cmsHTRANSFORM transform) {
+    const std::int32_t height = std::abs(dib.Info->bmiHeader.biHeight);
+    const auto cores = std::int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBands));
+    const std::int32_t bands = std::clamp(height / kMinBandRows, 1, cores);
+    const auto bandStart = [height, bands](std::int32_t band) {
+        return std::int32_t(std::int64_t(height) * band / bands);
+    };
+    std::vector<std::thread> workers;
+    std::int32_t started = 1;
+    try {
+        workers.reserve(std::size_t(bands - 1));
+        for (; started < bands; ++started)
+            workers.emplace_back(convertRows, std::cref(dib), transform, bandStart(started),
+                                 bandStart(started + 1));
+    } catch (...) { // no more threads: the remaining bands run here
+    }
+    convertRows(dib, transform, 0, bandStart(1));
+    convertRows(dib, transform, bandStart(started), height);
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 } // namespace
@@ -151,13 +182,14 @@ bool ConvertToSrgb(TDib& dib, const IccProfile& profile) {
         return false;
     const cmsUInt32Number format = indexed ? TYPE_BGRA_8 : TYPE_BGR_8;
     const TransformPtr transform(cmsCreateTransformTHR(context.get(), source.get(), format,
-                                                       srgb.get(), format, INTENT_PERCEPTUAL, 0));
+                                                       srgb.get(), format, INTENT_PERCEPTUAL,
+                                                       cmsFLAGS_NOCACHE));
     if (transform == nullptr)
         return false;
     if (indexed)
         convertColourTable(dib, transform.get());
     else
-        convertRows(dib, transform.get());
+        convertRowsInBands(dib, transform.get());
     return true;
 }
 

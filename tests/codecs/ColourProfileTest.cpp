@@ -215,6 +215,21 @@ TEST_F(ColourProfile, PaletteImageKeepsItsIndicesWithConvertedColours) {
     EXPECT_GE(largestSampleDifference(picture, opened), kVisibleShift);
 }
 
+// A photo's rows are converted in bands on several threads: every row of
+// every band, the last and uneven one included, exactly once.
+TEST_F(ColourProfile, EveryRowOfATallImageIsConvertedOnce) {
+    QImage tall(5, 2053, QImage::Format_RGB888);
+    for (int y = 0; y < tall.height(); ++y)
+        for (int x = 0; x < tall.width(); ++x)
+            tall.setPixel(x, y, qRgb((y * 7 + x * 40) % 256, (y / 9) % 256, 255 - (y * 3) % 256));
+    const IccProfile profile = makeProfile(ProfileKind::AdobeRgb);
+    const DibOwner owner(rgbToDib(tall));
+    TDib dib = owner.get();
+    ASSERT_TRUE(detail::ConvertToSrgb(dib, profile));
+    const QImage converted = dibToRgb(dib);
+    EXPECT_LE(largestSampleDifference(referenceSrgb(tall, profile), converted), kRoundingLevels);
+}
+
 // A grey image stays grey: a grey profile changes nothing, and so does an
 // RGB profile on pixels that are no colours (16-bit records).
 TEST_F(ColourProfile, RecordsItCannotDescribeAreLeftAlone) {
