@@ -9,12 +9,14 @@
 #include "tests/codecs/CodecTestSupport.h"
 #include "tests/codecs/ColourTestFiles.h"
 #include "tests/codecs/FormatTestSupport.h"
+#include "tests/codecs/JpegTestFiles.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace pix::test {
@@ -213,6 +215,37 @@ TEST_F(ColourProfile, PaletteImageKeepsItsIndicesWithConvertedColours) {
     const QImage opened = dibToRgb(dib.get());
     EXPECT_LE(largestSampleDifference(referenceSrgb(picture, profile), opened), kRoundingLevels);
     EXPECT_GE(largestSampleDifference(picture, opened), kVisibleShift);
+}
+
+// Against Little CMS's own TIFF tool, perceptual intent: a profile made here
+// and the Adobe RGB compatible profile Debian's libgs-common installs.
+TEST_F(ColourProfile, ColoursAgreeWithTheEnginesTiffTool) {
+    std::vector<std::pair<QString, IccProfile>> profiles{
+        {QStringLiteral("P3"), makeProfile(ProfileKind::DisplayP3)}};
+    QFile adobe(QStringLiteral("/usr/share/color/icc/ghostscript/a98.icc"));
+    if (adobe.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = adobe.readAll();
+        profiles.emplace_back(QStringLiteral("a98"), IccProfile(bytes.begin(), bytes.end()));
+    }
+    for (const auto& [name, profile] : profiles) {
+        SCOPED_TRACE(name.toStdString());
+        const QString input = path(name + QStringLiteral(".tif"));
+        const QString iccFile = path(name + QStringLiteral(".icc"));
+        const QString converted = path(name + QStringLiteral("-srgb.tif"));
+        ASSERT_TRUE(writeWithProfile(Container::Tiff, colourField(), profile, input));
+        ASSERT_TRUE(writeBytes(iccFile, QByteArray(reinterpret_cast<const char*>(profile.data()),
+                                                   qsizetype(profile.size()))));
+        QString why;
+        runTool(QStringLiteral("tificc"),
+                {QStringLiteral("-t0"), QStringLiteral("-i") + iccFile, input, converted}, &why);
+        if (!why.isEmpty())
+            GTEST_SKIP() << "tificc (Debian's liblcms2-utils) did not run: " << why.toStdString();
+        const QImage expected = storedPixels(Container::Tiff, converted);
+        const OpenOutcome opened = openPath(input);
+        ASSERT_TRUE(opened.image);
+        EXPECT_LE(largestSampleDifference(expected, opened.pixels), kRoundingLevels);
+        EXPECT_GE(largestSampleDifference(colourField(), opened.pixels), kVisibleShift);
+    }
 }
 
 // A photo's rows are converted in bands on several threads: every row of
