@@ -102,13 +102,6 @@ std::array<Rgb, 256> paletteOf(const std::vector<std::uint8_t>& header,
     return palette;
 }
 
-// B,G,R pixels composited on white by their alpha.
-void alphaOnWhite(const std::uint8_t* alpha, std::size_t count, std::uint8_t* bgr) {
-    for (std::size_t x = 0; x < count; ++x, bgr += 3)
-        for (int k = 0; k < 3; ++k)
-            bgr[k] = overWhite(bgr[k], alpha[x]);
-}
-
 // Expands the data line by line; a run that crosses a line's end carries
 // on into the next one.
 class LineExpander final {
@@ -212,7 +205,7 @@ TDib decode(std::FILE* stream) {
             SpreadPcxPlanes(line, std::size_t(h.bytesPerLine), std::size_t(h.width), out,
                             RowLoops::Fastest);
             if (alpha)
-                alphaOnWhite(line + lastPlaneAt, std::size_t(h.width), out);
+                alphaRowOnWhite(line + lastPlaneAt, std::size_t(h.width), out);
             continue;
         }
         std::int64_t x = 0;
