@@ -5,12 +5,12 @@
 // map), HAM5, HAM6 and HAM8, deep 24-bit and 32-bit (alpha composited on
 // white); ACBM, the same planes one after another in a raw ABIT; PBM with one
 // byte a pixel. BODY raw or ByteRun1; a mask plane is skipped. Everything
-// becomes 24-bit BGR; a DPI chunk gives the resolution. The size in BMHD is checked against
-// the pixel limit and against the most the BODY can expand to before anything
-// is allocated; a pixel whose index lies past CMAP refuses the file. A
-// ByteRun1 BODY that ends early gives a partial image: the rows and pixels
-// that arrived, the rest white, as the format's usual viewers show it. A raw
-// BODY that ends early is refused.
+// becomes 24-bit BGR; a DPI chunk gives the resolution. The size in BMHD is
+// checked against the pixel limit and against the most the BODY can expand to
+// before anything is allocated; a pixel whose index lies past the colour map
+// refuses the file. A ByteRun1 BODY that ends early gives a partial image:
+// the rows and pixels that arrived, the rest white, as the format's usual
+// viewers show it. A raw BODY or ABIT that ends early is refused.
 //
 // Writing: ILBM with a ByteRun1 BODY and a DPI chunk; indexed images keep
 // their colour table in CMAP (1, 4 or 8 planes), all others are written with

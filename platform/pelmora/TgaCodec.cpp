@@ -9,12 +9,12 @@
 // them alpha (premultiplied where it says so); that of 32-bit map entries
 // unless every entry's is 0, since the descriptor counts the indices' bits,
 // not the entries'. The 16-bit attribute bit is ignored. Everything becomes
-// 24-bit BGR. The header's size
-// is checked against the pixel limit and against the most the file's data can
-// expand to before anything is allocated; an index outside the colour map
-// refuses the file. Run-length data that ends early gives a partial image:
-// the pixels that arrived, the rest white, as the format's usual viewers show
-// it. Raw data that ends early is refused.
+// 24-bit BGR. The header's size is checked against the pixel limit and
+// against the most the file's data can expand to before anything is
+// allocated; an index outside the colour map refuses the file. Run-length
+// data that ends early gives a partial image: the pixels that arrived, the
+// rest white, as the format's usual viewers show it. Raw data that ends early
+// is refused.
 //
 // Writing: run-length true colour (type 10), 24 bits, bottom-left origin.
 // The format has no resolution field.
