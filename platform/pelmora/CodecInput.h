@@ -70,6 +70,13 @@ constexpr std::uint8_t overWhite(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>((c * a + 255u * (255u - a) + 127u) / 255u);
 }
 
+// A row of B,G,R pixels composited on white by one alpha byte each.
+inline void alphaRowOnWhite(const std::uint8_t* alpha, std::size_t count, std::uint8_t* bgr) {
+    for (std::size_t x = 0; x < count; ++x, bgr += 3)
+        for (int k = 0; k < 3; ++k)
+            bgr[k] = overWhite(bgr[k], alpha[x]);
+}
+
 // Premultiplied colour c with alpha a over white: the colour plus the white
 // let through.
 constexpr std::uint8_t premultipliedOverWhite(unsigned c, unsigned a) {

@@ -1,15 +1,16 @@
-// Reads and writes IFF images (FORM ILBM and FORM PBM).
+// Reads and writes IFF images (FORM ILBM, ACBM and PBM).
 //
-// Reading: ILBM with 1 to 8 bit planes through CMAP (greys without one),
-// extra half-brite (CAMG flag, or 6 planes over a 32-colour map), HAM6 and
-// HAM8, deep 24-bit (and 32-bit, alpha ignored); PBM with one byte a pixel.
-// BODY raw or ByteRun1; a mask plane is skipped. Everything becomes 24-bit
-// BGR; a DPI chunk gives the resolution. The size in BMHD is checked against
-// the pixel limit and against the most the BODY can expand to before anything
-// is allocated; a pixel whose index lies past CMAP refuses the file. A
-// ByteRun1 BODY that ends early gives a partial image: the rows and pixels
-// that arrived, the rest white, as the format's usual viewers show it. A raw
-// BODY that ends early is refused.
+// Reading: ILBM with 1 to 8 bit planes through CMAP or a CMYK palette (greys
+// without either), extra half-brite (CAMG flag, or 6 planes over a 32-colour
+// map), HAM5, HAM6 and HAM8, deep 24-bit and 32-bit (alpha composited on
+// white); ACBM, the same planes one after another in a raw ABIT; PBM with one
+// byte a pixel. BODY raw or ByteRun1; a mask plane is skipped. Everything
+// becomes 24-bit BGR; a DPI chunk gives the resolution. The size in BMHD is
+// checked against the pixel limit and against the most the BODY can expand to
+// before anything is allocated; a pixel whose index lies past the colour map
+// refuses the file. A ByteRun1 BODY that ends early gives a partial image:
+// the rows and pixels that arrived, the rest white, as the format's usual
+// viewers show it. A raw BODY or ABIT that ends early is refused.
 //
 // Writing: ILBM with a ByteRun1 BODY and a DPI chunk; indexed images keep
 // their colour table in CMAP (1, 4 or 8 planes), all others are written with
@@ -19,6 +20,7 @@
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
+#include "platform/pelmora/IlbmChunks.h"
 #include "platform/pelmora/IlbmRows.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 
@@ -32,93 +34,6 @@ namespace {
 
 // Two bytes of ByteRun1 stand for at most 128 bytes.
 constexpr std::int64_t kMaxRun = 128;
-constexpr std::uint32_t kCamgHam = 0x800, kCamgEhb = 0x80;
-
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-};
-
-struct IffImage {
-    bool pbm = false;
-    bool haveHeader = false;
-    std::int64_t width = 0, height = 0;
-    int planes = 0;
-    int masking = 0;
-    int compression = 0;
-    std::vector<Rgb> cmap;
-    bool haveCmap = false;
-    std::uint32_t camg = 0;
-    int xDpi = 0, yDpi = 0;
-    std::int64_t bodyStart = 0;
-    std::int64_t bodySize = 0; // what the file holds of it
-};
-
-// Chunks whose contents matter are small; only this much of each is read.
-constexpr std::int64_t kMaxSmallChunk = 768;
-
-// Walks the chunks up to the BODY, reading only the small ones that matter.
-bool parseChunks(std::FILE* stream, IffImage& image) {
-    const std::int64_t length = streamLength(stream);
-    std::vector<std::uint8_t> bytes;
-    if (length < 12 || !readRange(stream, 0, 12, bytes) || bytes.size() != 12 ||
-        std::memcmp(bytes.data(), "FORM", 4) != 0)
-        return false;
-    if (std::memcmp(bytes.data() + 8, "ILBM", 4) == 0)
-        image.pbm = false;
-    else if (std::memcmp(bytes.data() + 8, "PBM ", 4) == 0)
-        image.pbm = true;
-    else
-        return false;
-    const std::int64_t end =
-        std::min<std::int64_t>(length, std::int64_t(readBe32(bytes.data() + 4)) + 8);
-    std::int64_t at = 12;
-    while (at + 8 <= end) {
-        std::vector<std::uint8_t> head;
-        if (!readRange(stream, at, 8, head) || head.size() != 8)
-            return false;
-        const std::int64_t declared = readBe32(head.data() + 4);
-        const std::int64_t start = at + 8;
-        const std::int64_t size = std::min(declared, end - start); // a cut BODY keeps what arrived
-        const auto is = [&head](const char* id) {
-            return std::memcmp(head.data(), id, 4) == 0;
-        };
-        if (is("BODY")) {
-            image.bodyStart = start;
-            image.bodySize = size;
-            return image.haveHeader; // what follows the pixels is not needed
-        }
-        if (is("BMHD") || is("CMAP") || is("CAMG") || is("DPI ")) {
-            std::vector<std::uint8_t> data;
-            if (!readRange(stream, start, std::min(size, kMaxSmallChunk), data))
-                return false;
-            const std::uint8_t* p = data.data();
-            if (is("BMHD")) {
-                if (data.size() < 20)
-                    return false;
-                image.width = readBe16(p);
-                image.height = readBe16(p + 2);
-                image.planes = p[8];
-                image.masking = p[9];
-                image.compression = p[10];
-                image.haveHeader = true;
-            } else if (is("CMAP")) {
-                image.cmap.resize(data.size() / 3);
-                for (std::size_t i = 0; i < image.cmap.size(); ++i)
-                    image.cmap[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-                image.haveCmap = true;
-            } else if (is("CAMG") && data.size() >= 4) {
-                image.camg = readBe32(p);
-            } else if (is("DPI ") && data.size() >= 4) {
-                image.xDpi = readBe16(p);
-                image.yDpi = readBe16(p + 2);
-            }
-        }
-        if (declared > end - start)
-            break;
-        at = start + declared + (declared & 1);
-    }
-    return false;
-}
 
 // Eight samples (the first leftmost) as eight plane bytes: byte b of the
 // result (b = 0 the lowest) holds bit b of every sample, the first sample in
@@ -224,57 +139,45 @@ private:
     std::uint8_t repeatValue_ = 0;
 };
 
-// The colour table a planar image indexes: CMAP (with its half-bright
-// second half where asked for), or greys spread over the planes' range.
-std::vector<Rgb> coloursOf(const IffImage& image, bool ham) {
-    std::vector<Rgb> colours = image.cmap;
-    if (!image.haveCmap && !ham) {
-        const int count = 1 << std::min(image.planes, 8);
-        colours.resize(std::size_t(count));
-        for (int i = 0; i < count; ++i) {
-            const auto v = std::uint8_t(count > 1 ? i * 255 / (count - 1) : 0);
-            colours[std::size_t(i)] = {v, v, v};
-        }
-    }
-    const bool ehb = !ham && image.planes == 6 &&
-                     ((image.camg & kCamgEhb) != 0 || (image.cmap.size() == 32 && image.camg == 0));
-    if (ehb) {
-        colours.resize(64);
-        for (std::size_t i = 0; i < 32; ++i)
-            colours[32 + i] = {std::uint8_t(colours[i].r >> 1), std::uint8_t(colours[i].g >> 1),
-                               std::uint8_t(colours[i].b >> 1)};
-    }
-    return colours;
+// Data bits of a HAM pixel below its two control bits: six with eight
+// planes, four with six; with five the upper control bit is the missing
+// sixth plane's, 0, so a pixel takes a colour or modifies blue.
+int hamDataBits(int planes) {
+    return planes == 8 ? 6 : 4;
 }
 
 TDib decode(std::FILE* stream) {
     IffImage image;
-    if (!parseChunks(stream, image) || image.compression > 1 ||
+    if (!parseIffChunks(stream, image) || image.compression > 1 ||
         !fitsImageLimit(image.width, image.height, 24))
         return {};
-    const bool ham = !image.pbm && (image.camg & kCamgHam) != 0;
-    if (image.pbm) {
+    const bool chunky = image.layout == IffLayout::Chunky;
+    const bool contiguous = image.layout == IffLayout::Contiguous;
+    const bool ham = !chunky && (image.camg & kCamgHam) != 0;
+    if (chunky) {
         if (image.planes != 8)
             return {};
     } else if (!((image.planes >= 1 && image.planes <= 8) || image.planes == 24 ||
                  image.planes == 32) ||
-               (ham && image.planes != 6 && image.planes != 8)) {
+               (ham && image.planes != 5 && image.planes != 6 && image.planes != 8)) {
         return {};
     }
+    if (contiguous && image.compression != 0)
+        return {}; // ABIT holds its planes raw
 
     // Bytes of one expanded row: planar rows are 16-bit aligned, one per
     // plane plus the mask; chunky (PBM) rows one byte a pixel, even.
     const std::int64_t planeRowBytes = (image.width + 15) / 16 * 2;
     const int storedPlanes = image.planes + (image.masking == 1 ? 1 : 0);
     const std::int64_t rowBytes =
-        image.pbm ? image.width + (image.width & 1) : planeRowBytes * storedPlanes;
+        chunky ? image.width + (image.width & 1) : planeRowBytes * storedPlanes;
     const std::int64_t expanded = rowBytes * image.height;
     const std::int64_t available = image.bodySize;
     const bool byteRun1 = image.compression == 1;
     if (byteRun1 ? available * kMaxRun / 2 < expanded : available < expanded)
         return {};
 
-    const std::vector<Rgb> colours = coloursOf(image, ham);
+    const std::vector<IffRgb> colours = iffColours(image, ham);
     const bool deep = image.planes >= 24;
     if (!deep && !ham && colours.empty())
         return {};
@@ -287,23 +190,46 @@ TDib decode(std::FILE* stream) {
     info.biYPelsPerMeter = PelsPerMeterFromDpi(image.yDpi);
 
     // Row by row; ByteRun1 never spends more than two bytes on one expanded
-    // byte. A cut row and those below it end white.
-    ChunkReader body(stream, std::min(available, byteRun1 ? 2 * expanded : expanded));
+    // byte. A cut row and those below it end white. Contiguous planes are
+    // gathered into the interleaved row's order, plane row by plane row.
+    ChunkReader body(stream,
+                     contiguous ? 0 : std::min(available, byteRun1 ? 2 * expanded : expanded));
     BodyRows rows(body, byteRun1);
     std::vector<std::uint8_t> rowBuffer(std::size_t(rowBytes), 0);
+    const auto nextRow = [&](std::int64_t y) {
+        if (!contiguous)
+            return rows.fill(rowBuffer) == rowBuffer.size();
+        for (std::int64_t plane = 0; plane < image.planes; ++plane)
+            if (!readExactly(
+                    stream,
+                    std::uint64_t(image.bodyStart + (plane * image.height + y) * planeRowBytes),
+                    rowBuffer.data() + plane * planeRowBytes, std::size_t(planeRowBytes)))
+                return false;
+        return true;
+    };
     std::vector<std::uint32_t> values(std::size_t(image.width));
-    const int hamBits = image.planes - 2;
+    std::vector<std::uint8_t> alpha(deep && image.planes == 32 ? std::size_t(image.width) : 0);
+    const int hamBits = hamDataBits(image.planes);
     std::int64_t y = 0;
     for (; y < image.height; ++y) {
-        if (rows.fill(rowBuffer) < rowBuffer.size())
+        if (!nextRow(y)) {
+            if (contiguous)
+                return {}; // raw planes the size check let through but could not be read
             break;
+        }
         const std::uint8_t* row = rowBuffer.data();
-        if (deep && !image.pbm) { // an alpha plane set aside
-            DeepPlanesToBgr(row, std::size_t(planeRowBytes), std::size_t(image.width),
-                            rowFromTop(dib.get(), std::int32_t(y)), RowLoops::Fastest);
+        std::uint8_t* out = rowFromTop(dib.get(), std::int32_t(y));
+        if (deep) {
+            DeepPlanesToBgr(row, std::size_t(planeRowBytes), std::size_t(image.width), out,
+                            RowLoops::Fastest);
+            if (!alpha.empty()) { // planes 24-31
+                EightPlanesToBytes(row + 24 * planeRowBytes, std::size_t(planeRowBytes),
+                                   std::size_t(image.width), alpha.data());
+                alphaRowOnWhite(alpha.data(), alpha.size(), out);
+            }
             continue;
         }
-        if (image.pbm) {
+        if (chunky) {
             for (std::int64_t x = 0; x < image.width; ++x)
                 values[std::size_t(x)] = row[x];
         } else {
@@ -315,14 +241,11 @@ TDib decode(std::FILE* stream) {
                                               << plane;
             }
         }
-        std::uint8_t* out = rowFromTop(dib.get(), std::int32_t(y));
-        Rgb previous = colours.empty() ? Rgb{} : colours[0];
+        IffRgb previous = colours.empty() ? IffRgb{} : colours[0];
         for (std::int64_t x = 0; x < image.width; ++x) {
             const std::uint32_t v = values[std::size_t(x)];
-            Rgb c;
-            if (deep) {
-                c = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)};
-            } else if (ham) {
+            IffRgb c;
+            if (ham) {
                 const std::uint32_t control = v >> hamBits;
                 const std::uint32_t data = v & ((1u << hamBits) - 1);
                 // The data bits become the channel's top bits, repeated below.

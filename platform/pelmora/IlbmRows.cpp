@@ -137,4 +137,17 @@ void DeepPlanesToBgr(const std::uint8_t* planes, std::size_t planeRowBytes, std:
     planesToBgrPlain(planes, planeRowBytes, width, group, bgr);
 }
 
+void EightPlanesToBytes(const std::uint8_t* planes, std::size_t planeRowBytes, std::size_t width,
+                        std::uint8_t* bytes) {
+    for (std::size_t group = 0; group * 8 < width; ++group) {
+        std::uint64_t bits = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            bits |= std::uint64_t(planes[std::size_t(bit) * planeRowBytes + group]) << (8 * bit);
+        const std::uint64_t samples = transpose8x8(bits);
+        const auto count = std::min<std::size_t>(8, width - group * 8);
+        for (std::size_t k = 0; k < count; ++k)
+            bytes[group * 8 + k] = std::uint8_t(samples >> (8 * (7 - k)));
+    }
+}
+
 } // namespace pix::detail

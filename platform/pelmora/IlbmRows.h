@@ -1,6 +1,6 @@
-// The IFF reader's inner loop for deep images: 24 bit planes of a row into
+// The IFF reader's inner loops for deep images: 24 bit planes of a row into
 // B,G,R pixels, in a plain form and a vector form (AVX2, chosen at run time)
-// that gives the same bytes. Internal to platform/pelmora.
+// that gives the same bytes; eight more (alpha) into bytes. Internal to platform/pelmora.
 #pragma once
 
 #include "platform/pelmora/RowLoops.h"
@@ -29,5 +29,10 @@ inline std::uint64_t transpose8x8(std::uint64_t x) {
 // covers the width: at least (width + 7) / 8.
 void DeepPlanesToBgr(const std::uint8_t* planes, std::size_t planeRowBytes, std::size_t width,
                      std::uint8_t* bgr, RowLoops loops);
+
+// Pixels 0 .. width-1 of eight plane rows (plane 0 the lowest bit) as one
+// byte each: an alpha channel's planes.
+void EightPlanesToBytes(const std::uint8_t* planes, std::size_t planeRowBytes, std::size_t width,
+                        std::uint8_t* bytes);
 
 } // namespace pix::detail

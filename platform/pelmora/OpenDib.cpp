@@ -37,7 +37,8 @@ TDib decodeByContent(std::FILE* file, IccProfile& profile) {
     if (got >= 12 && std::memcmp(magic + 4, "ftyp", 4) == 0) // HEIC, HEIF, AVIF
         return DecodeHeif(file, profile);
     if (got >= 12 && std::memcmp(magic, "FORM", 4) == 0 &&
-        (std::memcmp(magic + 8, "ILBM", 4) == 0 || std::memcmp(magic + 8, "PBM ", 4) == 0))
+        (std::memcmp(magic + 8, "ILBM", 4) == 0 || std::memcmp(magic + 8, "ACBM", 4) == 0 ||
+         std::memcmp(magic + 8, "PBM ", 4) == 0))
         return DecodeIlbm(file);
     if (got >= 4 && magic[0] == 0x0A && magic[1] <= 5 && magic[2] <= 1 &&
         (magic[3] == 1 || magic[3] == 2 || magic[3] == 4 || magic[3] == 8))

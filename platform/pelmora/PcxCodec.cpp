@@ -1,8 +1,8 @@
 // Reads and writes PCX files.
 //
 // Reading: 1, 2, 4 and 8 bits in one plane, 1 bit in two to four planes
-// (EGA), 8 bits in three planes (24-bit colour; a fourth plane, alpha, is
-// ignored); the 16-colour palette of the header, the 256-colour palette at
+// (EGA), 8 bits in three planes (24-bit colour; a fourth plane is alpha,
+// composited on white); the 16-colour palette of the header, the 256-colour palette at
 // the end of the file (greys when it is missing), run-length or raw data.
 // Everything becomes 24-bit BGR. The header's size is checked against the
 // pixel limit and against the most the file's data can expand to before
@@ -184,6 +184,9 @@ TDib decode(std::FILE* stream) {
 
     const std::array<Rgb, 256> palette = paletteOf(header, vga, h);
     const bool trueColour = h.bitsPerPixel == 8 && h.planes >= 3;
+    const bool alpha = trueColour && h.planes == 4;
+    // A pixel is whole when its last plane's byte arrived.
+    const std::int64_t lastPlaneAt = (trueColour ? h.planes - 1 : 0) * h.bytesPerLine;
     // Line by line: run-length data never needs more than two bytes for one
     // expanded byte, and runs may cross line ends. A row cut short keeps the
     // pixels that arrived whole; what was not written ends white.
@@ -201,15 +204,21 @@ TDib decode(std::FILE* stream) {
         if (trueColour && lineArrived == lineBytes) { // the common case: whole planes
             SpreadPcxPlanes(line, std::size_t(h.bytesPerLine), std::size_t(h.width), out,
                             RowLoops::Fastest);
+            if (alpha)
+                alphaRowOnWhite(line + lastPlaneAt, std::size_t(h.width), out);
             continue;
         }
         std::int64_t x = 0;
         for (; x < h.width; ++x) {
             Rgb c;
             if (trueColour) {
-                if (lineArrived < 2 * h.bytesPerLine + x + 1)
+                if (lineArrived < lastPlaneAt + x + 1)
                     break;
                 c = {line[x], line[h.bytesPerLine + x], line[2 * h.bytesPerLine + x]};
+                if (alpha) {
+                    const std::uint8_t a = line[lastPlaneAt + x];
+                    c = {overWhite(c.r, a), overWhite(c.g, a), overWhite(c.b, a)};
+                }
             } else if (h.planes == 1) {
                 const int bits = h.bitsPerPixel;
                 const std::int64_t byte = x * bits / 8;

@@ -2,15 +2,19 @@
 //
 // Reading: colour-mapped (types 1 and 9, 8-bit indices into a map of 15, 16,
 // 24 or 32-bit entries), true colour (types 2 and 10: 15, 16, 24 or 32 bits)
-// and grey (types 3 and 11: 8 bits), raw or run-length, from either origin
-// (bottom-left or top-left; right-to-left rows mirrored). 32-bit pixels with
-// an alpha channel in the descriptor are composited on white; the 16-bit
-// attribute bit is ignored. Everything becomes 24-bit BGR. The header's size
-// is checked against the pixel limit and against the most the file's data can
-// expand to before anything is allocated; an index outside the colour map
-// refuses the file. Run-length data that ends early gives a partial image:
-// the pixels that arrived, the rest white, as the format's usual viewers show
-// it. Raw data that ends early is refused.
+// and grey (types 3 and 11: 8 bits, or 8 bits and 8 of alpha), raw or
+// run-length, from either origin (bottom-left or top-left; right-to-left rows
+// mirrored). Alpha is composited on white: that of 32-bit and grey pixels
+// when the descriptor gives them attribute bits or the extension area calls
+// them alpha (premultiplied where it says so); that of 32-bit map entries
+// unless every entry's is 0, since the descriptor counts the indices' bits,
+// not the entries'. The 16-bit attribute bit is ignored. Everything becomes
+// 24-bit BGR. The header's size is checked against the pixel limit and
+// against the most the file's data can expand to before anything is
+// allocated; an index outside the colour map refuses the file. Run-length
+// data that ends early gives a partial image: the pixels that arrived, the
+// rest white, as the format's usual viewers show it. Raw data that ends early
+// is refused.
 //
 // Writing: run-length true colour (type 10), 24 bits, bottom-left origin.
 // The format has no resolution field.
@@ -30,6 +34,9 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 18;
 constexpr std::int64_t kMaxPacket = 128; // pixels in one run-length packet
+
+// What the fourth byte of a 32-bit value, or the second of a grey one, is.
+enum class AlphaKind { None, Straight, Premultiplied };
 
 struct TgaHeader {
     int idLength = 0;
@@ -83,7 +90,7 @@ bool layoutKnown(const TgaHeader& h) {
         return h.pixelBits == 15 || h.pixelBits == 16 || h.pixelBits == 24 || h.pixelBits == 32;
     case 3:
     case 11:
-        return h.pixelBits == 8;
+        return h.pixelBits == 8 || h.pixelBits == 16;
     default:
         return false;
     }
@@ -93,9 +100,16 @@ struct Bgr {
     std::uint8_t b = 255, g = 255, r = 255;
 };
 
-// One stored value of 15 to 32 bits as a colour; alpha composited on white
-// when `alpha` is set.
-Bgr colourOf(const std::uint8_t* p, int bits, bool alpha) {
+Bgr onWhite(Bgr c, unsigned a, AlphaKind alpha) {
+    if (alpha == AlphaKind::Premultiplied)
+        return {premultipliedOverWhite(c.b, a), premultipliedOverWhite(c.g, a),
+                premultipliedOverWhite(c.r, a)};
+    return {overWhite(c.b, a), overWhite(c.g, a), overWhite(c.r, a)};
+}
+
+// One stored colour of 15 to 32 bits; alpha composited on white unless
+// `alpha` is None.
+Bgr colourOf(const std::uint8_t* p, int bits, AlphaKind alpha) {
     if (bits == 15 || bits == 16) {
         const unsigned v = readLe16(p);
         auto scale = [](unsigned five) {
@@ -103,10 +117,44 @@ Bgr colourOf(const std::uint8_t* p, int bits, bool alpha) {
         };
         return {scale(v & 31u), scale((v >> 5) & 31u), scale((v >> 10) & 31u)};
     }
-    if (bits == 32 && alpha) {
-        return {overWhite(p[0], p[3]), overWhite(p[1], p[3]), overWhite(p[2], p[3])};
-    }
+    if (bits == 32 && alpha != AlphaKind::None)
+        return onWhite({p[0], p[1], p[2]}, p[3], alpha);
     return {p[0], p[1], p[2]};
+}
+
+// One stored grey value of 8 bits, or 8 and 8 of alpha.
+Bgr greyOf(const std::uint8_t* p, int bits, AlphaKind alpha) {
+    const Bgr grey{p[0], p[0], p[0]};
+    return bits == 16 && alpha != AlphaKind::None ? onWhite(grey, p[1], alpha) : grey;
+}
+
+// The extension area's attributes type (TGA 2.0, found through the footer):
+// 3 alpha, 4 premultiplied alpha; -1 without a readable extension area.
+int extensionAttributesType(std::FILE* stream, std::int64_t length, std::int64_t dataStart) {
+    constexpr std::int64_t kFooterSize = 26, kExtensionSize = 495, kAttributesAt = 494;
+    std::vector<std::uint8_t> footer;
+    if (length < dataStart + kFooterSize ||
+        !readRange(stream, length - kFooterSize, kFooterSize, footer) ||
+        footer.size() != std::size_t(kFooterSize) ||
+        std::memcmp(footer.data() + 8, "TRUEVISION-XFILE.", 18) != 0)
+        return -1;
+    const std::int64_t at =
+        std::int64_t(readLe16(footer.data())) | std::int64_t(readLe16(footer.data() + 2)) << 16;
+    std::vector<std::uint8_t> extension;
+    if (at < dataStart || at + kExtensionSize > length - kFooterSize ||
+        !readRange(stream, at, kExtensionSize, extension) ||
+        extension.size() != std::size_t(kExtensionSize) ||
+        readLe16(extension.data()) < kExtensionSize)
+        return -1;
+    return extension[std::size_t(kAttributesAt)];
+}
+
+// How the alpha of pixels with attribute bits is meant: the descriptor's
+// bits say there is alpha, the extension area may say more.
+AlphaKind pixelAlpha(const TgaHeader& h, int attributesType) {
+    if (attributesType == 4)
+        return AlphaKind::Premultiplied;
+    return h.alphaBits > 0 || attributesType == 3 ? AlphaKind::Straight : AlphaKind::None;
 }
 
 TDib decode(std::FILE* stream) {
@@ -137,19 +185,35 @@ TDib decode(std::FILE* stream) {
     if (available < needed)
         return {};
 
+    const bool grey = h.imageType == 3 || h.imageType == 11;
+    const bool mapped = h.imageType == 1 || h.imageType == 9;
+    const bool attributeBits = (!mapped && h.pixelBits == 32) || (grey && h.pixelBits == 16);
+    const bool mapAttributeBits = mapped && h.mapEntryBits == 32;
+    const int attributesType =
+        attributeBits || mapAttributeBits ? extensionAttributesType(stream, length, dataStart) : -1;
+    const AlphaKind alpha = attributeBits ? pixelAlpha(h, attributesType) : AlphaKind::None;
+
     std::vector<Bgr> map;
-    if (h.imageType == 1 || h.imageType == 9) {
+    if (mapped) {
         map.resize(std::size_t(h.mapLength));
-        const bool alpha = h.mapEntryBits == 32 && h.alphaBits > 0;
+        const std::uint8_t* entries = file.data() + mapStart;
+        AlphaKind mapAlpha = AlphaKind::None;
+        if (mapAttributeBits) {
+            mapAlpha = attributesType == 4 ? AlphaKind::Premultiplied : AlphaKind::Straight;
+            bool anyAlpha = false;
+            for (std::size_t i = 0; i < map.size() && !anyAlpha; ++i)
+                anyAlpha = entries[4 * i + 3] != 0;
+            if (!anyAlpha && h.alphaBits == 0 && attributesType != 3 && attributesType != 4)
+                mapAlpha = AlphaKind::None; // a writer's zero filling, not a clear map
+        }
         for (std::size_t i = 0; i < map.size(); ++i)
-            map[i] = colourOf(file.data() + mapStart + i * mapEntryBytes, h.mapEntryBits, alpha);
+            map[i] = colourOf(entries + i * mapEntryBytes, h.mapEntryBits, mapAlpha);
     }
-    const bool alpha = h.pixelBits == 32 && h.alphaBits > 0;
     bool badIndex = false;
     auto colourAt = [&](const std::uint8_t* p) -> Bgr {
-        if (h.imageType == 3 || h.imageType == 11)
-            return {p[0], p[0], p[0]};
-        if (h.imageType == 1 || h.imageType == 9) {
+        if (grey)
+            return greyOf(p, h.pixelBits, alpha);
+        if (mapped) {
             const int entry = int(p[0]) - h.mapFirst;
             if (entry < 0 || entry >= h.mapLength) {
                 badIndex = true;
@@ -165,7 +229,7 @@ TDib decode(std::FILE* stream) {
         return {};
     // `count` stored pixels into the record's row at out, left to right.
     const bool plainBgr = (h.imageType == 2 || h.imageType == 10) &&
-                          (h.pixelBits == 24 || (h.pixelBits == 32 && !alpha));
+                          (h.pixelBits == 24 || (h.pixelBits == 32 && alpha == AlphaKind::None));
     auto convert = [&](const std::uint8_t* p, std::int64_t count, std::uint8_t* out) {
         if (plainBgr && pixelBytes == 3) {
             std::memcpy(out, p, std::size_t(count) * 3);

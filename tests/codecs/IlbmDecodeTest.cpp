@@ -1,11 +1,16 @@
-// IFF files built byte by byte: ILBM with a colour map, extra half-brite,
-// HAM6, HAM8, 24 bit planes and a mask plane, PBM, raw and ByteRun1 BODY,
-// a cut BODY and hostile headers.
+// IFF files built byte by byte: ILBM with a colour map or a CMYK palette,
+// extra half-brite, HAM5, HAM6, HAM8, 24 and 32 bit planes and a mask plane,
+// ACBM, PBM, raw and ByteRun1 BODY, a cut BODY and hostile headers; and the
+// shared IFF samples against their reference renderings.
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "tests/codecs/LegacyCodecTestSupport.h"
+#include "tests/support/TestPaths.h"
 
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace pix::test {
@@ -81,6 +86,27 @@ Bytes deepPlanes() {
     return body;
 }
 
+// Planes 0-31 of one row of up to 16 pixels given as 0xRRGGBBAA: red in
+// planes 0-7, green 8-15, blue 16-23, alpha 24-31.
+Bytes rgbaPlanes(const std::vector<std::uint32_t>& pixels) {
+    Bytes body;
+    for (int plane = 0; plane < 32; ++plane) {
+        const int shift = 24 - 8 * (plane / 8) + plane % 8;
+        unsigned bits = 0;
+        for (std::size_t x = 0; x < pixels.size(); ++x)
+            bits |= ((pixels[x] >> shift) & 1u) << (15 - x);
+        appendBe16(body, bits);
+    }
+    return body;
+}
+
+Bytes cmykPalette(const std::vector<std::uint32_t>& entries) {
+    Bytes d;
+    for (const std::uint32_t e : entries)
+        append(d, {e >> 24, (e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF});
+    return d;
+}
+
 std::vector<DecodeCase> cases() {
     const std::vector<std::uint32_t> four = {0x000000, 0x112233, 0x445566, 0x778899};
     std::vector<DecodeCase> list;
@@ -141,6 +167,76 @@ std::vector<DecodeCase> cases() {
          2,
          1,
          {0x020406, 0x820406}});
+    list.push_back({"HAM5: set, change blue twice, set again",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(4, 1, 5, 0, 0))
+                                        .add("CAMG", camg(0x800))
+                                        .add("CMAP", cmap(rampWith(16, 0x102030)))
+                                        .add("BODY", {0xE0, 0, 0x70, 0, 0x40, 0, 0x40, 0, 0x60, 0})
+                                        .bytes),
+                    4,
+                    1,
+                    {0x102030, 0x1020FF, 0x102033, 0x020406}});
+    list.push_back({"CMYK palette in place of CMAP",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(4, 1, 2, 0, 0))
+                                        .add("CMYK", cmykPalette({0x00000000, 0xFF008000,
+                                                                  0x00000080, 0x4080C040}))
+                                        .add("BODY", {0x50, 0, 0x30, 0})
+                                        .bytes),
+                    4,
+                    1,
+                    {W, 0x00FF7F, 0x7F7F7F, 0x8F5F2F}});
+    list.push_back({"CMAP preferred to a CMYK palette",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(1, 1, 1, 0, 0))
+                                        .add("CMYK", cmykPalette({0, 0}))
+                                        .add("CMAP", cmap({0x000000, 0x123456}))
+                                        .add("BODY", {0x80, 0})
+                                        .bytes),
+                    1,
+                    1,
+                    {0x123456}});
+    // Contiguous planes: plane 0 rows 0 and 1, then plane 1 rows 0 and 1.
+    const Bytes acbmPlanes = {0xA0, 0, 0xA0, 0, 0x60, 0, 0x80, 0};
+    list.push_back({"ACBM: planes one after another",
+                    iffForm("ACBM", Chunks{}
+                                        .add("BMHD", bmhd(3, 2, 2, 0, 0))
+                                        .add("CMAP", cmap(four))
+                                        .add("ABIT", acbmPlanes)
+                                        .bytes),
+                    3,
+                    2,
+                    {0x112233, 0x445566, 0x778899, 0x778899, 0x000000, 0x112233}});
+    list.push_back(
+        {"ACBM with its ABIT cut short",
+         iffForm("ACBM", Chunks{}
+                             .add("BMHD", bmhd(3, 2, 2, 0, 0))
+                             .add("CMAP", cmap(four))
+                             .add("ABIT", Bytes(acbmPlanes.begin(), acbmPlanes.end() - 2))
+                             .bytes),
+         0,
+         0,
+         {}});
+    list.push_back({"ACBM claiming ByteRun1",
+                    iffForm("ACBM", Chunks{}
+                                        .add("BMHD", bmhd(3, 2, 2, 0, 1))
+                                        .add("CMAP", cmap(four))
+                                        .add("ABIT", acbmPlanes)
+                                        .bytes),
+                    0,
+                    0,
+                    {}});
+    list.push_back({"32 bit planes: alpha on white",
+                    iffForm("ILBM", Chunks{}
+                                        .add("BMHD", bmhd(10, 1, 32, 0, 0))
+                                        .add("BODY", rgbaPlanes({0xFF0000FF, 0x00FF0000, 0x0000FF80,
+                                                                 0x12345678, 0x123456FF, 0, 0, 0,
+                                                                 0x80808080, 0xFFFFFF01}))
+                                        .bytes),
+                    10,
+                    1,
+                    {0xFF0000, W, 0x7F7FFF, 0x8F9FAF, 0x123456, W, W, W, 0xBFBFBF, W}});
     list.push_back(
         {"24 bit planes",
          iffForm("ILBM",
@@ -243,6 +339,58 @@ TEST(IlbmDecode, EveryLayoutGivesItsPixels) {
     for (const DecodeCase& c : cases())
         checkDecodeCase(detail::DecodeIlbm, c);
 }
+
+// Every pixel of a record of any depth as 0xRRGGBB, top row first; indexed
+// ones through the colour table.
+std::vector<std::uint32_t> rgbPixelsOf(const TDib& dib) {
+    const BITMAPINFOHEADER& h = dib.Info->bmiHeader;
+    std::vector<std::uint32_t> pixels;
+    for (int y = h.biHeight - 1; y >= 0; --y)
+        for (int x = 0; x < h.biWidth; ++x) {
+            const std::uint32_t v = getpixel(dib, x, y);
+            if (h.biBitCount > 8) {
+                pixels.push_back(v & 0xFFFFFF);
+                continue;
+            }
+            const RGBQUAD& q = dib.Info->bmiColors[v];
+            pixels.push_back(std::uint32_t(q.rgbRed) << 16 | std::uint32_t(q.rgbGreen) << 8 |
+                             q.rgbBlue);
+        }
+    return pixels;
+}
+
+// Each shared sample against its reference rendering (read by the PNG
+// reader, transparency on white).
+class IlbmSample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(IlbmSample, MatchesItsReferenceRendering) {
+    const QString dir = samplesDir() + QStringLiteral("/iff");
+    const QString name = QString::fromLatin1(GetParam());
+    const QString iff = dir + QLatin1Char('/') + name + QStringLiteral(".iff");
+    const QString png = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (samplesDir().isEmpty() || !QFile::exists(iff) || !QFile::exists(png))
+        GTEST_SKIP() << "shared IFF sample " << iff.toStdString() << " or its rendering not found";
+    const long live = LiveDibCount();
+    {
+        const DibOwner decoded(OpenDib(QFile::encodeName(iff).constData(), 0, nullptr));
+        const DibOwner reference(OpenDib(QFile::encodeName(png).constData(), 0, nullptr));
+        ASSERT_TRUE(reference.hasImage()) << "reference rendering unreadable";
+        ASSERT_TRUE(decoded.hasImage());
+        const std::vector<std::uint32_t> got = rgbPixelsOf(decoded.get());
+        const std::vector<std::uint32_t> want = rgbPixelsOf(reference.get());
+        ASSERT_EQ(got.size(), want.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            for (const int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(int((got[i] >> shift) & 0xFF) -
+                                                 int((want[i] >> shift) & 0xFF)));
+        EXPECT_EQ(worst, 0) << "largest channel difference from the reference";
+    }
+    EXPECT_EQ(LiveDibCount(), live);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedSamples, IlbmSample,
+                         ::testing::Values("ham5", "testcard_acbm", "ps_testcard_cmyk"));
 
 TEST(IlbmDecode, DpiChunkBecomesPixelsPerMetre) {
     Bytes dpi;

@@ -145,6 +145,50 @@ TEST_F(JpegDecode, BrokenFilesGiveNoImage) {
     }
 }
 
+// The file with `count` stray bytes (not 0xFF) inserted at `at`.
+QByteArray withStrayBytes(QByteArray bytes, qsizetype at, int count) {
+    bytes.insert(at, QByteArray(count, '\x00'));
+    return bytes;
+}
+
+// Offset just past the first APP0 segment (marker, then its big-endian length).
+qsizetype endOfApp0(const QByteArray& bytes) {
+    const qsizetype app0 = bytes.indexOf("\xFF\xE0");
+    if (app0 < 0)
+        return -1;
+    return app0 + 2 + (std::uint8_t(bytes[app0 + 2]) << 8 | std::uint8_t(bytes[app0 + 3]));
+}
+
+// Stray bytes between the header's markers carry no picture data: the image
+// is the same, pixel for pixel, baseline or progressive.
+TEST_F(JpegDecode, StrayBytesAfterApp0StillDecode) {
+    const QImage source = photoLike(72, 40, 6);
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        JpegFileRecipe recipe;
+        recipe.progressive = progressive;
+        const QByteArray good = jpegBytes(source, recipe);
+        const qsizetype at = endOfApp0(good);
+        ASSERT_GT(at, 0) << "libjpeg wrote no JFIF APP0";
+        const DibOwner intact(decodeBytes(good));
+        const DibOwner stray(decodeBytes(withStrayBytes(good, at, 2)));
+        ASSERT_TRUE(intact.hasImage());
+        ASSERT_TRUE(stray.hasImage());
+        EXPECT_EQ(dibToRgb(intact.get()), dibToRgb(stray.get()));
+    }
+}
+
+// The same warning after a scan means its coded data ended before its bytes
+// did: data was inserted or overwritten there, and the file stays refused.
+TEST_F(JpegDecode, StrayBytesAfterScanDataAreRefused) {
+    const QByteArray good = jpegBytes(photoLike(80, 64, 7), {});
+    const qsizetype eoi = good.lastIndexOf("\xFF\xD9");
+    ASSERT_GT(eoi, 0);
+    // Fewer than libjpeg reads ahead into its bit buffer would go unnoticed.
+    const DibOwner dib(decodeBytes(withStrayBytes(good, eoi, 16)));
+    EXPECT_FALSE(dib.hasImage());
+}
+
 TEST_F(JpegDecode, MissingEndMarkerAfterCompleteImageStillDecodes) {
     const QImage source = photoLike(48, 48, 5);
     const QByteArray good = jpegBytes(source, {});

@@ -98,6 +98,20 @@ std::vector<DecodeCase> cases() {
                     3,
                     1,
                     {0xFF4070, 0xFF5080, 0xFF6090}});
+    // Planes R, G, B, A of 3 pixels (4 bytes a line): opaque red, clear
+    // green, blue at half.
+    list.push_back({"32 bits in four planes: alpha on white",
+                    with(pcxHeader(8, 4, 3, 1, 4, false),
+                         {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 0, 128, 0}),
+                    3,
+                    1,
+                    {0xFF0000, W, 0x7F7FFF}});
+    list.push_back({"four planes cut in the alpha plane: pixels without alpha white",
+                    with(pcxHeader(8, 4, 3, 1, 4, true),
+                         {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 0xC1, 128}),
+                    3,
+                    1,
+                    {0x8493A2, W, W}});
     list.push_back({"run crossing the end of a row",
                     with(pcxHeader(8, 3, 1, 2, 2, true), {0xCC, 0x11}),
                     1,

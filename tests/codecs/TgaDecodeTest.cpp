@@ -36,6 +36,24 @@ Bytes with(Bytes head, std::initializer_list<unsigned> body) {
     return head;
 }
 
+// A TGA 2.0 extension area (only its size and attributes type filled in)
+// and the footer that points to it, after the image data.
+Bytes withExtension(Bytes file, unsigned attributesType) {
+    const auto at = std::uint32_t(file.size());
+    Bytes extension(495, 0);
+    extension[0] = 495 & 0xFF;
+    extension[1] = 495 >> 8;
+    extension[494] = std::uint8_t(attributesType);
+    file.insert(file.end(), extension.begin(), extension.end());
+    appendLe16(file, at & 0xFFFF);
+    appendLe16(file, at >> 16);
+    appendLe16(file, 0); // no developer directory
+    appendLe16(file, 0);
+    const char signature[] = "TRUEVISION-XFILE."; // with its NUL: 18 bytes
+    file.insert(file.end(), signature, signature + sizeof signature);
+    return file;
+}
+
 // 2 x 2, 24 bits, run-length, bottom row first: a run of two (B, G, R) =
 // (1, 2, 3), then two literal pixels.
 Bytes rle24(bool cutAfterFirstPacket) {
@@ -78,6 +96,53 @@ std::vector<DecodeCase> cases() {
                     1,
                     1,
                     {0xFF0000}});
+    // Opaque red, clear green, blue at half: red, white, (127, 127, 255).
+    const std::initializer_list<unsigned> bgraTrio = {0, 0, 255, 255, 0, 255, 0, 0, 255, 0, 0, 128};
+    list.push_back({"type 2, 32 bits without alpha bits, extension area: alpha",
+                    withExtension(with(tgaHeader(2, 3, 1, 32, 0x20), bgraTrio), 3),
+                    3,
+                    1,
+                    {0xFF0000, W, 0x7F7FFF}});
+    list.push_back({"type 10, 32 bits without alpha bits, extension area: premultiplied",
+                    withExtension(with(tgaHeader(10, 3, 1, 32, 0x20),
+                                       {0x02, 0, 0, 255, 255, 0, 0, 0, 0, 128, 0, 0, 128}),
+                                  4),
+                    3,
+                    1,
+                    {0xFF0000, W, 0x7F7FFF}});
+    list.push_back({"type 2, 32 bits without alpha bits, extension area: no alpha",
+                    withExtension(with(tgaHeader(2, 1, 1, 32, 0x20), {0, 0, 255, 0}), 0),
+                    1,
+                    1,
+                    {0xFF0000}});
+    // Grey and alpha: 100 opaque, 50 clear, 0 at half (128).
+    const std::initializer_list<unsigned> greyAlpha = {100, 255, 50, 0, 0, 128, 200, 255};
+    list.push_back({"type 3, grey and alpha, bottom-left origin",
+                    with(tgaHeader(3, 2, 2, 16, 0x08), greyAlpha),
+                    2,
+                    2,
+                    {0x7F7F7F, 0xC8C8C8, 0x646464, W}});
+    list.push_back({"type 3, grey and alpha, top-left origin",
+                    with(tgaHeader(3, 2, 2, 16, 0x28), greyAlpha),
+                    2,
+                    2,
+                    {0x646464, W, 0x7F7F7F, 0xC8C8C8}});
+    const std::initializer_list<unsigned> greyAlphaRuns = {0x81, 100, 255, 0x01, 50, 0, 0, 128};
+    list.push_back({"type 11, grey and alpha, bottom-left origin",
+                    with(tgaHeader(11, 2, 2, 16, 0x08), greyAlphaRuns),
+                    2,
+                    2,
+                    {W, 0x7F7F7F, 0x646464, 0x646464}});
+    list.push_back({"type 11, grey and alpha, top-left origin",
+                    with(tgaHeader(11, 2, 2, 16, 0x28), greyAlphaRuns),
+                    2,
+                    2,
+                    {0x646464, 0x646464, W, 0x7F7F7F}});
+    list.push_back({"type 3, grey and attribute byte without alpha bits: grey",
+                    with(tgaHeader(3, 2, 1, 16, 0x20), {100, 255, 50, 0}),
+                    2,
+                    1,
+                    {0x646464, 0x323232}});
     list.push_back(
         {"type 2, 16 bits",
          with(tgaHeader(2, 4, 1, 16, 0x20), {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x10, 0x42}),
@@ -92,6 +157,25 @@ std::vector<DecodeCase> cases() {
          3,
          1,
          {0x0000FF, 0xFF0000, 0x00FF00}});
+    // Entries (B, G, R, A): clear black, opaque red, blue at half.
+    const Bytes clearMap = with(tgaHeader(1, 3, 1, 8, 0x20, {0, 3, 32}),
+                                {0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 128, 0, 1, 2});
+    list.push_back({"type 1, 32-bit map entries with alpha, no alpha bits in the descriptor",
+                    clearMap,
+                    3,
+                    1,
+                    {W, 0xFF0000, 0x7F7FFF}});
+    list.push_back({"type 9, 32-bit map entries with alpha, bottom-left origin",
+                    with(tgaHeader(9, 2, 2, 8, 0x00, {0, 2, 32}),
+                         {0, 0, 0, 0, 0, 0, 255, 255, 0x81, 1, 0x81, 0}),
+                    2,
+                    2,
+                    {W, W, 0xFF0000, 0xFF0000}});
+    list.push_back({"type 1, 32-bit map entries whose alpha is all 0: opaque",
+                    with(tgaHeader(1, 2, 1, 8, 0x20, {0, 2, 32}), {0, 0, 0, 0, 0, 0, 255, 0, 0, 1}),
+                    2,
+                    1,
+                    {0x000000, 0xFF0000}});
     list.push_back({"type 1, colour map of 16-bit entries",
                     with(tgaHeader(1, 2, 1, 8, 0x20, {0, 2, 16}), {0x00, 0x7C, 0x1F, 0x00, 1, 0}),
                     2,

@@ -9,6 +9,13 @@ QString corpusDir() {
     return QDir(dir).exists(QStringLiteral("MANIFEST.tsv")) ? dir : QString();
 }
 
-QString fixtureDir() { return QStringLiteral(PIXAMUND_FIXTURE_DIR); }
+QString samplesDir() {
+    const QString dir = QDir::cleanPath(QStringLiteral(PIXAMUND_CORPUS_DIR "/../samples"));
+    return QDir(dir).exists() ? dir : QString();
+}
+
+QString fixtureDir() {
+    return QStringLiteral(PIXAMUND_FIXTURE_DIR);
+}
 
 } // namespace pix::test
