@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -373,7 +374,12 @@ TEST_P(IlbmSample, MatchesItsReferenceRendering) {
     const long live = LiveDibCount();
     {
         const DibOwner decoded(OpenDib(QFile::encodeName(iff).constData(), 0, nullptr));
-        const DibOwner reference(OpenDib(QFile::encodeName(png).constData(), 0, nullptr));
+        // The renderings' pixels as stored: one carries an Adobe RGB tag its
+        // maker added, which opening would convert, while the IFF has none.
+        std::FILE* const pngFile = std::fopen(QFile::encodeName(png).constData(), "rb");
+        ASSERT_NE(pngFile, nullptr);
+        const DibOwner reference(detail::DecodePng(pngFile));
+        std::fclose(pngFile);
         ASSERT_TRUE(reference.hasImage()) << "reference rendering unreadable";
         ASSERT_TRUE(decoded.hasImage());
         const std::vector<std::uint32_t> got = rgbPixelsOf(decoded.get());
