@@ -1,6 +1,7 @@
 #include "platform/pelmora/HeifDeclaredSizes.h"
 
 #include "platform/pelmora/BigEndianReader.h"
+#include "platform/pelmora/FileWindow.h"
 #include "platform/pelmora/HeifLayout.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 
@@ -31,7 +32,7 @@ struct Extent {
 // Reads an item's data front to back across its extents.
 class ItemData {
 public:
-    ItemData(std::FILE* file, const std::vector<Extent>& extents)
+    ItemData(FileWindow& file, const std::vector<Extent>& extents)
         : file_(file), extents_(extents) {}
 
     bool atEnd() const { return extent_ == extents_.size(); }
@@ -43,7 +44,7 @@ public:
             const Extent& extent = extents_[extent_];
             const std::size_t part =
                 std::size_t(std::min<std::uint64_t>(extent.length - offset_, count - got));
-            if (!readExactly(file_, extent.begin + offset_, out + got, part))
+            if (!file_.read(extent.begin + offset_, out + got, part))
                 return false;
             got += part;
             offset_ += part;
@@ -68,7 +69,7 @@ private:
         }
     }
 
-    std::FILE* file_;
+    FileWindow& file_;
     const std::vector<Extent>& extents_;
     std::size_t extent_ = 0;
     std::uint64_t offset_ = 0;
@@ -94,7 +95,7 @@ bool derivedOutputSize(std::span<const std::uint8_t> description, std::uint32_t 
 class ItemSizeCheck {
 public:
     ItemSizeCheck(std::FILE* file, std::uint64_t fileBytes, std::vector<PictureSize>& sizes)
-        : file_(file), fileBytes_(fileBytes), sizes_(sizes) {}
+        : file_(file, fileBytes), fileBytes_(fileBytes), sizes_(sizes) {}
 
     bool check(const HeifMeta& meta) {
         const auto derived = [](const HeifItem& item) {
@@ -195,7 +196,7 @@ private:
         return true;
     }
 
-    std::FILE* file_;
+    FileWindow file_;
     std::uint64_t fileBytes_;
     std::vector<PictureSize>& sizes_;
     std::uint64_t nalUnits_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/pelmora/HeifLayout.h"
 
 #include "platform/pelmora/BigEndianReader.h"
+#include "platform/pelmora/FileWindow.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ bool isFieldSize(std::uint64_t bytes) {
 class HeifWalker {
 public:
     HeifWalker(std::FILE* file, std::uint64_t fileBytes, HeifLayout& layout)
-        : file_(file), fileBytes_(fileBytes), layout_(layout) {}
+        : window_(file, fileBytes), fileBytes_(fileBytes), layout_(layout) {}
 
     bool run() { return walk(0, fileBytes_, 0, nullptr); }
 
@@ -154,7 +155,7 @@ private:
 
     bool read(std::uint64_t at, void* data, std::size_t count) {
         layout_.bytesRead += count;
-        return layout_.bytesRead <= kMaxHeifBytesRead && readExactly(file_, at, data, count);
+        return layout_.bytesRead <= kMaxHeifBytesRead && window_.read(at, data, count);
     }
 
     bool countEntry() { return ++layout_.entriesVisited <= kMaxHeifEntries; }
@@ -165,15 +166,22 @@ private:
     // The header at `at`: 32-bit size and type, a 64-bit size after them when
     // the first is 1, size 0 for a box up to the container's end.
     bool readHeader(std::uint64_t at, std::uint64_t end, Box& box) {
-        BoxHeader header;
-        if (end - at < 8 || !readBoxHeader(file_, at, header) || end - at < header.headerBytes)
+        std::array<std::uint8_t, 16> head{};
+        if (end - at < 8 || !read(at, head.data(), 8))
             return false;
-        layout_.bytesRead += header.headerBytes;
-        const std::uint64_t size = header.toEnd() ? end - at : header.length;
-        if (size < header.headerBytes || size > end - at)
+        std::uint64_t headerBytes = 8, size = readBe32(head.data());
+        if (size == 1) { // the size follows as 64 bits
+            if (end - at < 16 || !read(at + 8, head.data() + 8, 8))
+                return false;
+            headerBytes = 16;
+            size = std::uint64_t{readBe32(head.data() + 8)} << 32 | readBe32(head.data() + 12);
+        } else if (size == 0) {
+            size = end - at;
+        }
+        if (size < headerBytes || size > end - at)
             return false;
-        box.type = header.type;
-        box.payload = at + header.headerBytes;
+        box.type = readBe32(head.data() + 4);
+        box.payload = at + headerBytes;
         box.end = at + size;
         return true;
     }
@@ -312,7 +320,7 @@ private:
         return true;
     }
 
-    std::FILE* file_;
+    FileWindow window_;
     std::uint64_t fileBytes_;
     HeifLayout& layout_;
 };

@@ -5,10 +5,11 @@
 // name one item of 65,535 extents, walked with its work counted and refused
 // by OpenDib cheaply.
 #include "platform/pelmora/HeifLayout.h"
-#include "platform/pelmora/LegacyCodecSupport.h"
 
 #include "platform/pelmora/HeifDeclaredSizes.h"
+#include "platform/pelmora/LegacyCodecSupport.h"
 #include "tests/codecs/BoxBytes.h"
+#include "tests/codecs/ContainerFiles.h"
 #include "tests/codecs/FormatTestSupport.h"
 
 #include <QByteArray>
@@ -26,37 +27,7 @@ using detail::HeifLayout;
 using detail::HeifMeta;
 using detail::PictureSize;
 
-const QByteArray kFtyp = box("ftyp", QByteArray("heic") + bigEndian(0, 4) + "mif1heic");
-// A grid's description: version 0, flags, one row and column, 1024 x 768.
-const QByteArray kGrid1024x768 = QByteArray::fromHex("0000000004000300");
-
-QByteArray itemInfoEntry(quint32 id, const char* type) {
-    return fullBox("infe", 2,
-                   bigEndian(id, 2) + bigEndian(0, 2) + QByteArray(type, 4) + QByteArray(1, '\0'));
-}
-
-// Version 1 item information box (32-bit count) of the entries.
-QByteArray itemInfo(const QByteArray& entries, quint32 count) {
-    return fullBox("iinf", 1, bigEndian(count, 4) + entries);
-}
-
-struct Location {
-    quint32 id;
-    int method; // 0 in the file, 1 in 'idat'
-    std::vector<std::pair<quint32, quint32>> extents;
-};
-
-// Version 1 item locations, 32-bit offsets and lengths, no base.
-QByteArray itemLocations(const std::vector<Location>& items) {
-    QByteArray entries;
-    for (const Location& item : items) {
-        entries += bigEndian(item.id, 2) + bigEndian(quint64(item.method), 2) + bigEndian(0, 2) +
-                   bigEndian(quint64(item.extents.size()), 2);
-        for (const auto& [offset, length] : item.extents)
-            entries += bigEndian(offset, 4) + bigEndian(length, 4);
-    }
-    return fullBox("iloc", 1, bigEndian(0x4400, 2) + bigEndian(quint64(items.size()), 2) + entries);
-}
+const QByteArray kFtyp = heifFileType();
 
 bool readLayout(const QByteArray& bytes, HeifLayout& layout, std::vector<PictureSize>* sizes) {
     const QTemporaryDir dir;
@@ -72,24 +43,8 @@ bool readLayout(const QByteArray& bytes, HeifLayout& layout, std::vector<Picture
                     detail::HeifDeclaredSizes(file.get(), std::uint64_t(bytes.size()), *sizes));
 }
 
-// The hostile file: `entries` grid entries of item 1, whose data is
-// `extents` one-byte extents cycling through a grid description in 'idat'.
-QByteArray repeatedGridEntries(int entries, int extents) {
-    QByteArray infe;
-    const QByteArray entry = itemInfoEntry(1, "grid");
-    infe.reserve(entry.size() * entries);
-    for (int i = 0; i < entries; ++i)
-        infe += entry;
-    Location grid{1, 1, {}};
-    for (int e = 0; e < extents; ++e)
-        grid.extents.push_back({quint32(e % kGrid1024x768.size()), 1});
-    return kFtyp + fullBox("meta", 0,
-                           itemInfo(infe, quint32(entries)) + itemLocations({grid}) +
-                               box("idat", kGrid1024x768));
-}
-
 TEST(HeifLayout, EachItemOnceWithItsExtentsReadOnce) {
-    const QByteArray file = repeatedGridEntries(99000, 65535);
+    const QByteArray file = heifRepeatedGridEntries(99000, 65535);
     ASSERT_GT(file.size(), 2500000);
     HeifLayout layout;
     std::vector<PictureSize> sizes;
@@ -121,10 +76,11 @@ TEST(HeifLayout, PropertiesPrimaryItemAndLocations) {
     const QByteArray meta = fullBox(
         "meta", 0,
         fullBox("pitm", 0, bigEndian(2, 2)) +
-            itemInfo(itemInfoEntry(2, "hvc1") + itemInfoEntry(5, "Exif") + itemInfoEntry(2, "hvc1"),
-                     3) +
+            heifItemInfo(heifItemInfoEntry(2, "hvc1") + heifItemInfoEntry(5, "Exif") +
+                             heifItemInfoEntry(2, "hvc1"),
+                         3) +
             // Item 5 located twice: the first location counts.
-            itemLocations({{5, 0, {{0, 4}, {8, 4}}}, {2, 0, {{0, 0}}}, {5, 0, {{16, 1}}}}) +
+            heifItemLocations({{5, 0, {{0, 4}, {8, 4}}}, {2, 0, {{0, 0}}}, {5, 0, {{16, 1}}}}) +
             properties);
     const QByteArray file = kFtyp + meta;
     HeifLayout layout;
@@ -182,7 +138,7 @@ class HeifLayoutFile : public FormatFileTest {};
 
 TEST_F(HeifLayoutFile, RepeatedGridEntriesAreRefusedCheaply) {
     expectRefusedCheaply("99,000 grid entries naming one item of 65,535 extents",
-                         repeatedGridEntries(99000, 65535));
+                         heifRepeatedGridEntries(99000, 65535));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/pelmora/Pelmora2.h"
 #include "tests/codecs/BoxBytes.h"
 #include "tests/codecs/CodecTestSupport.h"
+#include "tests/codecs/ContainerFiles.h"
 #include "tests/codecs/FormatTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -28,75 +29,12 @@ namespace {
 
 using detail::Jp2Layout;
 
-// A codestream's main header as far as OpenJPEG needs it, one empty
-// tile-part and the end marker: SIZ of width x height in tiles of tileSide,
-// `components` 8-bit unsigned components; COD with no wavelet levels; QCD
-// without quantisation.
-QByteArray codestream(quint32 width, quint32 height, quint32 tileSide, int components) {
-    QByteArray siz = bigEndian(0, 2) + bigEndian(width, 4) + bigEndian(height, 4) +
-                     bigEndian(0, 8) + bigEndian(tileSide, 4) + bigEndian(tileSide, 4) +
-                     bigEndian(0, 8) + bigEndian(quint64(components), 2);
-    for (int c = 0; c < components; ++c)
-        siz += QByteArray::fromHex("070101");
-    const QByteArray cod = QByteArray::fromHex("00"
-                                               "000001"
-                                               "00"
-                                               "00"
-                                               "04"
-                                               "04"
-                                               "00"
-                                               "01");
-    const QByteArray qcd = QByteArray::fromHex("40"
-                                               "40");
-    auto segment = [](const char* marker, const QByteArray& body) {
-        return QByteArray::fromHex(marker) + bigEndian(quint64(body.size() + 2), 2) + body;
-    };
-    return QByteArray::fromHex("ff4f") + segment("ff51", siz) + segment("ff52", cod) +
-           segment("ff5c", qcd) + segment("ff90", QByteArray::fromHex("0000000000000001")) +
-           QByteArray::fromHex("ff93ffd9");
-}
-
-const QByteArray kSignature = box("jP  ", QByteArray::fromHex("0d0a870a"));
-const QByteArray kFileType = box("ftyp", QByteArray("jp2 ") + bigEndian(0, 4) + "jp2 ");
-
-// Image header for height x width and `components` 8-bit components.
-QByteArray imageHeader(quint32 width, quint32 height, int components) {
-    return box("ihdr", bigEndian(height, 4) + bigEndian(width, 4) +
-                           bigEndian(quint64(components), 2) + QByteArray::fromHex("07070000"));
-}
-
-// Colour specification by enumerated space (16 sRGB, 17 grey).
-QByteArray enumeratedColour(int space) {
-    return box("colr", QByteArray::fromHex("010000") + bigEndian(quint64(space), 4));
-}
-
 // A resolution box's fields: vertical, then horizontal numerator and
 // denominator, then both exponents.
 QByteArray resolution(const char* type, quint16 vn, quint16 vd, quint16 hn, quint16 hd, int ve,
                       int he) {
     return box(type, bigEndian(vn, 2) + bigEndian(vd, 2) + bigEndian(hn, 2) + bigEndian(hd, 2) +
                          char(ve) + char(he));
-}
-
-// A .jp2 file: signature, file type, the header box's children, `between`
-// (boxes before the codestream), the codestream box.
-QByteArray jp2File(const QByteArray& headerChildren, const QByteArray& between,
-                   const QByteArray& stream) {
-    return kSignature + kFileType + box("jp2h", headerChildren) + between + box("jp2c", stream);
-}
-
-QByteArray emptyBoxes(int count) {
-    QByteArray boxes;
-    for (int i = 0; i < count; ++i)
-        boxes += box("free", {});
-    return boxes;
-}
-
-// The hostile file: 70 empty boxes, then a codestream of 255 x 255 one-pixel
-// tiles and 48 components; some 870 bytes.
-QByteArray manyTilesAfterEmptyBoxes() {
-    return jp2File(imageHeader(255, 255, 48) + enumeratedColour(17), emptyBoxes(70),
-                   codestream(255, 255, 1, 48));
 }
 
 bool readLayout(const QByteArray& bytes, Jp2Layout& layout) {
@@ -128,8 +66,8 @@ struct LayoutCase {
 };
 
 TEST(Jp2Layout, FindsWhatEveryCheckAndTheDecoderUse) {
-    const QByteArray stream = codestream(16, 8, 16, 3);
-    const QByteArray header = imageHeader(16, 8, 3);
+    const QByteArray stream = jpeg2000Codestream(16, 8, 16, 3);
+    const QByteArray header = jp2ImageHeader(16, 8, 3);
     const QByteArray profile("ICC-Profilbytes", 15);
     const QByteArray iccColour = box("colr", QByteArray::fromHex("020000") + profile);
     // 600 dpi as this program writes it; 300 / 150 dpi as 11811 / 5906 per metre.
@@ -140,9 +78,9 @@ TEST(Jp2Layout, FindsWhatEveryCheckAndTheDecoderUse) {
                                             resolution("resc", 59055, 10, 11811, 1, 0, 0));
     const std::vector<LayoutCase> cases = {
         {"bare codestream", stream, {.bare = true}},
-        {"plain .jp2", jp2File(header + enumeratedColour(16), {}, stream), {.colourMethod = 1}},
+        {"plain .jp2", jp2File(header + jp2EnumeratedColour(16), {}, stream), {.colourMethod = 1}},
         {"resolution as written here",
-         jp2File(header + enumeratedColour(16) + written, {}, stream),
+         jp2File(header + jp2EnumeratedColour(16) + written, {}, stream),
          {.horizontalPerMetre = 23622, .verticalPerMetre = 23622, .colourMethod = 1}},
         {"display resolution alone",
          jp2File(header + displayOnly, {}, stream),
@@ -151,7 +89,7 @@ TEST(Jp2Layout, FindsWhatEveryCheckAndTheDecoderUse) {
          jp2File(header + both, {}, stream),
          {.horizontalPerMetre = 11811, .verticalPerMetre = 5906}},
         {"ICC profile",
-         jp2File(header + iccColour + enumeratedColour(16), {}, stream),
+         jp2File(header + iccColour + jp2EnumeratedColour(16), {}, stream),
          {.colourMethod = 2, .profile = profile}},
         {"channel definition",
          jp2File(header + box("cdef", bigEndian(0, 2)), {}, stream),
@@ -159,12 +97,12 @@ TEST(Jp2Layout, FindsWhatEveryCheckAndTheDecoderUse) {
         {"palette and mapping",
          jp2File(header + box("pclr", bigEndian(0, 3)) + box("cmap", bigEndian(0, 4)), {}, stream),
          {.channelBoxes = true}},
-        {"codestream after 70 empty boxes", jp2File(header, emptyBoxes(70), stream), {}},
+        {"codestream after 70 empty boxes", jp2File(header, jp2EmptyBoxes(70), stream), {}},
         {"channel boxes and resolution after 500 empty boxes in the header",
-         jp2File(header + emptyBoxes(500) + box("cdef", bigEndian(0, 2)) + written, {}, stream),
+         jp2File(header + jp2EmptyBoxes(500) + box("cdef", bigEndian(0, 2)) + written, {}, stream),
          {.channelBoxes = true, .horizontalPerMetre = 23622, .verticalPerMetre = 23622}},
         {"codestream box of length 0, up to the file's end",
-         (kSignature + kFileType + box("jp2h", header) + bigEndian(0, 4) + "jp2c" + stream),
+         (jp2Preamble() + box("jp2h", header) + bigEndian(0, 4) + "jp2c" + stream),
          {}},
     };
     for (const LayoutCase& c : cases) {
@@ -188,19 +126,19 @@ TEST(Jp2Layout, FindsWhatEveryCheckAndTheDecoderUse) {
 }
 
 TEST(Jp2Layout, BrokenOrEndlessBoxStructuresAreRefused) {
-    const QByteArray stream = codestream(16, 8, 16, 3);
-    const QByteArray header = imageHeader(16, 8, 3);
+    const QByteArray stream = jpeg2000Codestream(16, 8, 16, 3);
+    const QByteArray header = jp2ImageHeader(16, 8, 3);
     QByteArray pastEnd = jp2File(header, box("xml ", "<a/>"), stream);
     pastEnd.replace(pastEnd.indexOf("xml ") - 4, 4, bigEndian(quint64(pastEnd.size()), 4));
     QByteArray childPastHeader = jp2File(header, {}, stream);
     childPastHeader.replace(childPastHeader.indexOf("ihdr") - 4, 4, bigEndian(40, 4));
     const std::vector<std::pair<const char*, QByteArray>> cases = {
-        {"no codestream box", kSignature + kFileType + box("jp2h", header)},
+        {"no codestream box", jp2Preamble() + box("jp2h", header)},
         {"a box before the codestream past the file's end", pastEnd},
         {"a box of 4 bytes", jp2File(header, bigEndian(4, 4) + "free", stream)},
         {"a header child past the header box", childPastHeader},
         {"more box headers than the walk reads",
-         jp2File(header, emptyBoxes(int(detail::kMaxJp2Boxes)), stream)},
+         jp2File(header, jp2EmptyBoxes(int(detail::kMaxJp2Boxes)), stream)},
         {"three bytes", QByteArray("\xFF\x4F\xFF", 3)},
     };
     for (const auto& [what, file] : cases) {
@@ -217,14 +155,14 @@ class Jp2Files : public FormatFileTest {};
 // (4.4 GB and seconds for this file); the codestream is found behind the
 // empty boxes and its tiles checked against the file's size.
 TEST_F(Jp2Files, ManyTilesBehindEmptyBoxesAreRefusedCheaply) {
-    const QByteArray file = manyTilesAfterEmptyBoxes();
+    const QByteArray file = jp2ManyTilesAfterEmptyBoxes();
     ASSERT_LT(file.size(), 900);
     Jp2Layout layout;
     ASSERT_TRUE(readLayout(file, layout));
     EXPECT_EQ(layout.boxesVisited, 76u); // signature, type, header and its two, 70, codestream
     EXPECT_EQ(file.mid(qsizetype(layout.codestreamOffset), 4), QByteArray("\xFF\x4F\xFF\x51", 4));
     expectRefusedCheaply("65,025 tiles of 48 components after 70 empty boxes", file);
-    expectRefusedCheaply("the same codestream bare", codestream(255, 255, 1, 48));
+    expectRefusedCheaply("the same codestream bare", jpeg2000Codestream(255, 255, 1, 48));
 }
 
 // A bare codestream of 97 tiles of which only the first is in the file
