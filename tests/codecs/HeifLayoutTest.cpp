@@ -8,6 +8,7 @@
 
 #include "platform/pelmora/HeifDeclaredSizes.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
+#include "tests/codecs/AllocationProbe.h"
 #include "tests/codecs/BoxBytes.h"
 #include "tests/codecs/ContainerFiles.h"
 #include "tests/codecs/FormatTestSupport.h"
@@ -136,9 +137,15 @@ TEST(HeifLayout, WorkBeyondTheLimitsIsRefused) {
 
 class HeifLayoutFile : public FormatFileTest {};
 
+// Each entry once copied the item's 65,535 extents (1 MB): 99,000 copies,
+// 14 s, though the resident set hardly grew.
 TEST_F(HeifLayoutFile, RepeatedGridEntriesAreRefusedCheaply) {
-    expectRefusedCheaply("99,000 grid entries naming one item of 65,535 extents",
-                         heifRepeatedGridEntries(99000, 65535));
+    const QByteArray file = heifRepeatedGridEntries(99000, 65535);
+    expectRefusedCheaply("99,000 grid entries naming one item of 65,535 extents", file);
+    if (AllocationProbe::watchesRequests()) { // not under the sanitizers
+        const OpenOutcome outcome = openBytes(file, QStringLiteral("gitter.heic"));
+        EXPECT_LT(outcome.totalRequested, kLargeAllocation);
+    }
 }
 
 } // namespace
