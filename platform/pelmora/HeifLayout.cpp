@@ -70,7 +70,7 @@ private:
             // libheif stops at the first top-level box it cannot read and
             // sees nothing behind it; inside a box such a child is an error.
             if (!readHeader(at, end, box))
-                return depth == 0;
+                return depth == 0 && withinLimits();
             if (properties && meta != nullptr)
                 ++meta->nextProperty;
             if (!visit(box, depth, meta))
