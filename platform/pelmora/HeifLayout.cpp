@@ -148,6 +148,12 @@ private:
                 readAssociations(payload, meta->meta);
             return withinLimits();
         }
+        case fourCc("iref"): {
+            std::vector<std::uint8_t> payload;
+            if (readPayload(box, kMaxAssociationBytes, payload))
+                readReferences(payload, meta->meta);
+            return withinLimits();
+        }
         default:
             return true;
         }
@@ -316,6 +322,40 @@ private:
                                              std::uint32_t(value & (essentialBit - 1)),
                                              (value & essentialBit) != 0});
             }
+        }
+        return true;
+    }
+
+    // Item references: version and flags, then boxes of a reference type,
+    // each of an item ID, a 16-bit count and that many item IDs (16 bits in
+    // version 0, else 32).
+    bool readReferences(std::span<const std::uint8_t> iref, HeifMeta& meta) {
+        BigEndianReader in(iref);
+        std::uint64_t version = 0;
+        if (!in.read(1, version) || !in.skip(3))
+            return false;
+        const std::uint64_t idBytes = version == 0 ? 2 : 4;
+        while (in.left() >= 8) {
+            std::uint64_t size = 0, type = 0, from = 0, count = 0;
+            if (!countEntry() || !in.read(4, size) || !in.read(4, type) || size < 8 ||
+                size - 8 > in.left())
+                return false;
+            BigEndianReader entry(iref.subspan(iref.size() - in.left(), std::size_t(size - 8)));
+            in.skip(size - 8);
+            if (!entry.read(idBytes, from) || !entry.read(2, count))
+                return false;
+            HeifReference reference{std::uint32_t(type), std::uint32_t(from),
+                                    meta.referencedItems.size(), 0};
+            for (std::uint64_t i = 0; i < count; ++i) {
+                std::uint64_t to = 0;
+                if (!countEntry() || !entry.read(idBytes, to)) {
+                    meta.referencedItems.resize(reference.first);
+                    return false;
+                }
+                meta.referencedItems.push_back(std::uint32_t(to));
+            }
+            reference.count = meta.referencedItems.size() - reference.first;
+            meta.references.push_back(reference);
         }
         return true;
     }

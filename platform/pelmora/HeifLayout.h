@@ -66,6 +66,16 @@ struct HeifAssociation {
     bool essential = false;
 };
 
+// An item reference ('iref'): of `type` ('dimg' for a grid's or overlay's
+// tiles, 'thmb', 'auxl', ...) from one item to count items, which are
+// HeifMeta::referencedItems from first on.
+struct HeifReference {
+    std::uint32_t type = 0;
+    std::uint32_t from = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
 struct HeifMeta {
     std::vector<HeifItem> items;             // each ID and type once, in entry order
     std::vector<HeifItemLocation> locations; // each ID once (the first given), by ID
@@ -76,6 +86,8 @@ struct HeifMeta {
     std::vector<HeifColourProperty> colours;
     std::vector<HeifImageSize> imageSizes;
     std::vector<HeifAssociation> associations;
+    std::vector<HeifReference> references;
+    std::vector<std::uint32_t> referencedItems;
 
     // The location of item `id`; nullptr when 'iloc' gives none.
     const HeifItemLocation* locationOf(std::uint32_t id) const;
@@ -92,7 +104,8 @@ struct HeifLayout {
 };
 
 // Limits of the walk: boxes, entries (item information entries, item
-// locations and their extents, property associations) and bytes read.
+// locations and their extents, property associations, item references) and
+// bytes read.
 constexpr std::uint64_t kMaxHeifBoxes = 100000;
 constexpr std::uint64_t kMaxHeifEntries = 4000000;
 constexpr std::uint64_t kMaxHeifBytesRead = std::uint64_t{64} << 20;

@@ -1,7 +1,7 @@
 // The one walk over a HEIF file's boxes: items once each however many
 // entries repeat them, their extents read once, the primary item, colour
 // (with the place of an ICC profile), spatial extent and associations of
-// the item properties; and a 2.6 MB file of 99,000 grid entries that all
+// the item properties, the item references; and a 2.6 MB file of 99,000 grid entries that all
 // name one item of 65,535 extents, walked with its work counted and refused
 // by OpenDib cheaply.
 #include "platform/pelmora/HeifLayout.h"
@@ -82,7 +82,11 @@ TEST(HeifLayout, PropertiesPrimaryItemAndLocations) {
                          3) +
             // Item 5 located twice: the first location counts.
             heifItemLocations({{5, 0, {{0, 4}, {8, 4}}}, {2, 0, {{0, 0}}}, {5, 0, {{16, 1}}}}) +
-            properties);
+            properties +
+            // Item 7 derived from items 2 and 5.
+            fullBox("iref", 0,
+                    box("dimg",
+                        bigEndian(7, 2) + bigEndian(2, 2) + bigEndian(2, 2) + bigEndian(5, 2))));
     const QByteArray file = kFtyp + meta;
     HeifLayout layout;
     ASSERT_TRUE(readLayout(file, layout, nullptr));
@@ -106,6 +110,12 @@ TEST(HeifLayout, PropertiesPrimaryItemAndLocations) {
     EXPECT_EQ(m.colours[1].index, 3u);
     EXPECT_EQ(file.mid(qsizetype(m.colours[1].iccOffset), qsizetype(m.colours[1].iccLength)),
               profile);
+    ASSERT_EQ(m.references.size(), 1u);
+    EXPECT_EQ(m.references[0].type, detail::fourCc("dimg"));
+    EXPECT_EQ(m.references[0].from, 7u);
+    ASSERT_EQ(m.references[0].count, 2u);
+    EXPECT_EQ(m.referencedItems[m.references[0].first], 2u);
+    EXPECT_EQ(m.referencedItems[m.references[0].first + 1], 5u);
     ASSERT_EQ(m.associations.size(), 3u);
     EXPECT_EQ(m.associations[0].item, 2u);
     EXPECT_EQ(m.associations[0].property, 1u);
