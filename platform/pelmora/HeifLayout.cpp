@@ -53,7 +53,7 @@ private:
         HeifMeta meta;
         std::unordered_set<std::uint64_t> items; // ID << 32 | type, seen
         std::unordered_set<std::uint32_t> located;
-        std::uint32_t nextProperty = 0; // index of the next 'ipco' child, 1-based
+        std::uint32_t nextProperty = 0; // 1-based index of the 'ipco' child visited
     };
 
     // The boxes in [begin, end) at depth; `meta` collects the items of the
