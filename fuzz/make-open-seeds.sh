@@ -2,7 +2,8 @@
 # Seeds for fuzz_open in every readable format, small enough for the fuzzer to
 # mutate well: BMP, JPEG, PNG, GIF, TIFF (several codecs and layouts), JPEG 2000
 # (.jp2 and a bare codestream), WebP (lossy, lossless, alpha), HEIC and AVIF,
-# plus the PCX, TGA and IFF seeds of make-legacy-seeds.py.
+# files with an embedded ICC profile, plus the PCX, TGA and IFF seeds of
+# make-legacy-seeds.py.
 #   sh fuzz/make-open-seeds.sh build-fuzz/seeds
 # Needs graphicsmagick, libopenjp2-tools, webp and libheif-examples.
 set -eu
@@ -37,6 +38,13 @@ gm convert "$work/rgb.ppm" -define tiff:tile-geometry=16x16 "$o/tiled.tif"
 gm convert "$work/rgb.ppm" -interlace Plane "$o/planar.tif"
 gm convert "$work/rgb.ppm" -colorspace CMYK "$o/cmyk.tif"
 gm convert "$work/rgb.ppm" -depth 16 "$o/rgb16.tif"
+# an embedded ICC profile (Adobe RGB compatible, from libgs-common) for the colour conversion
+icc=/usr/share/color/icc/ghostscript/a98.icc
+if [ -f "$icc" ]; then
+    for f in jpg png tif; do
+        gm convert "$work/rgb.ppm" -profile "$icc" "$o/a98.$f"
+    done
+fi
 opj_compress -i "$work/rgb.ppm" -o "$o/rgb.jp2" -n 3 >/dev/null
 opj_compress -i "$work/rgb.ppm" -o "$o/rgb.j2k" -n 3 -r 10 >/dev/null
 opj_compress -i "$work/grey.pgm" -o "$o/grey.jp2" -n 3 >/dev/null

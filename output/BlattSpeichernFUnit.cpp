@@ -137,8 +137,10 @@ TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
     PaintBox1->visiblePart = [this] {
         return QRect(-PaintBox1->pos(), ScrollBox1->viewport()->size()) & PaintBox1->rect();
     };
-    PaintBox1->rebuild = [this] {
-        RenderVisiblePart(PaintBoxDpi());
+    PaintBox1->paint = [this] {
+        QPoint origin;
+        const QImage picture = SizeAndRenderVisiblePart(origin);
+        PaintBox1->setRaster(picture, origin);
     };
     BlattSpeichernForm = this;
 }
@@ -149,7 +151,7 @@ TBlattSpeichernForm::~TBlattSpeichernForm() {
     // no longer one.
     for (TRxSpinEdit* edit : {BreitEd, HochEd, RandEd, AbstandEd})
         disconnect(edit, nullptr, this, nullptr);
-    PaintBox1->rebuild = nullptr;
+    PaintBox1->paint = nullptr;
     if (BlattSpeichernForm == this)
         BlattSpeichernForm = nullptr;
 }
@@ -178,28 +180,30 @@ void TBlattSpeichernForm::HochEdChange() {
 }
 
 void TBlattSpeichernForm::PaintBox1Paint() {
+    QPoint origin;
+    const QImage picture = SizeAndRenderVisiblePart(origin);
+    PaintBox1->showRaster(picture, origin);
+}
+
+QImage TBlattSpeichernForm::SizeAndRenderVisiblePart(QPoint& origin) {
     const int dpi = PaintBoxDpi();
     const EditorPicture photo = Photo();
-    const SheetPixels layout = SheetPixelsAt(SheetValues(), photo.BreitEd, photo.HochEd, dpi);
-    // Resizing repaints, so only on a difference; a sheet typed beyond what a
-    // widget can be shows its top-left part.
+    const SheetMm sheet = SheetValues();
+    const SheetPixels layout = SheetPixelsAt(sheet, photo.BreitEd, photo.HochEd, dpi);
+    // A sheet typed beyond what a widget can be shows its top-left part.
     const auto side = [](std::int64_t pixels) {
         return static_cast<int>(std::clamp<std::int64_t>(pixels, 0, MaxPreviewSide));
     };
     if (const QSize size(side(layout.W), side(layout.H)); PaintBox1->size() != size)
         PaintBox1->resize(size);
-    RenderVisiblePart(dpi);
-    PaintBox1->repaint();
-}
-
-void TBlattSpeichernForm::RenderVisiblePart(int dpi) {
     const QRect part = PaintBox1->visiblePart();
     const PixelBox box{part.left(), part.top(), part.left() + part.width(),
                        part.top() + part.height()};
-    const UniqueBitmap raster = RenderSheetPreview(Photo(), SheetValues(), dpi, box);
+    const UniqueBitmap raster = RenderSheetPreview(photo, sheet, dpi, box);
+    origin = part.topLeft();
     // The raster is implicitly shared: the box keeps the pixels after the
     // bitmap is freed, and nothing draws into it any more.
-    PaintBox1->setRaster(raster ? BitmapImage(raster.get()) : QImage(), part.topLeft());
+    return raster ? BitmapImage(raster.get()) : QImage();
 }
 
 UniqueBitmap TBlattSpeichernForm::GetPassBitBlatt(int Dpi) {

@@ -92,8 +92,9 @@ public:
     static constexpr int MaxPreviewSide = 32767;
 
 private:
-    // Renders the part of the sheet the scroll box shows into PaintBox1's raster.
-    void RenderVisiblePart(int dpi);
+    // Sizes PaintBox1 to the sheet (only on a difference: resizing repaints)
+    // and renders the part the scroll box shows; returns that part's picture.
+    QImage SizeAndRenderVisiblePart(QPoint& origin);
     int PaintBoxDpi();
 
     WindowHandle handle_{this};

@@ -8,6 +8,12 @@
 
 namespace pix {
 
+bool LiesOnPaper(const PrintPage& page, std::int64_t x, std::int64_t y, std::int64_t width,
+                 std::int64_t height) {
+    return width > 0 && height > 0 && x + width > page.Paper.left() &&
+           y + height > page.Paper.top() && x <= page.Paper.right() && y <= page.Paper.bottom();
+}
+
 std::string PhotoOnPage::Render(const EditorPicture& photo, int dpi) {
     try {
         bitmap_ = GetPassBit(photo, dpi);
@@ -25,10 +31,7 @@ void PhotoOnPage::DrawAt(QPainter& painter, const PrintPage& page, std::int64_t 
                          std::int64_t y) const {
     if (image_.isNull())
         return;
-    const std::int64_t right = x + image_.width();
-    const std::int64_t bottom = y + image_.height();
-    if (right <= page.Paper.left() || bottom <= page.Paper.top() || x > page.Paper.right() ||
-        y > page.Paper.bottom())
+    if (!LiesOnPaper(page, x, y, image_.width(), image_.height()))
         return;
     // Here x and y lie within one photo's size of the paper: they fit an int.
     painter.drawImage(QPoint(int(x), int(y)), image_);

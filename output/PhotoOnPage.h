@@ -15,6 +15,11 @@ namespace pix {
 
 struct EditorPicture;
 
+// Whether a photo of width x height device pixels with its top-left corner at
+// (x, y) covers any of the paper.
+bool LiesOnPaper(const PrintPage& page, std::int64_t x, std::int64_t y, std::int64_t width,
+                 std::int64_t height);
+
 class PhotoOnPage final {
 public:
     // GetPassBit at dpi. Returns a German reason when the photo cannot be made.

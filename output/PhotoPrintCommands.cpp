@@ -4,9 +4,8 @@
 #include "output/CurrentPrinter.h"
 #include "output/DruckFUnit.h"
 #include "output/PhotoPrinting.h"
+#include "output/PrinterSetupDialog.h"
 #include "platform/rx/TRxSpinEdit.h"
-
-#include <QPrintDialog>
 
 namespace pix {
 
@@ -25,7 +24,7 @@ PrintCommands MakePrintCommands(TDruckForm& druckForm) {
                        form.Handle());
     };
     commands.SetUpPrinter = [](TMainForm& form) {
-        QPrintDialog dialog(&CurrentPrinter(), &form);
+        PrinterSetupDialog dialog(CurrentPrinter(), &form);
         dialog.exec();
     };
     return commands;

@@ -1,7 +1,7 @@
 // The main window's printing commands: "Drucken einzeln" asks for the margins
 // in the print-margin dialog and, on OK only, prints the single photo on the
-// current printer; "Drucker einrichten..." runs the printer dialog on the
-// current printer (its result is not used).
+// current printer; "Drucker einrichten..." offers the choice of printer and
+// paper for the current printer (its result is not used).
 #pragma once
 
 #include "editor/PrintCommand.h"

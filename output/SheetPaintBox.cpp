@@ -10,11 +10,19 @@ SheetPaintBox::SheetPaintBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void SheetPaintBox::showRaster(const QImage& raster, QPoint origin) {
+    setRaster(raster, origin);
+    fresh_ = true;
+    repaint();
+    fresh_ = false;
+}
+
 void SheetPaintBox::paintEvent(QPaintEvent* event) {
-    // Qt asks for the whole box on repaint(); only what the scroll box shows counts.
+    if (!fresh_ && paint)
+        paint();
+    // Qt asks for the whole box on repaint(); only what the scroll box shows
+    // counts. The handler may have resized the box: Qt paints the new part next.
     const QRect wanted = event->rect() & rect() & (visiblePart ? visiblePart() : rect());
-    if (!QRect(origin_, raster_.size()).contains(wanted) && rebuild)
-        rebuild();
     QPainter painter(this);
     const QRect held(origin_, raster_.size());
     // What no raster covers (a sheet of no size) is workspace.

@@ -1,8 +1,9 @@
 // PaintBox1 of the sheet dialog: as large as the sheet, but it holds pixels
-// only for the part the scroll box shows. The dialog renders that part off
-// screen and hands it over with its place (setRaster) before a synchronous
-// repaint(). When a paint event of Qt's own (scrolling, expose) needs pixels
-// outside the held part, it asks for a new one first.
+// only for the part the scroll box shows. Every paint event of Qt's own
+// (showing, scrolling, expose) asks the dialog's paint handler for a fresh
+// picture first (paint), so what shows is always the editor's photo of the
+// moment; a change handler that has just rendered shows its picture with
+// showRaster, which repaints at once without a second rendering.
 #pragma once
 
 #include <QImage>
@@ -16,18 +17,21 @@ class SheetPaintBox final : public QWidget {
 public:
     explicit SheetPaintBox(QWidget* parent = nullptr);
 
+    // The picture of the part at origin (from the paint handler).
     void setRaster(const QImage& raster, QPoint origin) {
         raster_ = raster;
         origin_ = origin;
     }
+    // The same, painted at once (synchronous repaint) as it is.
+    void showRaster(const QImage& raster, QPoint origin);
     const QImage& raster() const { return raster_; }
     QPoint rasterOrigin() const { return origin_; }
 
     // The part of the box the scroll box shows (box coordinates).
     std::function<QRect()> visiblePart;
-    // Called when the held part does not cover what is to be painted; it is
-    // to call setRaster for the visible part.
-    std::function<void()> rebuild;
+    // The paint handler: sizes the box to the sheet and calls setRaster for
+    // the visible part.
+    std::function<void()> paint;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +39,7 @@ protected:
 private:
     QImage raster_;
     QPoint origin_;
+    bool fresh_ = false; // only during showRaster's repaint
 };
 
 } // namespace pix

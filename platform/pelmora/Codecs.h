@@ -6,13 +6,16 @@
 // whatever they had allocated). They check the image size against
 // MaxImageBytes() before allocating pixel memory. Indexed images stay indexed
 // (1, 4 or 8 bits, colour table set, palette attached); all others become
-// 24-bit bottom-up BGR.
+// 24-bit bottom-up BGR. Their pixels are as the file stores them; the
+// overloads with an IccProfile also hand back the file's embedded colour
+// profile, which DecodeStream applies (ColourProfile.h).
 //
 // Encoders write the whole image to an open stream and write the resolution
 // into the file; they return false with a German reason on failure. They
 // accept at least 24-bit images; indexed ones where the format can store them.
 #pragma once
 
+#include "platform/pelmora/ColourProfile.h"
 #include "platform/pelmora/TDib.h"
 
 #include <cstdint>
@@ -25,12 +28,15 @@ struct SaveOptions;
 
 namespace pix::detail {
 
-// Picks the decoder by the stream's first bytes (BM, FF D8 FF, 89 "PNG").
+// Picks the decoder by the stream's first bytes (BM, FF D8 FF, 89 "PNG") and
+// converts the colours of an embedded profile to sRGB.
 TDib DecodeStream(std::FILE* file);
 
 TDib DecodeBmp(std::FILE* file);
 TDib DecodeJpeg(std::FILE* file);
+TDib DecodeJpeg(std::FILE* file, IccProfile& profile);
 TDib DecodePng(std::FILE* file);
+TDib DecodePng(std::FILE* file, IccProfile& profile);
 // PCX, TGA and IFF (ILBM, PBM): every image becomes 24-bit BGR.
 TDib DecodePcx(std::FILE* file);
 TDib DecodeTga(std::FILE* file);
@@ -39,9 +45,13 @@ TDib DecodeIlbm(std::FILE* file);
 bool LooksLikeTga(const std::uint8_t* header, std::size_t size);
 TDib DecodeGif(std::FILE* file);
 TDib DecodeTiff(std::FILE* file);
+TDib DecodeTiff(std::FILE* file, IccProfile& profile);
 TDib DecodeJp2(std::FILE* file); // .jp2 files and bare codestreams
+TDib DecodeJp2(std::FILE* file, IccProfile& profile);
 TDib DecodeWebp(std::FILE* file);
+TDib DecodeWebp(std::FILE* file, IccProfile& profile);
 TDib DecodeHeif(std::FILE* file); // HEIC, HEIF and AVIF
+TDib DecodeHeif(std::FILE* file, IccProfile& profile);
 
 // Resolution for file headers: round(dpi / 0.0254) pixels per metre; 0 for dpi <= 0.
 std::int32_t PelsPerMeter(int dotsPerInch);

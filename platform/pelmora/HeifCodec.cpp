@@ -177,8 +177,9 @@ void releaseRows(const SamplePlane& plane, int rows) {
 
 class HeifReader final {
 public:
-    explicit HeifReader(std::FILE* file)
-        : source_{file, streamBytes(file)}, context_(heif_context_alloc()) {}
+    // profile, when given, receives the primary image's ICC profile (colr prof or rICC).
+    explicit HeifReader(std::FILE* file, IccProfile* profile = nullptr)
+        : source_{file, streamBytes(file)}, context_(heif_context_alloc()), profile_(profile) {}
 
     TDib read() {
         if (source_.bytes == 0 ||
@@ -196,6 +197,7 @@ public:
         if (heif_context_get_primary_image_handle(context_.get(), &primary).code != heif_error_Ok)
             return {};
         handle_.reset(primary);
+        takeProfile();
         const int width = heif_image_handle_get_width(handle_.get());
         const int height = heif_image_handle_get_height(handle_.get());
         if (!fitsReadLimits(std::uint64_t(std::max(width, 0)), std::uint64_t(std::max(height, 0))))
@@ -219,6 +221,21 @@ public:
     }
 
 private:
+    void takeProfile() const {
+        const std::size_t bytes = heif_image_handle_get_raw_color_profile_size(handle_.get());
+        if (profile_ == nullptr || bytes == 0)
+            return;
+        try {
+            profile_->resize(bytes);
+        } catch (...) { // memory short: shown as stored
+            profile_->clear();
+            return;
+        }
+        if (heif_image_handle_get_raw_color_profile(handle_.get(), profile_->data()).code !=
+            heif_error_Ok)
+            profile_->clear();
+    }
+
     // Within the pixel limit and no more pixels than the file's data can hold.
     bool fitsReadLimits(std::uint64_t width, std::uint64_t height) const {
         return fitsImageLimit(std::int64_t(std::min<std::uint64_t>(width, INT64_MAX)),
@@ -301,6 +318,7 @@ private:
     StreamSource source_;
     ContextPtr context_;
     HandlePtr handle_;
+    IccProfile* profile_;
 };
 
 } // namespace
@@ -312,6 +330,17 @@ TDib DecodeHeif(std::FILE* file) {
         HeifReader reader(file);
         return reader.read();
     } catch (...) { // memory short, or libheif's C++ inside throwing
+        return {};
+    }
+}
+
+TDib DecodeHeif(std::FILE* file, IccProfile& profile) {
+    if (file == nullptr)
+        return {};
+    try {
+        HeifReader reader(file, &profile);
+        return reader.read();
+    } catch (...) {
         return {};
     }
 }

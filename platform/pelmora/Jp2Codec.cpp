@@ -254,7 +254,9 @@ struct CodestreamInfoDeleter {
 
 class Jp2Reader final {
 public:
-    explicit Jp2Reader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
+    // profile, when given, receives the colr box's ICC profile.
+    explicit Jp2Reader(std::FILE* file, IccProfile* profile = nullptr)
+        : file_(file), fileBytes_(streamBytes(file)), profile_(profile) {}
     Jp2Reader(const Jp2Reader&) = delete;
     Jp2Reader& operator=(const Jp2Reader&) = delete;
 
@@ -279,6 +281,8 @@ public:
         opj_stream_set_seek_function(stream_.get(), fileSeek);
         if (!decode())
             return {};
+        if (profile_ != nullptr && image_->icc_profile_buf != nullptr) // Lab parameters: length 0
+            KeepProfile(*profile_, image_->icc_profile_buf, image_->icc_profile_len);
         return dib_.release();
     }
 
@@ -593,6 +597,7 @@ private:
     ImagePtr image_;
     DibOwner dib_;
     std::vector<OPJ_INT32> unpacked_;
+    IccProfile* profile_;
 };
 
 // ---- writing -------------------------------------------------------------
@@ -758,6 +763,13 @@ TDib DecodeJp2(std::FILE* file) {
     if (file == nullptr)
         return {};
     Jp2Reader reader(file);
+    return reader.read();
+}
+
+TDib DecodeJp2(std::FILE* file, IccProfile& profile) {
+    if (file == nullptr)
+        return {};
+    Jp2Reader reader(file, &profile);
     return reader.read();
 }
 

@@ -20,6 +20,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <memory>
@@ -166,7 +167,9 @@ std::int32_t pelsPerMetre(double dotsPerUnit, int unit) {
 
 class JpegReader final {
 public:
-    explicit JpegReader(std::FILE* file) : ledger_(streamBytes(file)) {
+    // profile, when given, receives the file's ICC profile (APP2 chunks in order).
+    explicit JpegReader(std::FILE* file, IccProfile* profile = nullptr)
+        : ledger_(streamBytes(file)), profile_(profile) {
         source_.file = file;
         installErrorHandler(error_);
         error_.mgr.emit_message = failOnCorruptData;
@@ -212,6 +215,8 @@ private:
         watch_.ledger = &ledger_;
         cinfo_.progress = &watch_.mgr;
         jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
+        if (profile_ != nullptr)
+            jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);
 
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK || !ledger_.frameFitsFile(cinfo_))
             return false;
@@ -221,6 +226,12 @@ private:
                                   static_cast<std::int64_t>(MaxImageBytes()))
             return false;
         orientation_ = savedOrientation();
+        JOCTET* icc = nullptr;
+        unsigned int iccBytes = 0;
+        if (profile_ != nullptr && jpeg_read_icc_profile(&cinfo_, &icc, &iccBytes)) {
+            KeepProfile(*profile_, icc, iccBytes);
+            std::free(icc);
+        }
 
         bool cmyk = false;
         switch (cinfo_.jpeg_color_space) {
@@ -309,6 +320,7 @@ private:
     std::unique_ptr<JSAMPLE[]> cmykRow_;
     TDib dib_{};
     int orientation_ = 1;
+    IccProfile* profile_;
 };
 
 // ---- writing -------------------------------------------------------------
@@ -491,6 +503,13 @@ TDib DecodeJpeg(std::FILE* file) {
     if (file == nullptr)
         return {};
     JpegReader reader(file);
+    return reader.read();
+}
+
+TDib DecodeJpeg(std::FILE* file, IccProfile& profile) {
+    if (file == nullptr)
+        return {};
+    JpegReader reader(file, &profile);
     return reader.read();
 }
 

@@ -12,30 +12,30 @@ namespace pix {
 
 namespace detail {
 
-TDib DecodeStream(std::FILE* file) {
-    if (file == nullptr)
-        return {};
+namespace {
+
+TDib decodeByContent(std::FILE* file, IccProfile& profile) {
     unsigned char magic[18] = {}; // a TGA header is 18 bytes
     const std::size_t got = std::fread(magic, 1, sizeof magic, file);
     std::rewind(file);
     if (got >= 2 && magic[0] == 'B' && magic[1] == 'M')
         return DecodeBmp(file);
     if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
-        return DecodeJpeg(file);
+        return DecodeJpeg(file, profile);
     if (got >= 4 && std::memcmp(magic, "\x89PNG", 4) == 0)
-        return DecodePng(file);
+        return DecodePng(file, profile);
     if (got >= 4 && std::memcmp(magic, "GIF8", 4) == 0)
         return DecodeGif(file);
     if (got >= 4 && (std::memcmp(magic, "II*\0", 4) == 0 || std::memcmp(magic, "MM\0*", 4) == 0 ||
                      std::memcmp(magic, "II+\0", 4) == 0 || std::memcmp(magic, "MM\0+", 4) == 0))
-        return DecodeTiff(file);
+        return DecodeTiff(file, profile);
     if ((got >= 12 && std::memcmp(magic, "\0\0\0\x0CjP  \r\n\x87\n", 12) == 0) ||
         (got >= 4 && std::memcmp(magic, "\xFF\x4F\xFF\x51", 4) == 0))
-        return DecodeJp2(file);
+        return DecodeJp2(file, profile);
     if (got >= 12 && std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WEBP", 4) == 0)
-        return DecodeWebp(file);
+        return DecodeWebp(file, profile);
     if (got >= 12 && std::memcmp(magic + 4, "ftyp", 4) == 0) // HEIC, HEIF, AVIF
-        return DecodeHeif(file);
+        return DecodeHeif(file, profile);
     if (got >= 12 && std::memcmp(magic, "FORM", 4) == 0 &&
         (std::memcmp(magic + 8, "ILBM", 4) == 0 || std::memcmp(magic + 8, "PBM ", 4) == 0))
         return DecodeIlbm(file);
@@ -45,6 +45,18 @@ TDib DecodeStream(std::FILE* file) {
     if (LooksLikeTga(magic, got)) // no signature: tried last
         return DecodeTga(file);
     return {};
+}
+
+} // namespace
+
+// Every reader's colours reach the caller in sRGB, converted here once.
+TDib DecodeStream(std::FILE* file) {
+    if (file == nullptr)
+        return {};
+    IccProfile profile;
+    TDib dib = decodeByContent(file, profile);
+    ConvertToSrgb(dib, profile);
+    return dib;
 }
 
 } // namespace detail

@@ -26,7 +26,8 @@ void deldib(const TDib& dib);
 // Reads an image file (UTF-8 path; BMP, JPEG or PNG, recognised by content).
 // option is 0; window may be nullptr. Indexed images (1, 4, 8 bits; 2-bit BMPs
 // widened to 4) stay indexed with their colour table and palette; every other
-// image becomes 24-bit. Bits nullptr on any failure.
+// image becomes 24-bit. Colours of an embedded ICC profile are converted to
+// sRGB (perceptual intent). Bits nullptr on any failure.
 TDib OpenDib(const char* fileName, int option, HWND window);
 
 // Stored pixel value: the palette index up to 8 bits, the 16-bit word at 16

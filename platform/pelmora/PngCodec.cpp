@@ -95,7 +95,9 @@ std::uint64_t leastInflatedBytes(png_uint_32 width, png_uint_32 height, int bits
 
 class PngReader final {
 public:
-    explicit PngReader(std::FILE* file) : file_(file), fileBytes_(streamBytes(file)) {}
+    // profile, when given, receives the file's iCCP profile.
+    explicit PngReader(std::FILE* file, IccProfile* profile = nullptr)
+        : file_(file), fileBytes_(streamBytes(file)), profile_(profile) {}
     ~PngReader() {
         if (png_ != nullptr)
             png_destroy_read_struct(&png_, &info_, nullptr);
@@ -147,6 +149,13 @@ private:
                                interlace != PNG_INTERLACE_NONE) > maxInflatedBytes)
             return false;
         const bool hasTrns = png_get_valid(png_, info_, PNG_INFO_tRNS) != 0;
+        png_charp iccName = nullptr;
+        png_bytep icc = nullptr;
+        png_uint_32 iccBytes = 0;
+        int iccCompression = 0;
+        if (profile_ != nullptr &&
+            png_get_iCCP(png_, info_, &iccName, &iccCompression, &icc, &iccBytes) != 0)
+            KeepProfile(*profile_, icc, iccBytes);
 
         int outBits = 8;
         int outChannels = 0; // set when rows are composited down to this many channels
@@ -264,6 +273,7 @@ private:
     png_infop info_ = nullptr;
     PngJump jump_{};
     TDib dib_{};
+    IccProfile* profile_;
 };
 
 // ---- writing -------------------------------------------------------------
@@ -404,6 +414,13 @@ TDib DecodePng(std::FILE* file) {
     if (file == nullptr)
         return {};
     PngReader reader(file);
+    return reader.read();
+}
+
+TDib DecodePng(std::FILE* file, IccProfile& profile) {
+    if (file == nullptr)
+        return {};
+    PngReader reader(file, &profile);
     return reader.read();
 }
 

@@ -127,13 +127,19 @@ public:
     TiffReader(const TiffReader&) = delete;
     TiffReader& operator=(const TiffReader&) = delete;
 
-    TDib read() {
+    // profile, when given, receives the page's ICC profile.
+    TDib read(IccProfile* profile = nullptr) {
         // Unmapped first: strips are then read one at a time into libtiff's
         // buffer, so the file never sits in memory beside the record.
         if (!open("rm"))
             return {};
         if (!decode())
             return {};
+        std::uint32_t iccBytes = 0;
+        void* icc = nullptr;
+        if (profile != nullptr &&
+            TIFFGetField(tif_.get(), TIFFTAG_ICCPROFILE, &iccBytes, &icc) == 1)
+            KeepProfile(*profile, icc, iccBytes);
         return dib_.release();
     }
 
@@ -568,6 +574,13 @@ TDib DecodeTiff(std::FILE* file) {
         return {};
     TiffReader reader(file);
     return reader.read();
+}
+
+TDib DecodeTiff(std::FILE* file, IccProfile& profile) {
+    if (file == nullptr)
+        return {};
+    TiffReader reader(file);
+    return reader.read(&profile);
 }
 
 bool EncodeTiff(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* reason) {

@@ -29,6 +29,10 @@ constexpr std::uint64_t kMaxPixelsPerFileByte = 65536;
 // A WebP file holds at most 4 GiB; anything that large is no photo to open.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
+struct DemuxerDeleter {
+    void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
 struct AnimDecoderDeleter {
     void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
 };
@@ -106,10 +110,31 @@ TDib decode(const std::vector<std::uint8_t>& data) {
     return dib.release();
 }
 
+// The ICCP chunk of an extended file.
+void takeProfile(const std::vector<std::uint8_t>& data, IccProfile& profile) {
+    const WebPData webp{data.data(), data.size()};
+    const std::unique_ptr<WebPDemuxer, DemuxerDeleter> demuxer(WebPDemux(&webp));
+    WebPChunkIterator chunk{};
+    if (demuxer == nullptr || WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, &chunk) == 0)
+        return;
+    KeepProfile(profile, chunk.chunk.bytes, chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+}
+
 } // namespace
 
 TDib DecodeWebp(std::FILE* file) {
     return decodeWholeStream(file, kMaxFileBytes, decode);
+}
+
+TDib DecodeWebp(std::FILE* file, IccProfile& profile) {
+    return decodeWholeStream(file, kMaxFileBytes,
+                             [&profile](const std::vector<std::uint8_t>& data) {
+                                 TDib dib = decode(data);
+                                 if (dib.Bits != nullptr)
+                                     takeProfile(data, profile);
+                                 return dib;
+                             });
 }
 
 } // namespace pix::detail

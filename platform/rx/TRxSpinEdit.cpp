@@ -216,8 +216,7 @@ bool TRxSpinEdit::acceptsTyped(const QString& typed) const {
         result.replace(edit->selectionStart(), edit->selectionLength(), typed);
     else
         result.insert(edit->cursorPosition(), typed);
-    const NumberSyntax typing{allowsNegative(), false, type_ == ValueType::Float,
-                              localeSeparator(locale())};
+    const NumberSyntax typing{true, false, type_ == ValueType::Float, localeSeparator(locale())};
     return scanNumber(result, typing).prefix;
 }
 

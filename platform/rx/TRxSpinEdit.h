@@ -4,8 +4,9 @@
 //   - Every change of the text, typed or set by the program, raises
 //     changed() at once, before any range is applied.
 //   - Typing takes only what can be part of a number of the edit's kind:
-//     digits, a leading minus where negatives are allowed (no range, or a
-//     negative minimum), surrounding blanks, and in Float mode one decimal
+//     digits, a leading minus (also below the range's minimum: a typed
+//     value reaches the change handlers as typed until the focus leaves),
+//     surrounding blanks, and in Float mode one decimal
 //     separator (the locale's, or '.') and an exponent ("1,5e3"). Keys held
 //     with Alt, Ctrl or Meta never insert text; their editing shortcuts
 //     (copy, paste, undo, ...) still work. Pasted or programmatically set
@@ -62,7 +63,6 @@ protected:
 
 private:
     bool hasRange() const { return min_ != max_; }
-    bool allowsNegative() const { return !hasRange() || min_ < 0.0; }
     // Whether the line edit's text, with typed put in place of the selection
     // (or at the cursor), can still become a number of this edit's kind.
     bool acceptsTyped(const QString& typed) const;

@@ -13,6 +13,18 @@ namespace pix {
 
 namespace {
 
+BusyClock& TestClock() {
+    static BusyClock clock;
+    return clock;
+}
+
+std::chrono::milliseconds Now() {
+    if (const BusyClock& clock = TestClock())
+        return clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
 bool IsUserInput(QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -40,10 +52,14 @@ bool IsUserInput(QEvent::Type type) {
 
 } // namespace
 
+void SetBusyClockForTesting(BusyClock clock) {
+    TestClock() = std::move(clock);
+}
+
 BusyProgress::BusyProgress(QWidget* owner, QString dialogName, QString text,
                            std::chrono::milliseconds delay)
-    : owner_(owner), dialogName_(std::move(dialogName)), text_(std::move(text)), delay_(delay) {
-    clock_.start();
+    : owner_(owner), dialogName_(std::move(dialogName)), text_(std::move(text)), delay_(delay),
+      started_(Now()) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -66,8 +82,12 @@ bool BusyProgress::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+std::chrono::milliseconds BusyProgress::Elapsed() const {
+    return Now() - started_;
+}
+
 void BusyProgress::ShowIfDue() {
-    if (shown_ || clock_.elapsed() < delay_.count())
+    if (shown_ || Elapsed() < delay_)
         return;
     dialog_ = std::make_unique<QProgressDialog>(owner_.data());
     dialog_->setObjectName(dialogName_);
@@ -104,7 +124,7 @@ void BusyProgress::RunInBackground(const std::function<void()>& work) {
     due.setTimerType(Qt::PreciseTimer);
     const auto startDue = [this, &due] {
         if (!shown_)
-            due.start(int(std::max<qint64>(0, delay_.count() - clock_.elapsed())));
+            due.start(int(std::max<qint64>(0, (delay_ - Elapsed()).count())));
     };
     connect(&due, &QTimer::timeout, this, [this, &startDue] {
         ShowIfDue();

@@ -9,7 +9,6 @@
 // RunInBackground on a worker thread while this thread keeps painting.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +20,12 @@ class QProgressDialog;
 class QWidget;
 
 namespace pix {
+
+// The clock a step's duration is measured by: the steady clock unless a
+// test sets its own (empty: back to the steady clock). Read on the
+// user-interface thread only; a test's clock may be advanced from any.
+using BusyClock = std::function<std::chrono::milliseconds()>;
+void SetBusyClockForTesting(BusyClock clock);
 
 class BusyProgress : public QObject {
 public:
@@ -53,7 +58,8 @@ private:
     QString dialogName_;
     QString text_;
     std::chrono::milliseconds delay_;
-    QElapsedTimer clock_;
+    std::chrono::milliseconds started_; // on the busy clock
+    std::chrono::milliseconds Elapsed() const;
     std::unique_ptr<QProgressDialog> dialog_; // made when due
     bool shown_ = false;
 };

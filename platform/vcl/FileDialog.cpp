@@ -1,5 +1,7 @@
 #include "platform/vcl/FileDialog.h"
 
+#include "platform/vcl/FileDialogFolder.h"
+
 namespace pix {
 
 bool FileDialog::Execute(QWidget* owner) {
@@ -7,6 +9,7 @@ bool FileDialog::Execute(QWidget* owner) {
     const std::optional<FileDialogChoice> choice = handler_(request);
     if (!choice)
         return false;
+    NoteChosenFile(choice->path);
     FileName = choice->path;
     FilterIndex = choice->filterIndex;
     return true;

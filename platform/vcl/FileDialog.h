@@ -1,6 +1,7 @@
 // A file dialog that a window owns for the whole run, like a form's open or
 // save dialog component: it keeps its filter, the file name and the filter
-// entry last chosen, and offers them at its next run.
+// entry last chosen, and offers them at its next run. A file chosen in it
+// becomes every dialog's start folder (FileDialogStartFolder).
 #pragma once
 
 #include "platform/vcl/FileDialogSeam.h"

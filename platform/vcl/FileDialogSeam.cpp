@@ -1,6 +1,7 @@
 #include "platform/vcl/FileDialogSeam.h"
 
 #include "platform/pelmora/DialogFilter.h"
+#include "platform/vcl/FileDialogFolder.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -40,6 +41,7 @@ std::optional<FileDialogChoice> ShowQtFileDialog(const FileDialogRequest& reques
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+    dialog.setDirectory(FileDialogStartFolder());
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
 

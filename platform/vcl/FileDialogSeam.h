@@ -36,7 +36,8 @@ using FileDialogHandler = std::function<std::optional<FileDialogChoice>(const Fi
 // "Windows Bitmap (*.bmp)", "JPEG (*.jpg *.jpeg)".
 QStringList ToQtNameFilters(const QString& filter);
 
-// The real dialog (Qt's own widget-based one). Open: any file name may be
+// The real dialog (Qt's own widget-based one), started in
+// FileDialogStartFolder() (or in the offered file's folder). Open: any file name may be
 // typed, also of a file that does not exist. Save: asks before overwriting,
 // no read-only box, resizable.
 std::optional<FileDialogChoice> ShowQtFileDialog(const FileDialogRequest& request);

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest/qtestspontaneevent.h>
+#include <cmath>
 
 namespace pix::test {
 namespace {
@@ -387,6 +388,22 @@ TEST_F(MainWindow, SpinEditsDriveTheState) {
     form.SchabloneCheck->setFocus();
     EXPECT_EQ(form.BreitEd->asInteger(), 210);
     EXPECT_DOUBLE_EQ(form.State.ImageWidthMm, 210.0);
+}
+
+TEST_F(MainWindow, TypedNegativeSizesAndZoomAreShownUntilTheEditClampsThem) {
+    showForm();
+    for (TRxSpinEdit* edit : {form.BreitEd, form.HochEd, form.ZoomEd}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("-35"));
+        EXPECT_EQ(edit->asInteger(), -35) << "read as typed";
+        form.PaintBox1->repaint(); // the view draws the typed state
+        form.SchabloneCheck->setFocus();
+        EXPECT_EQ(edit->asInteger(), int(edit->minValue())) << "clamped on leaving";
+    }
+    EXPECT_TRUE(std::isfinite(form.State.ImageWidthMm));
+    EXPECT_TRUE(boxes.requests().empty());
 }
 
 } // namespace

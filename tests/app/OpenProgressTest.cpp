@@ -2,8 +2,10 @@
 // behind the busy dialog "Das Bild wird geladen …", and the image replaces the
 // current one on the user-interface thread once read; a quick open shows no
 // dialog. The slow read is a fake reader held by a latch the test releases
-// when it has seen the dialog, so nothing here waits for a set time.
+// when it has seen the dialog, and the quick one runs on a busy clock the
+// test moves itself, so nothing here depends on how long a read really takes.
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/vcl/BusyProgress.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -132,13 +135,54 @@ TEST_F(OpenProgress, ASlowReadThatFailsEndsWithTheLoadErrorBox) {
     EXPECT_EQ(currentWidth(), widthBefore);
 }
 
-TEST_F(OpenProgress, AQuickReadShowsNoDialog) {
+// The busy clock of the test's own: it moves only when the reader says, so a
+// read "just under the delay" is one however long it really takes.
+class SteppedBusyClock {
+public:
+    SteppedBusyClock() {
+        SetBusyClockForTesting([this] {
+            ++reads_;
+            return std::chrono::milliseconds(now_.load());
+        });
+    }
+    ~SteppedBusyClock() { SetBusyClockForTesting({}); }
+    SteppedBusyClock(const SteppedBusyClock&) = delete;
+    SteppedBusyClock& operator=(const SteppedBusyClock&) = delete;
+
+    void advance(std::chrono::milliseconds by) { now_ += by.count(); }
+    // Waits (up to 10 s) until the user-interface thread has read the clock
+    // twice more: it has judged the time as it now stands, and waits again.
+    bool judgedTwice() const {
+        const int seen = reads_.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (reads_.load() < seen + 2) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+private:
+    std::atomic<std::int64_t> now_{0};
+    std::atomic<int> reads_{0};
+};
+
+TEST_F(OpenProgress, AReadShorterThanTheDelayShowsNoDialog) {
     showForm();
     const QString path = writeBmp(QStringLiteral("klein.bmp"), QSize(12, 16));
+    SteppedBusyClock clock;
+    std::atomic<bool> judged{false};
+    form.SetImageReader([&clock, &judged](const char* name) {
+        clock.advance(std::chrono::milliseconds(499)); // the delay is 500 ms
+        judged = clock.judgedTwice();
+        return OpenDib(name, 0, nullptr);
+    });
     OpenDialogWatch watch([] {});
 
     EXPECT_TRUE(form.OpenImageFile(path));
 
+    EXPECT_TRUE(judged) << "the busy dialog's clock was not read while the image was read";
     EXPECT_EQ(watch.shows, 0);
     EXPECT_EQ(currentWidth(), 12);
     EXPECT_EQ(currentHeight(), 16);

@@ -163,8 +163,9 @@ TEST_P(FacePhotoTest, SharpFaceAboveTheLimitBlurredOneBelow) {
                    std::size_t(image.LineBytes));
     cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), 3.0);
     const FaceDetection blurred = DetectFace(image);
-    if (!blurred.Face)
-        GTEST_SKIP() << "no face found in the blurred picture";
+    ASSERT_TRUE(blurred.Error.isEmpty()) << blurred.Error.toStdString();
+    // Without a face the sharpness is not measured: that is a failure, not a pass.
+    ASSERT_TRUE(blurred.Face.has_value()) << "no face found in the blurred picture";
     EXPECT_LT(blurred.Statistics.FaceSharpness, MinFaceSharpness);
 }
 

@@ -7,22 +7,25 @@
 #include "output/DruckFUnit.h"
 #include "output/PhotoPrintCommands.h"
 #include "output/PhotoPrinting.h"
+#include "output/PrinterSetupDialog.h"
 #include "output/SheetPrinting.h"
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "tests/output/PrintExpectations.h"
 #include "tests/output/PrintMeasure.h"
 #include "tests/output/PrintTestPhoto.h"
+#include "tests/support/ModalCheck.h"
 #include "widgets/ButtonsXP.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -186,24 +189,30 @@ TEST_F(PrintSingleCommand, CancelPrintsNothing) {
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
-TEST_F(PrintSingleCommand, PrinterSetUpRunsThePrintDialogOnTheCurrentPrinter) {
+TEST_F(PrintSingleCommand, PrinterSetUpOffersPrinterAndPaperForTheCurrentPrinter) {
     for (const auto& start :
          std::vector<std::function<void()>>{[this] { form_.Druckereinrichten1->trigger(); },
                                             [this] {
                                                 form_.BitBtnXP3->click();
                                             }}) {
         const QPrinter* shownFor = nullptr;
-        QTimer::singleShot(0, &form_, [&shownFor] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (dialog != nullptr) {
-                shownFor = dialog->printer();
-                dialog->reject();
-            }
+        QStringList buttons;
+        const test::OnNextModal answer([&](QWidget& modal) {
+            auto* dialog = qobject_cast<PrinterSetupDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr) << "another dialog: " << modal.metaObject()->className();
+            shownFor = dialog->printer();
+            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(dialog))
+                    buttons << button->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
         });
         start();
         EXPECT_EQ(shownFor, &CurrentPrinter());
+        EXPECT_THAT(buttons, testing::UnorderedElementsAre(QStringLiteral("OK"),
+                                                           QStringLiteral("Abbrechen")));
     }
     EXPECT_TRUE(boxes_.texts().empty());
+    EXPECT_EQ(CurrentPrinter().outputFormat(), QPrinter::PdfFormat) << "cancelled: unchanged";
 }
 
 TEST(PrintMenu, PrintItemsAndPrinterButtonAreEnabled) {

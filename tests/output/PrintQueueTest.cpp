@@ -4,16 +4,26 @@
 // file is measured as the PDF output is (tolerance 0.1 mm). Failures come
 // from the real queue too: none at all, one that refuses jobs, one deleted.
 #include "output/PhotoPrinting.h"
+#include "output/PrinterSetupDialog.h"
 #include "output/SheetPrinting.h"
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "tests/output/PrintExpectations.h"
 #include "tests/output/PrintMeasure.h"
 #include "tests/output/PrintTestPhoto.h"
 #include "tests/output/PrivateCupsd.h"
+#include "tests/support/ModalCheck.h"
+#include "tests/widgets/CaptionFit.h"
+#include "widgets/ButtonsXP.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace pix {
@@ -135,6 +145,161 @@ TEST_F(PrintQueue, DeletedQueueIsReported) {
     EXPECT_TRUE(Contains(boxes_.texts(), "ist nicht mehr vorhanden"))
         << ::testing::PrintToString(boxes_.texts());
     EXPECT_FALSE(QFile::exists(Output()));
+}
+
+// Margins that put the photo wholly off the A4 paper (210 x 297 mm), and one
+// that leaves a strip of it on the paper.
+struct OffPaperCase {
+    const char* name;
+    double Left, Top; // mm
+    bool printed;
+};
+
+void PrintTo(const OffPaperCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PrintQueueMargins : public PrintQueue, public testing::WithParamInterface<OffPaperCase> {
+protected:
+    // Every job the scheduler has had for the queue, done or not.
+    std::string JobsEver() {
+        QString jobs;
+        EXPECT_TRUE(cupsd_.Tool(
+            QStringLiteral("lpstat"),
+            {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), Queue}, &jobs))
+            << jobs.toStdString();
+        return jobs.trimmed().toStdString();
+    }
+};
+
+TEST_P(PrintQueueMargins, APhotoWhollyOffThePaperIsRefusedAndNoJobIsSent) {
+    const OffPaperCase& c = GetParam();
+    AddQueue();
+    const auto printer = ChosenQueue();
+    EXPECT_EQ(PrintPhoto(*printer, photo_.picture(), c.Left, c.Top), c.printed);
+    if (c.printed) {
+        EXPECT_TRUE(boxes_.texts().empty()) << ::testing::PrintToString(boxes_.texts());
+        EXPECT_TRUE(cupsd_.WaitForOutput(Queue)) << cupsd_.Log().toStdString();
+        return;
+    }
+    EXPECT_EQ(JobsEver(), "") << "a job reached the queue";
+    EXPECT_FALSE(QFile::exists(Output()));
+    EXPECT_TRUE(Contains(boxes_.texts(), "ganz außerhalb des Papiers, es wurde nichts gedruckt"))
+        << ::testing::PrintToString(boxes_.texts());
+    ASSERT_EQ(boxes_.requests().size(), 1u);
+    EXPECT_EQ(boxes_.requests()[0].type, UINT(MB_OK | MB_ICONERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintQueue, PrintQueueMargins,
+                         testing::Values(OffPaperCase{"LeftOfThePaper", -35.0, 15.0, false},
+                                         OffPaperCase{"AboveThePaper", 15.0, -45.0, false},
+                                         OffPaperCase{"RightOfThePaper", 211.0, 15.0, false},
+                                         OffPaperCase{"BelowThePaper", 15.0, 298.0, false},
+                                         OffPaperCase{"FarBeyondAnyPaper", 1e300, -1e300, false},
+                                         OffPaperCase{"AStripOnThePaper", -34.0, 296.0, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// "Drucker einrichten..." on the real print service: a second queue that
+// also takes A5 paper, chosen with its paper in the dialog.
+class PrinterSetUp : public PrintQueue {
+protected:
+    const QString Second = QStringLiteral("PixamundZwei");
+
+    void AddQueues() {
+        AddQueue();
+        // The test printer's description with A5 beside A4.
+        QFile a4(QStringLiteral(PIXAMUND_TEST_PPD));
+        ASSERT_TRUE(a4.open(QIODevice::ReadOnly));
+        QString ppd = QString::fromLatin1(a4.readAll());
+        for (const char* key : {"PageSize", "PageRegion"})
+            ppd.replace(QStringLiteral("*%1 A4/A4:").arg(QLatin1String(key)),
+                        QStringLiteral("*%1 A5/A5: \"<</PageSize[420 595]/ImagingBBox "
+                                       "null>>setpagedevice\"\n*%1 A4/A4:")
+                            .arg(QLatin1String(key)));
+        ppd.replace(
+            QStringLiteral("*ImageableArea A4/A4:"),
+            QStringLiteral("*ImageableArea A5/A5: \"12 12 408 583\"\n*ImageableArea A4/A4:"));
+        ppd.replace(QStringLiteral("*PaperDimension A4/A4:"),
+                    QStringLiteral("*PaperDimension A5/A5: \"420 595\"\n*PaperDimension A4/A4:"));
+        ASSERT_TRUE(dir_.isValid());
+        const QString path = dir_.filePath(QStringLiteral("a4-and-a5.ppd"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(ppd.toLatin1()), ppd.toLatin1().size());
+        file.close();
+        ASSERT_TRUE(cupsd_.AddFileQueue(Second, path)) << cupsd_.Log().toStdString();
+    }
+    // Runs the dialog on printer; answer gets it shown.
+    static void RunSetUp(QPrinter& printer,
+                         const std::function<void(PrinterSetupDialog&)>& answer) {
+        PrinterSetupDialog dialog(printer);
+        const test::OnNextModal check([&](QWidget& modal) {
+            ASSERT_EQ(&modal, &dialog);
+            answer(dialog);
+        });
+        dialog.exec();
+    }
+    static QStringList Items(const QComboBox* combo) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(PrinterSetUp, OkSetsTheChosenPrinterAndPaperAndTheNextJobGoesThere) {
+    AddQueues();
+    const auto printer = ChosenQueue();
+    RunSetUp(*printer, [&](PrinterSetupDialog& dialog) {
+        EXPECT_THAT(Items(dialog.PrinterCombo), testing::UnorderedElementsAre(Queue, Second));
+        EXPECT_EQ(dialog.PrinterCombo->currentText(), Queue) << "starts on the printer set";
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drucker einrichten"));
+        EXPECT_THAT(test::ClippedCaptions(dialog), testing::IsEmpty());
+        EXPECT_EQ(Items(dialog.PaperCombo), QStringList{QStringLiteral("A4")});
+        dialog.PrinterCombo->setCurrentText(Second);
+        EXPECT_THAT(Items(dialog.PaperCombo),
+                    testing::UnorderedElementsAre(QStringLiteral("A4"), QStringLiteral("A5")));
+        EXPECT_EQ(dialog.PaperCombo->currentText(), QStringLiteral("A4")) << "the paper kept";
+        dialog.PaperCombo->setCurrentText(QStringLiteral("A5"));
+        QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(printer->printerName(), Second);
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
+
+    ASSERT_TRUE(PrintPhoto(*printer, photo_.picture(), 15.0, 15.0)) << boxes_.texts()[0];
+    ASSERT_TRUE(cupsd_.WaitForOutput(Second)) << cupsd_.Log().toStdString();
+    EXPECT_FALSE(QFile::exists(Output()));
+    const auto page = test::MeasureDarkAreas(cupsd_.QueueOutput(Second), 80.0, 80.0);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->Columns.size(), 1u);
+    ExpectSpan(page->Columns[0], 15.0, 50.0, "photo across on A5");
+}
+
+TEST_F(PrinterSetUp, CancelChangesNothing) {
+    AddQueues();
+    const auto printer = ChosenQueue();
+    RunSetUp(*printer, [&](PrinterSetupDialog& dialog) {
+        dialog.PrinterCombo->setCurrentText(Second);
+        dialog.PaperCombo->setCurrentText(QStringLiteral("A5"));
+        QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(printer->printerName(), Queue);
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A4);
+}
+
+TEST_F(PrinterSetUp, WithoutAnyPrinterItSaysSoAndOkChangesNothing) {
+    QPrinter printer(QPrinter::HighResolution);
+    const QString before = printer.printerName();
+    RunSetUp(printer, [&](PrinterSetupDialog& dialog) {
+        EXPECT_EQ(dialog.PrinterCombo->count(), 0);
+        EXPECT_FALSE(dialog.PrinterCombo->isEnabled());
+        EXPECT_EQ(dialog.NoPrinterLabel->text(),
+                  QStringLiteral("Es ist kein Drucker eingerichtet."));
+        QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(printer.printerName(), before);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <deque>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ namespace pix {
 namespace {
 
 constexpr QRgb Blue = 0xFF0000FF;
+constexpr QRgb Red = 0xFFFF0000;
 constexpr QRgb White = 0xFFFFFFFF;
 
 int DisplayDpi() {
@@ -41,12 +43,15 @@ class SheetDialog : public testing::Test {
 protected:
     SheetDialog() {
         // A blue image covering the whole 35 x 45 mm photo.
+        // A red one to frame instead.
         for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 70; ++x)
+            for (int x = 0; x < 70; ++x) {
                 setpixel(image_.get(), x, y, 0x0000FF);
+                setpixel(redImage_.get(), x, y, 0xFF0000);
+            }
         form_.SetPhotoSource([this] {
             EditorPicture photo;
-            photo.CurrentDib = image_.get();
+            photo.CurrentDib = framed_->get();
             return photo;
         });
         form_.SetResolutionDialog(&dpiForm_);
@@ -79,7 +84,23 @@ protected:
     }
     QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
 
+    // The sheet in paint-box pixels at the display's resolution.
+    static SheetPixels DefaultLayout() {
+        return SheetPixelsAt(SheetMm{}, 35, 45, std::max(1, DisplayDpi()));
+    }
+    // Waits (up to 5 s) until the paint box is painted with colour at (x, y).
+    bool PaintedWith(int x, int y, QRgb colour) {
+        return QTest::qWaitFor(
+            [&] {
+                const QPoint at = QPoint(x, y) - form_.PaintBox1->rasterOrigin();
+                return form_.PaintBox1->raster().valid(at) && Preview(x, y) == colour;
+            },
+            5000);
+    }
+
     DibOwner image_{newdib(70, 100, 24, nullptr, 0)};
+    DibOwner redImage_{newdib(70, 100, 24, nullptr, 0)};
+    const DibOwner* framed_ = &image_;
     TDPIForm dpiForm_;
     TBlattSpeichernForm form_;
     MessageBoxRecorder boxes_{IDOK};
@@ -181,6 +202,57 @@ TEST_F(SheetDialog, PreviewAtTheScreensResolutionAndRedrawnOnEveryChange) {
     Type(form_.HochEd, QString());
     EXPECT_EQ(form_.PaintBox1->height(), 3);
     EXPECT_EQ(Preview(7, 1), White);
+}
+
+TEST_F(SheetDialog, TheFirstOpeningShowsTheWholeSheetAtOnce) {
+    const SheetPixels layout = DefaultLayout();
+    Show(); // no value changed: only Qt's own paint events
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form_.PaintBox1->size() == QSize(int(layout.W), int(layout.H)); }, 5000))
+        << "the paint box stays " << form_.PaintBox1->width() << " x " << form_.PaintBox1->height();
+    const QRect shown = form_.PaintBox1->visiblePart();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QRect(form_.PaintBox1->rasterOrigin(), form_.PaintBox1->raster().size())
+                .contains(shown);
+        },
+        5000))
+        << "the part in view is not painted";
+    // The first copy and, where in view, the last one's bottom-right corner.
+    EXPECT_EQ(Preview(int(layout.m), int(layout.m)), Blue);
+    const QPoint lastCorner(int(layout.m + 3 * (layout.w + layout.g) + layout.w - 1),
+                            int(layout.m + layout.g + 2 * layout.h - 1));
+    if (shown.contains(lastCorner)) {
+        EXPECT_EQ(Preview(lastCorner.x(), lastCorner.y()), Blue);
+    }
+}
+
+TEST_F(SheetDialog, EachOpeningShowsThePhotoOfThatMoment) {
+    const int m = int(DefaultLayout().m);
+    Show();
+    ASSERT_TRUE(PaintedWith(m, m, Blue)) << "the first photo never showed";
+    form_.hide();
+    framed_ = &redImage_; // another photo framed in the main window meanwhile
+    Show();
+    EXPECT_TRUE(PaintedWith(m, m, Red)) << "the preview still shows the photo of the first opening";
+    const UniqueBitmap sheet = form_.GetPassBitBlatt(96);
+    EXPECT_EQ(test::PixelsOfBitmap(sheet.get()).pixel(10, 10), Red) << "as the sheet is saved";
+}
+
+TEST_F(SheetDialog, TypedMinusReachesTheLayoutUntilTheEditLosesTheFocus) {
+    Show();
+    for (TRxSpinEdit* edit : {form_.RandEd, form_.AbstandEd, form_.BreitEd, form_.HochEd}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        Type(edit, QStringLiteral("-35"));
+        EXPECT_EQ(edit->text(), QStringLiteral("-35"));
+        EXPECT_EQ(edit->value(), -35);
+        form_.BitBtn1->setFocus(); // leaving the edit brings it into range
+        EXPECT_EQ(edit->value(), 1);
+    }
+    Type(form_.AbstandEd, QStringLiteral("-35"));
+    EXPECT_EQ(form_.SheetValues().Gap, -35);
+    Type(form_.RandEd, QStringLiteral("-0.5"));
+    EXPECT_EQ(form_.SheetValues().Margin, -0.5);
 }
 
 TEST_F(SheetDialog, ValuesTypedFarBeyondTheRangeKeepThePreviewBounded) {

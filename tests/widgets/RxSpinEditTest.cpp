@@ -152,10 +152,11 @@ TEST_P(TypedKeys, OnlyWhatCanBePartOfANumberOfTheKindIsTaken) {
 constexpr double NoRange = 0;
 
 const KeysCase keysCases[] = {
-    // Whole numbers without negatives (photo width, height, zoom, resolution).
+    // Whole numbers with a positive range (photo width, height, zoom, resolution):
+    // a minus is typed as it comes and read as typed until the focus leaves.
     {"WholeDigits", Type::Integer, 1, 210, Locale::German, "42", "42", 42},
     {"WholeRefusesLetters", Type::Integer, 1, 210, Locale::German, "1d2x3", "123", 123},
-    {"WholeRefusesMinus", Type::Integer, 1, 210, Locale::German, "-5", "5", 5},
+    {"WholeTakesMinusBelowTheRange", Type::Integer, 1, 210, Locale::German, "-5", "-5", -5},
     {"WholeRefusesComma", Type::Integer, 1, 4800, Locale::German, "7,5", "75", 75},
     {"WholeRefusesPoint", Type::Integer, 1, 4800, Locale::German, "7.5", "75", 75},
     {"WholeRefusesExponent", Type::Integer, 10, 1000, Locale::German, "1e3", "13", 13},
@@ -184,7 +185,9 @@ const KeysCase keysCases[] = {
     {"MinusOnlyInFrontOrAfterE", Type::Float, NoRange, NoRange, Locale::German, "3-e-2-", "3e-2",
      0.03},
     {"UnfinishedExponentReadsMinimum", Type::Float, 1, 1000, Locale::German, "5e", "5e", 1},
-    {"SheetEditRefusesMinus", Type::Float, 1, 1000, Locale::German, "-5", "5", 5},
+    {"SheetEditTakesMinus", Type::Float, 1, 1000, Locale::German, "-35", "-35", -35},
+    {"SheetEditTakesMinusZero", Type::Float, 1, 1000, Locale::German, "-0,5", "-0,5", -0.5},
+    {"SheetEditMinusOnlyInFront", Type::Float, 1, 1000, Locale::German, "3-5", "35", 35},
     // Floating point, C locale: the point only.
     {"CLocalePoint", Type::Float, NoRange, NoRange, Locale::C, "3.5", "3.5", 3.5},
     {"CLocaleRefusesComma", Type::Float, NoRange, NoRange, Locale::C, "3,5", "35", 35},
