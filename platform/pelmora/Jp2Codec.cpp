@@ -168,7 +168,7 @@ struct ComponentRow {
     }
 };
 
-// sYCC as the colour specification says (OpenJPEG tells it only after a
+// sYCC as the colour box ('colr') says (OpenJPEG tells it only after a
 // whole-image decode), or implied: a bare codestream names no colour
 // space, and three components whose second is sub-sampled across are
 // luma and chroma (OpenJPEG's decoder takes them so too).

@@ -12,7 +12,7 @@ namespace {
 
 // A resolution box's fields: two numerators and denominators, two exponents.
 constexpr std::size_t kResolutionBytes = 10;
-// A colour specification's fields before its profile: method, precedence,
+// A colour box's fields before its profile: method, precedence,
 // approximation; then a 32-bit enumerated space for method 1.
 constexpr std::size_t kColourFieldBytes = 3;
 

@@ -1,7 +1,7 @@
 // The layout of a JPEG 2000 file, read in one walk over its boxes before
 // OpenJPEG sees it: where the codestream lies, which header boxes change the
 // components' meaning (palette, component mapping, channel definition), the
-// capture and display resolution, and the colour specification with the
+// capture and display resolution, and the colour box ('colr') with the
 // place of an ICC profile. Every size check and the decoder work from this
 // record. The walk's limits count the work it does (box headers and bytes
 // read), however the boxes are nested or ordered. Internal to platform/pelmora
@@ -37,7 +37,7 @@ struct Jp2Layout {
     bool channelDefinition = false;
     Jp2Resolution capture;
     Jp2Resolution display;
-    // The first colour specification box: its method (1 enumerated colour
+    // The first colour box ('colr'): its method (1 enumerated colour
     // space, 2 restricted ICC, 3 any ICC; 0 none), the enumerated space, and
     // for methods 2 and 3 the profile's bytes in the file.
     int colourMethod = 0;

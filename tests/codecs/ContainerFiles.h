@@ -19,7 +19,7 @@ QByteArray jpeg2000Codestream(quint32 width, quint32 height, quint32 tileSide, i
 QByteArray jp2Preamble();
 // Image header box for width x height and `components` 8-bit components.
 QByteArray jp2ImageHeader(quint32 width, quint32 height, int components);
-// Colour specification box by enumerated space (16 sRGB, 17 grey, 18 sYCC).
+// Colour box ('colr') by enumerated space (16 sRGB, 17 grey, 18 sYCC).
 QByteArray jp2EnumeratedColour(int space);
 // `count` empty boxes.
 QByteArray jp2EmptyBoxes(int count);

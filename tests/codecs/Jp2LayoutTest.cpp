@@ -178,7 +178,7 @@ TEST_F(Jp2Files, CodestreamLeavingTilesOutReadsAsOpenJpegDecodesIt) {
     const OpenOutcome outcome = openPath(sample);
     ASSERT_TRUE(outcome.image);
     QString why;
-    const QString decoded = path(QStringLiteral("issue726.ppm"));
+    const QString decoded = path(QStringLiteral("kachel.ppm"));
     if (runTool("opj_decompress", {"-i", sample, "-o", decoded}, &why).isNull())
         FAIL() << why.toStdString();
     const QImage reference = QImage(decoded).convertToFormat(QImage::Format_RGB888);
