@@ -1,10 +1,14 @@
 // Opening hostile files: how long OpenDib takes to refuse them and how far
 // the resident set's peak rises meanwhile. Inputs are made at start from real
 // encoded images: a 12000 x 12000 grey progressive JPEG with one scan repeated
-// 490 times, a small JPEG whose frame claims 16000 x 16000 pixels, and a
-// 68-byte PNG claiming 1 x 268435456 pixels.
+// 490 times, a small JPEG whose frame claims 16000 x 16000 pixels, a
+// 68-byte PNG claiming 1 x 268435456 pixels, an 867-byte .jp2 whose
+// codestream behind 70 empty boxes claims 65,025 tiles of 48 components, and
+// a 2.6 MB HEIF file of 99,000 grid entries naming one item of 65,535
+// extents.
 #include "bench/ResidentMemory.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "tests/codecs/ContainerFiles.h"
 #include "tests/codecs/HostileFiles.h"
 #include "tests/codecs/JpegTestFiles.h"
 
@@ -53,6 +57,20 @@ const QString& tallPngFile() {
     return path;
 }
 
+const QString& manyTilesJp2File() {
+    static const QString path = [] {
+        return writeInput("tiles.jp2", pix::test::jp2ManyTilesAfterEmptyBoxes());
+    }();
+    return path;
+}
+
+const QString& repeatedGridEntriesFile() {
+    static const QString path = [] {
+        return writeInput("grid.heic", pix::test::heifRepeatedGridEntries(99000, 65535));
+    }();
+    return path;
+}
+
 void openAndMeasure(benchmark::State& state, const QString& file) {
     const QByteArray name = file.toUtf8();
     long peakGrowthKiB = 0;
@@ -80,9 +98,18 @@ void BM_TallPng(benchmark::State& state) {
     openAndMeasure(state, tallPngFile());
 }
 
+void BM_ManyTilesJp2(benchmark::State& state) {
+    openAndMeasure(state, manyTilesJp2File());
+}
+void BM_RepeatedGridEntriesHeif(benchmark::State& state) {
+    openAndMeasure(state, repeatedGridEntriesFile());
+}
+
 BENCHMARK(BM_RepeatedScanJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OversizedFrameJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TallPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyTilesJp2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepeatedGridEntriesHeif)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,8 +7,10 @@
 // reduced with rounding, signed ones shifted. OpenJPEG decodes into planes
 // of 32-bit samples of its own: an image of several tiles one tile at a time
 // into a tile-sized buffer, a single-tile image whole. Before it does, the
-// header's size is checked against the pixel limit, those planes against a
-// cap, and the pixel count against what the file's data can hold.
+// boxes are walked once into a Jp2Layout (codestream, channel boxes,
+// resolution), the header's size is checked against the pixel limit, those
+// planes against a cap, and the pixel count against what the file's data can
+// hold. The record gets the capture resolution, else the display one.
 // Both directions run OpenJPEG's code-block work on one thread per core.
 // Writing: lossless (reversible 5/3 wavelet, colour transform), one layer,
 // in tiles of 384 x 384 when larger, as a .jp2 file. OpenJPEG writes no
@@ -19,6 +21,7 @@
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
+#include "platform/pelmora/Jp2Layout.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 #include "platform/pelmora/Pelmora2.h"
 
@@ -42,6 +45,11 @@ namespace {
 // few bits, but not in fewer than this.
 constexpr std::uint64_t kMaxPixelsPerFileByte = 65536;
 constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+// Tiles, and tiles times components, any codestream may declare whatever its
+// length: OpenJPEG's set-up for them (some 10 KiB a tile, 1.5 KiB a tile
+// component) stays within a few megabytes.
+constexpr std::uint64_t kTilesWithoutParts = 256;
+constexpr std::uint64_t kTileComponentsWithoutParts = 1024;
 // Side of the tiles the writer cuts larger images into: a reader decoding
 // tile by tile then holds one tile's samples beside the image. OpenJPEG
 // takes some 15 bytes a tile pixel while decoding (its 32-bit planes, the
@@ -106,68 +114,19 @@ private:
     std::int64_t max_;
 };
 
-// A box's content: from the end of its header to the end of the box.
-struct BoxContent {
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-};
-
-// The first box of `type` among the boxes from `at` to `end`. A box found
-// whose length is 0 or runs past `end` reaches to `end`, so a cut file still
-// shows its codestream; false when not found, or a box before it has a broken
-// length.
-bool findBox(std::FILE* file, std::uint64_t at, std::uint64_t end, const char (&type)[5],
-             BoxContent& found) {
-    for (int box = 0; box < 64 && at + 8 <= end; ++box) {
-        BoxHeader head;
-        if (!readBoxHeader(file, at, head))
-            return false;
-        const std::uint64_t length = head.length;
-        const bool open = length == 0 || length < head.headerBytes || length > end - at;
-        if (head.type == fourCc(type)) {
-            found = {at + head.headerBytes, open ? end : at + length};
-            return true;
-        }
-        if (open)
-            return false; // the last box, or a broken length
-        at += length;
-    }
-    return false;
-}
-
-// Where the codestream starts: at 0 for a bare one, else after the header of
-// the .jp2 file's contiguous-codestream box ('jp2c'); -1 when not found.
-std::int64_t codestreamOffset(std::FILE* file, bool bare, std::uint64_t fileBytes) {
-    if (bare)
-        return 0;
-    BoxContent codestream;
-    return findBox(file, 0, fileBytes, "jp2c", codestream) ? std::int64_t(codestream.begin) : -1;
-}
-
-// Whether the .jp2 header box holds a palette, component mapping or channel
-// definition: OpenJPEG applies those only when it decodes the whole image.
-bool hasChannelBoxes(std::FILE* file, bool bare, std::uint64_t fileBytes) {
-    BoxContent header;
-    BoxContent ignored;
-    const bool found = !bare && findBox(file, 0, fileBytes, "jp2h", header) &&
-                       (findBox(file, header.begin, header.end, "pclr", ignored) ||
-                        findBox(file, header.begin, header.end, "cmap", ignored) ||
-                        findBox(file, header.begin, header.end, "cdef", ignored));
-    std::rewind(file);
-    return found;
-}
-
 // Checks the codestream's SIZ segment before OpenJPEG reads the header:
 // while reading it, OpenJPEG sets up every tile and component (hundreds of
 // bytes each), so a few hundred bytes claiming a million tiles would keep it
-// busy for seconds. A complete codestream holds at least one tile-part
-// (SOT and SOD markers, 14 bytes) per tile; the image must fit the data too.
-bool sizeSegmentFitsFile(std::FILE* file, bool bare, std::uint64_t fileBytes,
+// busy for seconds. Tiles the data leaves out decode as zero samples, so a
+// small file may declare more tiles than it holds; beyond kTilesWithoutParts,
+// a codestream must hold at least one tile-part (SOT and SOD markers, 14
+// bytes) per tile and a byte per tile and component. The image must fit the
+// data too.
+bool sizeSegmentFitsFile(std::FILE* file, const Jp2Layout& layout, std::uint64_t fileBytes,
                          std::uint64_t maxPixelsPerByte) {
-    const std::int64_t start = codestreamOffset(file, bare, fileBytes);
     std::uint8_t siz[42] = {};
-    const bool read = start >= 0 && ::fseeko(file, off_t(start), SEEK_SET) == 0 &&
-                      std::fread(siz, 1, sizeof siz, file) == sizeof siz;
+    const bool read = layout.codestreamLength >= sizeof siz &&
+                      readExactly(file, layout.codestreamOffset, siz, sizeof siz);
     std::rewind(file);
     // Not a codestream this can read: OpenJPEG gives its own answer.
     if (!read || std::memcmp(siz, "\xFF\x4F\xFF\x51", 4) != 0)
@@ -185,7 +144,8 @@ bool sizeSegmentFitsFile(std::FILE* file, bool bare, std::uint64_t fileBytes,
     const std::uint64_t tiles =
         ((x1 - tileX0 + tileWidth - 1) / tileWidth) * ((y1 - tileY0 + tileHeight - 1) / tileHeight);
     constexpr std::uint64_t kTilePartBytes = 14;
-    return tiles <= fileBytes / kTilePartBytes && tiles * components <= fileBytes;
+    return tiles * components <= std::max(kTileComponentsWithoutParts, fileBytes) &&
+           tiles <= std::max(kTilesWithoutParts, fileBytes / kTilePartBytes);
 }
 
 std::uint32_t ceilDiv(std::uint64_t a, std::uint32_t b) {
@@ -208,13 +168,26 @@ struct ComponentRow {
     }
 };
 
+// sYCC as the colour box ('colr') says (OpenJPEG tells it only after a
+// whole-image decode), or implied: a bare codestream names no colour
+// space, and three components whose second is sub-sampled across are
+// luma and chroma (OpenJPEG's decoder takes them so too).
+bool isSycc(const opj_image_t& im, const Jp2Layout& layout) {
+    constexpr std::uint32_t kSyccSpace = 18;
+    if (im.color_space == OPJ_CLRSPC_SYCC ||
+        (layout.colourMethod == 1 && layout.enumeratedColourSpace == kSyccSpace))
+        return true;
+    return layout.bare && im.numcomps == 3 && im.comps[0].dx == im.comps[0].dy &&
+           im.comps[1].dx != 1;
+}
+
 // The record's pixels from the samples of up to four components: scaled to
 // 8 bits, sYCC turned into RGB, alpha (the last of two or four) composited on
 // white.
 class PixelWriter {
 public:
-    PixelWriter(const opj_image_t& im, int components)
-        : components_(components), ycc_(im.color_space == OPJ_CLRSPC_SYCC && components >= 3),
+    PixelWriter(const opj_image_t& im, const Jp2Layout& layout, int components)
+        : components_(components), ycc_(isSycc(im, layout) && components >= 3),
           alpha_(components == 2 || components == 4) {
         for (int c = 0; c < components; ++c)
             scales_.emplace_back(im.comps[c]);
@@ -234,11 +207,11 @@ public:
                 continue;
             }
             int r = v[0], g = v[1], b = v[2];
-            if (ycc_) { // full-range YCbCr
-                const double cb = v[1] - 128.0, cr = v[2] - 128.0;
-                r = int(std::lround(v[0] + 1.402 * cr));
-                g = int(std::lround(v[0] - 0.344136 * cb - 0.714136 * cr));
-                b = int(std::lround(v[0] + 1.772 * cb));
+            if (ycc_) { // full-range YCbCr, truncated as OpenJPEG's decoder does
+                const int cb = v[1] - 128, cr = v[2] - 128;
+                r = v[0] + int(1.402 * cr);
+                g = v[0] - int(0.344 * cb + 0.714 * cr);
+                b = v[0] + int(1.772 * cb);
             }
             std::uint8_t* p = out + std::size_t(i) * 3;
             p[0] = overWhite(unsigned(std::clamp(b, 0, 255)), a);
@@ -292,14 +265,11 @@ public:
         // reads on), and the size checks need it too: a pipe is refused.
         if (fileBytes_ == 0)
             return {};
-        unsigned char magic[4] = {};
-        const bool bare =
-            std::fread(magic, 1, 4, file_) == 4 && std::memcmp(magic, "\xFF\x4F\xFF\x51", 4) == 0;
-        std::rewind(file_);
-        if (!sizeSegmentFitsFile(file_, bare, fileBytes_, kMaxPixelsPerFileByte))
+        if (!ReadJp2Layout(file_, fileBytes_, layout_) ||
+            !sizeSegmentFitsFile(file_, layout_, fileBytes_, kMaxPixelsPerFileByte))
             return {};
-        channelBoxes_ = hasChannelBoxes(file_, bare, fileBytes_);
-        codec_.reset(opj_create_decompress(bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
+        std::rewind(file_);
+        codec_.reset(opj_create_decompress(layout_.bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
         stream_.reset(opj_stream_create(kStreamBufferBytes, OPJ_TRUE));
         if (codec_ == nullptr || stream_ == nullptr)
             return {};
@@ -348,7 +318,7 @@ private:
         // OpenJPEG never holds the whole image's samples. A single tile (files
         // written elsewhere), or a palette or channel definition that only the
         // whole-image decode applies, takes the whole-image decode.
-        if (grid.count() > 1 && !channelBoxes_)
+        if (grid.count() > 1 && !layout_.hasChannelBoxes())
             return decodeTiles(grid);
         return decodeWhole();
     }
@@ -399,6 +369,9 @@ private:
             allocateDib(std::int32_t(im.x1 - im.x0), std::int32_t(im.y1 - im.y0), outBits()));
         if (!dib_)
             return false;
+        BITMAPINFOHEADER& header = dib_.get().Info->bmiHeader;
+        header.biXPelsPerMeter = layout_.horizontalPerMetre();
+        header.biYPelsPerMeter = layout_.verticalPerMetre();
         if (outBits() == 8) {
             for (int i = 0; i < 256; ++i)
                 dib_.get().Info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
@@ -418,7 +391,7 @@ private:
     // straight rows, no scaling.
     bool plainRgb() const {
         const opj_image_t& im = *image_;
-        if (components_ != 3 || im.color_space == OPJ_CLRSPC_SYCC)
+        if (components_ != 3 || isSycc(im, layout_))
             return false;
         for (int c = 0; c < 3; ++c) {
             const opj_image_comp_t& comp = im.comps[c];
@@ -457,7 +430,7 @@ private:
             }
             return;
         }
-        const PixelWriter writer(im, components_);
+        const PixelWriter writer(im, layout_, components_);
         ComponentRow rows[4];
         for (std::uint32_t y = im.y0; y < im.y1; ++y) {
             for (int c = 0; c < components_; ++c) {
@@ -490,7 +463,7 @@ private:
         if (!planesFit(largest) || !allocateRecord())
             return false;
         const opj_image_t& im = *image_;
-        const PixelWriter writer(im, components_);
+        const PixelWriter writer(im, layout_, components_);
         std::vector<std::uint8_t> tile;
         std::vector<bool> decoded(std::size_t(grid.count()), false);
         std::uint64_t done = 0;
@@ -617,7 +590,7 @@ private:
 
     std::FILE* file_;
     std::uint64_t fileBytes_;
-    bool channelBoxes_ = false;
+    Jp2Layout layout_;
     int components_ = 0;
     CodecPtr codec_;
     StreamPtr stream_;

@@ -23,6 +23,7 @@ namespace {
 
 std::atomic<bool> recording{false};
 std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> total{0};
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when unknown.
 std::size_t statusBytes(const char* field) {
@@ -43,6 +44,7 @@ namespace {
 void note(std::size_t bytes) {
     if (!recording.load(std::memory_order_relaxed))
         return;
+    total.fetch_add(bytes, std::memory_order_relaxed);
     std::size_t seen = largest.load(std::memory_order_relaxed);
     while (bytes > seen && !largest.compare_exchange_weak(seen, bytes))
         ;
@@ -97,6 +99,7 @@ AllocationProbe::AllocationProbe() {
     }
     residentAtStart_ = statusBytes("VmRSS");
     largest = 0;
+    total = 0;
     recording = true;
 }
 
@@ -110,6 +113,10 @@ bool AllocationProbe::watchesRequests() {
 
 std::size_t AllocationProbe::largestRequest() const {
     return largest.load();
+}
+
+std::size_t AllocationProbe::totalRequested() const {
+    return total.load();
 }
 
 std::size_t AllocationProbe::peakResidentGrowth() const {

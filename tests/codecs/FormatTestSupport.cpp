@@ -25,6 +25,7 @@ OpenOutcome FormatFileTest::openPath(const QString& file) {
         const DibOwner dib(OpenDib(file.toUtf8().constData(), 0, nullptr));
         outcome.image = dib.hasImage();
         outcome.largestRequest = probe.largestRequest();
+        outcome.totalRequested = probe.totalRequested();
         outcome.peakGrowth = probe.peakResidentGrowth();
         if (outcome.image)
             outcome.pixels = dibToRgb(dib.get());

@@ -25,6 +25,7 @@ struct OpenOutcome {
     QImage pixels; // RGB888 when image
     long liveChange = 0;
     std::size_t largestRequest = 0;
+    std::size_t totalRequested = 0;
     std::size_t peakGrowth = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/pelmora/HeifDeclaredSizes.h"
 
 #include "platform/pelmora/HevcParameterSets.h"
+#include "tests/codecs/BoxBytes.h"
 #include "tests/codecs/FormatTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -130,21 +131,6 @@ TEST(HevcParameterSets, HvccRecordSizesOrRefusal) {
 }
 
 // ---- box walk
-
-QByteArray bigEndian(quint64 value, int bytes) {
-    QByteArray out;
-    for (int i = bytes - 1; i >= 0; --i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-    return out;
-}
-
-QByteArray box(const char* type, const QByteArray& payload) {
-    return bigEndian(quint64(8 + payload.size()), 4) + QByteArray(type, 4) + payload;
-}
-
-QByteArray fullBox(const char* type, int version, const QByteArray& payload) {
-    return box(type, bigEndian(quint64(version), 1) + bigEndian(0, 3) + payload);
-}
 
 QByteArray largeBox(const char* type, const QByteArray& payload) {
     return bigEndian(1, 4) + QByteArray(type, 4) + bigEndian(quint64(16 + payload.size()), 8) +

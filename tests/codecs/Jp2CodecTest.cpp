@@ -30,6 +30,7 @@ struct Jp2Recipe {
     bool subsampled = false; // components after the first at half size
     bool codestream = false; // bare J2K instead of a .jp2 file
     int tileSide = 0;        // 0: one tile; else square tiles of this side
+    bool sycc = false;       // colour components declared luma and chroma
 };
 
 constexpr int kWidth = 41;
@@ -84,8 +85,10 @@ QByteArray jp2Bytes(const Jp2Recipe& recipe, const QImage& photo) {
         part.prec = OPJ_UINT32(recipe.precision);
         part.sgnd = 0;
     }
-    opj_image_t* image =
-        opj_image_create(OPJ_UINT32(n), parts.data(), n >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
+    opj_image_t* image = opj_image_create(OPJ_UINT32(n), parts.data(),
+                                          n < 3         ? OPJ_CLRSPC_GRAY
+                                          : recipe.sycc ? OPJ_CLRSPC_SYCC
+                                                        : OPJ_CLRSPC_SRGB);
     image->x1 = kWidth;
     image->y1 = kHeight;
     const int scale = recipe.precision == 16 ? 257 : 1;
@@ -105,7 +108,7 @@ QByteArray jp2Bytes(const Jp2Recipe& recipe, const QImage& photo) {
     parameters.tcp_rates[0] = 0;
     parameters.cp_disto_alloc = 1;
     parameters.numresolution = 4;
-    parameters.tcp_mct = (n >= 3 && !recipe.subsampled) ? 1 : 0;
+    parameters.tcp_mct = (n >= 3 && !recipe.subsampled && !recipe.sycc) ? 1 : 0;
     if (recipe.tileSide > 0) {
         parameters.tile_size_on = OPJ_TRUE;
         parameters.cp_tdx = parameters.cp_tdy = recipe.tileSide;
@@ -368,6 +371,35 @@ TEST_F(Jp2Codec, DamagedTiledFilesReadAsTheWholeImageDecodeReadsThem) {
         }
     }
     EXPECT_GT(partial, 0) << "no damaged file gave a partial image to compare";
+}
+
+// Files declaring sYCC, in one tile (the whole-image decode, where OpenJPEG
+// names the colour space) and in tiles (decoded tile by tile, where only the
+// file's own colour box says it), full and sub-sampled: RGB as OpenJPEG's
+// own decoder converts them.
+TEST_F(Jp2Codec, SyccFilesReadAsOpenJpegsDecoderShowsThem) {
+    const QImage photo = photoLike(kWidth, kHeight, 22);
+    const std::vector<Jp2Recipe> recipes = {
+        {"sYCC", 3, 8, false, false, 0, true},
+        {"sYCC in tiles", 3, 8, false, false, 16, true},
+        {"sYCC sub-sampled 2 x 2", 3, 8, true, false, 0, true},
+        {"sYCC sub-sampled 2 x 2, in tiles", 3, 8, true, false, 16, true},
+    };
+    for (const Jp2Recipe& recipe : recipes) {
+        SCOPED_TRACE(recipe.what);
+        const QString file = path("farbe.jp2");
+        ASSERT_TRUE(writeBytes(file, jp2Bytes(recipe, photo)));
+        const OpenOutcome outcome = openPath(file);
+        ASSERT_TRUE(outcome.image);
+        EXPECT_NE(firstDifference(expectedFor(recipe, photo), outcome.pixels), "") << "read as RGB";
+        QString why;
+        const QString decoded = path("farbe.ppm");
+        if (runTool("opj_decompress", {"-i", file, "-o", decoded}, &why).isNull())
+            FAIL() << why.toStdString();
+        EXPECT_EQ(
+            firstDifference(QImage(decoded).convertToFormat(QImage::Format_RGB888), outcome.pixels),
+            "");
+    }
 }
 
 // Larger images are written in tiles of 384 x 384 (here three across and
