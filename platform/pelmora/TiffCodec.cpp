@@ -22,6 +22,7 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/pelmora/TiffFileClient.h"
 #include "platform/pelmora/TiffRows.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/mman.h>
 #include <tiffio.h>
 #include <utility>
 #include <vector>
@@ -79,38 +79,6 @@ TiffPtr openClient(const char* mode, thandle_t handle, TIFFReadWriteProc read,
 
 // ---- reading -------------------------------------------------------------
 
-tmsize_t fileRead(thandle_t handle, void* buffer, tmsize_t size) {
-    return tmsize_t(std::fread(buffer, 1, std::size_t(size), static_cast<std::FILE*>(handle)));
-}
-tmsize_t noWrite(thandle_t, void*, tmsize_t) {
-    return 0;
-}
-toff_t fileSeek(thandle_t handle, toff_t offset, int whence) {
-    auto* file = static_cast<std::FILE*>(handle);
-    if (offset > toff_t(INT64_MAX) || ::fseeko(file, off_t(offset), whence) != 0)
-        return toff_t(-1);
-    return toff_t(::ftello(file));
-}
-toff_t fileSize(thandle_t handle) {
-    return toff_t(streamBytes(static_cast<std::FILE*>(handle)));
-}
-// The file mapped read-only: pages come in as libtiff touches them. (Its
-// RGBA reader refuses tiles it has to read through the stream.)
-int fileMap(thandle_t handle, void** base, toff_t* size) {
-    const std::uint64_t bytes = streamBytes(static_cast<std::FILE*>(handle));
-    if (bytes == 0 || bytes > SIZE_MAX)
-        return 0;
-    void* mapped = ::mmap(nullptr, std::size_t(bytes), PROT_READ, MAP_PRIVATE,
-                          fileno(static_cast<std::FILE*>(handle)), 0);
-    if (mapped == MAP_FAILED)
-        return 0;
-    *base = mapped;
-    *size = toff_t(bytes);
-    return 1;
-}
-void fileUnmap(thandle_t, void* base, toff_t size) {
-    ::munmap(base, std::size_t(size));
-}
 int noMap(thandle_t, void**, toff_t*) {
     return 0;
 }
@@ -152,7 +120,7 @@ private:
             return false;
         if (directLayout(bits, samples))
             return readScanlines(bits);
-        // The RGBA reader needs the file mapped (see fileMap).
+        // The RGBA reader needs the file mapped (see tiffFileMap).
         tif_.reset();
         return open("r") && readRgba();
     }
@@ -160,8 +128,8 @@ private:
     bool open(const char* mode) {
         const auto cap = tmsize_t(std::min<std::uint64_t>(MaxImageBytes(), INT64_MAX));
         std::rewind(file_); // libtiff reads the header from where the stream stands
-        tif_ =
-            openClient(mode, file_, fileRead, noWrite, fileSeek, fileSize, fileMap, fileUnmap, cap);
+        tif_ = openClient(mode, file_, tiffFileRead, tiffNoWrite, tiffFileSeek, tiffFileSize,
+                          tiffFileMap, tiffFileUnmap, cap);
         return tif_ != nullptr;
     }
 
@@ -436,21 +404,12 @@ private:
                 const std::uint32_t left = storedMirrored ? width_ - x - columns : x;
                 const std::uint32_t top = storedTopDown ? y : height_ - y - rows;
                 for (std::uint32_t k = 0; k < rows; ++k)
-                    composeOnWhite(raster.data() + std::size_t(rasterRows - 1 - k) * blockWidth,
-                                   rowFromTop(dib_.get(), std::int32_t(top + k)) +
-                                       std::size_t{left} * 3,
-                                   columns);
+                    rgbaOnWhiteToBgr(raster.data() + std::size_t(rasterRows - 1 - k) * blockWidth,
+                                     rowFromTop(dib_.get(), std::int32_t(top + k)) +
+                                         std::size_t{left} * 3,
+                                     columns);
             }
         return true;
-    }
-
-    static void composeOnWhite(const std::uint32_t* in, std::uint8_t* out, std::uint32_t count) {
-        for (std::uint32_t x = 0; x < count; ++x, out += 3) {
-            const std::uint32_t p = in[x];
-            out[0] = premultipliedOverWhite(TIFFGetB(p), TIFFGetA(p));
-            out[1] = premultipliedOverWhite(TIFFGetG(p), TIFFGetA(p));
-            out[2] = premultipliedOverWhite(TIFFGetR(p), TIFFGetA(p));
-        }
     }
 
     std::FILE* file_;

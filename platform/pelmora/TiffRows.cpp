@@ -1,6 +1,9 @@
 #include "platform/pelmora/TiffRows.h"
 
+#include "platform/pelmora/CodecInput.h"
+
 #include <cstring>
+#include <tiffio.h>
 
 namespace pix::detail {
 
@@ -25,6 +28,15 @@ void cmyk16ToBgr(const std::uint8_t* in, std::uint8_t* out, std::uint32_t count)
         out[0] = channel(ink[2]);
         out[1] = channel(ink[1]);
         out[2] = channel(ink[0]);
+    }
+}
+
+void rgbaOnWhiteToBgr(const std::uint32_t* in, std::uint8_t* out, std::uint32_t count) {
+    for (std::uint32_t x = 0; x < count; ++x, out += 3) {
+        const std::uint32_t p = in[x];
+        out[0] = premultipliedOverWhite(TIFFGetB(p), TIFFGetA(p));
+        out[1] = premultipliedOverWhite(TIFFGetG(p), TIFFGetA(p));
+        out[2] = premultipliedOverWhite(TIFFGetR(p), TIFFGetA(p));
     }
 }
 

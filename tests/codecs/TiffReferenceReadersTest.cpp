@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <tiffio.h>
 #include <vector>
 
@@ -99,11 +100,12 @@ TEST_F(TiffReferenceReaders, OldStyleJpegSampleMatchesTiff2rgba) {
 // ---- 8-bit RGB with an extra sample, horizontal predictor ------------------
 
 struct ExtraSampleLayout {
-    const char* what;
+    std::string what;
     std::uint16_t extraType;
     bool tiled;
     bool planes;
     std::uint32_t rowsPerStrip; // strips only
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
 };
 
 void PrintTo(const ExtraSampleLayout& layout, std::ostream* out) {
@@ -131,6 +133,7 @@ bool writeExtraSampleFile(const QString& file, const ExtraSampleLayout& layout,
                  layout.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, layout.orientation);
     const std::uint16_t extra[] = {layout.extraType};
     TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     auto sample = [&](int x, int y, int s) {
@@ -209,8 +212,26 @@ INSTANTIATE_TEST_SUITE_P(
         ExtraSampleLayout{"associated alpha, tiles in planes", EXTRASAMPLE_ASSOCALPHA, true, true,
                           0}),
     [](const ::testing::TestParamInfo<ExtraSampleLayout>& param) {
-        return testNameFor(QString::fromLatin1(param.param.what));
+        return testNameFor(QString::fromStdString(param.param.what));
     });
+
+// Every orientation, in strips and in tiles: libtiff turns and mirrors each
+// strip or tile, the reader places it.
+std::vector<ExtraSampleLayout> orientedLayouts() {
+    std::vector<ExtraSampleLayout> layouts;
+    for (std::uint16_t orientation = ORIENTATION_TOPRIGHT; orientation <= ORIENTATION_LEFTBOT;
+         ++orientation)
+        for (const bool tiled : {false, true})
+            layouts.push_back(
+                {"orientation " + std::to_string(orientation) + (tiled ? ", tiles" : ", strips"),
+                 EXTRASAMPLE_UNASSALPHA, tiled, false, 7, orientation});
+    return layouts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Oriented, ExtraSampleWithPredictor, ::testing::ValuesIn(orientedLayouts()),
+                         [](const ::testing::TestParamInfo<ExtraSampleLayout>& param) {
+                             return testNameFor(QString::fromStdString(param.param.what));
+                         });
 
 // ---- 16-bit CMYK ---------------------------------------------------------------
 
