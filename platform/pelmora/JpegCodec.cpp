@@ -37,7 +37,6 @@ constexpr double kMetresPerInch = 0.0254;
 struct JpegError {
     jpeg_error_mgr mgr; // first: libjpeg hands &mgr back as cinfo->err
     std::jmp_buf jump;
-    bool readingHeader = false; // between the start marker and the first scan
 };
 
 [[noreturn]] void jumpOnError(j_common_ptr cinfo) {
@@ -99,16 +98,12 @@ boolean fillInput(j_decompress_ptr cinfo) {
 // libjpeg's warnings report corrupt data (cut or overwritten scans, stray
 // markers, inconsistent progressions), which it would fill with grey and go
 // on. A photo that silently lost a piece must not go on to print, so each is
-// a failure, except the two about unknown header versions and stray bytes
-// between the header's markers (cameras and editors write some after APP0),
-// which libjpeg skips before any pixel data.
+// a failure, except the two about unknown header versions.
 void failOnCorruptData(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return; // trace messages
     const int code = cinfo->err->msg_code;
     if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM)
-        return;
-    if (code == JWRN_EXTRANEOUS_DATA && reinterpret_cast<JpegError*>(cinfo->err)->readingHeader)
         return;
     cinfo->err->error_exit(cinfo);
 }
@@ -218,10 +213,7 @@ private:
         cinfo_.progress = &watch_.mgr;
         jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
 
-        error_.readingHeader = true;
-        const int header = jpeg_read_header(&cinfo_, TRUE);
-        error_.readingHeader = false;
-        if (header != JPEG_HEADER_OK || !ledger_.frameFitsFile(cinfo_))
+        if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK || !ledger_.frameFitsFile(cinfo_))
             return false;
         // Image bytes in 64 bits: width and height are each up to 65500.
         const std::int64_t lineBytes = dibLineBytes(cinfo_.image_width, 24);

@@ -145,31 +145,6 @@ TEST_F(JpegDecode, BrokenFilesGiveNoImage) {
     }
 }
 
-// Two stray bytes after the APP0 segment, as some cameras and editors write:
-// libjpeg skips them with a warning before any pixel data, so the picture is
-// whole.
-TEST_F(JpegDecode, StrayBytesBetweenHeaderMarkersAreSkipped) {
-    const QImage source = photoLike(64, 48, 6);
-    const QByteArray good = jpegBytes(source, {});
-    ASSERT_TRUE(good.mid(2, 2) == QByteArray("\xFF\xE0", 2)) << "APP0 first";
-    const int app0End = 4 + (std::uint8_t(good[4]) << 8 | std::uint8_t(good[5]));
-    const QByteArray stray("\x00\x00", 2);
-    QByteArray afterApp0 = good;
-    afterApp0.insert(app0End, stray);
-    const DibOwner expected(decodeBytes(good));
-    const DibOwner dib(decodeBytes(afterApp0));
-    ASSERT_TRUE(expected.hasImage());
-    ASSERT_TRUE(dib.hasImage());
-    EXPECT_EQ(firstDifference(dibToRgb(expected.get()), dibToRgb(dib.get())), "");
-
-    // A stray marker inside the scan data, skipped over the same way, loses
-    // pixels: still refused.
-    QByteArray inScan = afterApp0;
-    inScan.replace(int(good.indexOf("\xFF\xDA")) + (good.size() - good.indexOf("\xFF\xDA")) / 2, 2,
-                   QByteArray("\xFF\xD3", 2));
-    EXPECT_FALSE(DibOwner(decodeBytes(inScan)).hasImage());
-}
-
 TEST_F(JpegDecode, MissingEndMarkerAfterCompleteImageStillDecodes) {
     const QImage source = photoLike(48, 48, 5);
     const QByteArray good = jpegBytes(source, {});
