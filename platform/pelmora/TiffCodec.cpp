@@ -1,16 +1,17 @@
 // TIFF reading and writing through libtiff.
 //
 // Reading (the first page): contiguous, upright images (strips or tiles) of grey
-// (1, 2, 4, 8, 16 bits), palette (1, 2, 4, 8 bits) or 8-bit RGB go row by row
-// from libtiff's strip, scanline or tile reader into the record: 1- and 4-bit grey
-// and palette images stay indexed at their depth, 2-, 8- and 16-bit ones
-// become 8-bit indexed (16-bit samples reduced with rounding), RGB becomes
-// 24-bit BGR. Every other layout libtiff knows (separate planes, CMYK,
-// YCbCr, Lab, 16-bit colour, alpha, flipped orientations) goes through
-// libtiff's RGBA image reader in bands of rows, composited on white, into a
-// 24-bit record. A header whose pixels the file's data cannot hold (more
-// than kMaxInflation times the file's size unpacked) is refused before
-// anything is allocated, and libtiff's own allocations are capped.
+// (1, 2, 4, 8, 16 bits), palette (1, 2, 4, 8 bits), 8-bit RGB or 16-bit CMYK
+// (also in separate planes) go row by row from libtiff's strip, scanline or
+// tile reader into the record: 1- and 4-bit grey and palette images stay
+// indexed at their depth, 2-, 8- and 16-bit ones become 8-bit indexed (16-bit
+// samples reduced with rounding), colour becomes 24-bit BGR. Every other
+// layout libtiff knows (separate planes, 8-bit CMYK, YCbCr, Lab, 16-bit RGB,
+// alpha, flipped orientations) goes through libtiff's RGBA image reader a
+// strip or tile at a time, composited on white, into a 24-bit record. A
+// header whose pixels the file's data cannot hold (more than kMaxInflation
+// times the file's size unpacked) is refused before anything is allocated,
+// and libtiff's own allocations are capped.
 // Writing: 24/32-bit images as 8-bit RGB, indexed ones as palette images,
 // Deflate-compressed (colour with the horizontal predictor, coded here), with
 // XResolution/YResolution in inches. libtiff writes into memory (it seeks
@@ -21,6 +22,8 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/pelmora/TiffFileClient.h"
+#include "platform/pelmora/TiffRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +33,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/mman.h>
 #include <tiffio.h>
 #include <utility>
 #include <vector>
@@ -43,8 +45,6 @@ namespace {
 // Unpacked bytes per byte of file: above every ratio the codecs libtiff
 // offers reach on real images (a blank fax page in CCITT G4 about 1500).
 constexpr std::uint64_t kMaxInflation = 4096;
-// Rows per call of the RGBA reader.
-constexpr std::uint32_t kBandRows = 64;
 // Largest strip decoded whole into a buffer; larger ones go row by row.
 constexpr std::uint64_t kMaxStripBufferBytes = 16u << 20;
 
@@ -79,38 +79,6 @@ TiffPtr openClient(const char* mode, thandle_t handle, TIFFReadWriteProc read,
 
 // ---- reading -------------------------------------------------------------
 
-tmsize_t fileRead(thandle_t handle, void* buffer, tmsize_t size) {
-    return tmsize_t(std::fread(buffer, 1, std::size_t(size), static_cast<std::FILE*>(handle)));
-}
-tmsize_t noWrite(thandle_t, void*, tmsize_t) {
-    return 0;
-}
-toff_t fileSeek(thandle_t handle, toff_t offset, int whence) {
-    auto* file = static_cast<std::FILE*>(handle);
-    if (offset > toff_t(INT64_MAX) || ::fseeko(file, off_t(offset), whence) != 0)
-        return toff_t(-1);
-    return toff_t(::ftello(file));
-}
-toff_t fileSize(thandle_t handle) {
-    return toff_t(streamBytes(static_cast<std::FILE*>(handle)));
-}
-// The file mapped read-only: pages come in as libtiff touches them. (Its
-// RGBA reader refuses tiles it has to read through the stream.)
-int fileMap(thandle_t handle, void** base, toff_t* size) {
-    const std::uint64_t bytes = streamBytes(static_cast<std::FILE*>(handle));
-    if (bytes == 0 || bytes > SIZE_MAX)
-        return 0;
-    void* mapped = ::mmap(nullptr, std::size_t(bytes), PROT_READ, MAP_PRIVATE,
-                          fileno(static_cast<std::FILE*>(handle)), 0);
-    if (mapped == MAP_FAILED)
-        return 0;
-    *base = mapped;
-    *size = toff_t(bytes);
-    return 1;
-}
-void fileUnmap(thandle_t, void* base, toff_t size) {
-    ::munmap(base, std::size_t(size));
-}
 int noMap(thandle_t, void**, toff_t*) {
     return 0;
 }
@@ -158,7 +126,7 @@ private:
             return false;
         if (directLayout(bits, samples))
             return readScanlines(bits);
-        // The RGBA reader needs the file mapped (see fileMap).
+        // The RGBA reader needs the file mapped (see tiffFileMap).
         tif_.reset();
         return open("r") && readRgba();
     }
@@ -166,8 +134,8 @@ private:
     bool open(const char* mode) {
         const auto cap = tmsize_t(std::min<std::uint64_t>(MaxImageBytes(), INT64_MAX));
         std::rewind(file_); // libtiff reads the header from where the stream stands
-        tif_ =
-            openClient(mode, file_, fileRead, noWrite, fileSeek, fileSize, fileMap, fileUnmap, cap);
+        tif_ = openClient(mode, file_, tiffFileRead, tiffNoWrite, tiffFileSeek, tiffFileSize,
+                          tiffFileMap, tiffFileUnmap, cap);
         return tif_ != nullptr;
     }
 
@@ -176,9 +144,10 @@ private:
         std::uint16_t extraCount = 0;
         std::uint16_t* extraTypes = nullptr;
         TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+        const bool separatePlanes =
+            field<std::uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) ==
+            PLANARCONFIG_SEPARATE;
         if (extraCount != 0 ||
-            field<std::uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) !=
-                PLANARCONFIG_CONTIG ||
             field<std::uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) !=
                 ORIENTATION_TOPLEFT ||
             field<std::uint16_t>(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) != SAMPLEFORMAT_UINT)
@@ -187,6 +156,14 @@ private:
         if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) != 1)
             return false;
         photometric_ = photometric;
+        planes_ = separatePlanes ? samples : 1;
+        // libtiff's RGBA reader takes CMYK only at 8 bits: 16-bit ink is
+        // converted here, in one plane or in four.
+        if (photometric == PHOTOMETRIC_SEPARATED)
+            return samples == 4 && bits == 16 &&
+                   field<std::uint16_t>(tif, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK;
+        if (separatePlanes)
+            return false;
         switch (photometric) {
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_MINISWHITE:
@@ -230,9 +207,7 @@ private:
 
     bool readScanlines(std::uint16_t bits) {
         TIFF* tif = tif_.get();
-        const int outBits = photometric_ == PHOTOMETRIC_RGB ? 24
-                            : (bits == 1 || bits == 4)      ? bits
-                                                            : 8;
+        const int outBits = colour() ? 24 : (bits == 1 || bits == 4) ? bits : 8;
         if (!fitsImageLimit(width_, height_, outBits))
             return false;
         if (TIFFIsTiled(tif))
@@ -248,7 +223,10 @@ private:
         if (stripBytes > 0 && std::uint64_t(stripBytes) <= kMaxStripBufferBytes &&
             std::uint64_t(stripBytes) >= std::uint64_t(rowsPerStrip) * std::uint64_t(lineSize))
             return readStrips(bits, rowsPerStrip, std::size_t(lineSize), std::size_t(stripBytes));
-        // Strips too large to buffer: one row at a time.
+        // Strips too large to buffer: one row at a time. Not for separate
+        // planes: a row from each plane in turn restarts every strip's codec.
+        if (planes_ != 1)
+            return false;
         std::vector<std::uint8_t> line(static_cast<std::size_t>(lineSize));
         for (std::uint32_t y = 0; y < height_; ++y) {
             if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
@@ -263,15 +241,18 @@ private:
     bool readStrips(std::uint16_t bits, std::uint32_t rowsPerStrip, std::size_t lineSize,
                     std::size_t stripBytes) {
         TIFF* tif = tif_.get();
-        std::vector<std::uint8_t> strip(stripBytes);
+        // One strip per plane: with separate planes a row's samples lie in each.
+        std::vector<std::vector<std::uint8_t>> strips(planes_,
+                                                      std::vector<std::uint8_t>(stripBytes));
         for (std::uint32_t first = 0; first < height_; first += rowsPerStrip) {
             const std::uint32_t rows = std::min(rowsPerStrip, height_ - first);
             const tmsize_t wanted = tmsize_t(std::size_t(rows) * lineSize);
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, 0), strip.data(), wanted) <
-                wanted)
-                return false;
+            for (std::uint16_t p = 0; p < planes_; ++p)
+                if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, p), strips[p].data(),
+                                         wanted) < wanted)
+                    return false;
             for (std::uint32_t k = 0; k < rows; ++k)
-                convertRow(strip.data() + std::size_t(k) * lineSize,
+                convertRow(rowOfPlanes(strips, std::size_t(k) * lineSize, width_),
                            rowFromTop(dib_.get(), std::int32_t(first + k)), bits, width_);
         }
         return true;
@@ -291,26 +272,49 @@ private:
             return false;
         if (!startRecord(bits, outBits))
             return false;
-        std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
+        std::vector<std::vector<std::uint8_t>> tiles(
+            planes_, std::vector<std::uint8_t>(static_cast<std::size_t>(tileBytes)));
         for (std::uint32_t ty = 0; ty < height_; ty += tileHeight)
             for (std::uint32_t tx = 0; tx < width_; tx += tileWidth) {
-                if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
-                    return false;
+                for (std::uint16_t p = 0; p < planes_; ++p)
+                    if (TIFFReadTile(tif, tiles[p].data(), tx, ty, 0, p) < 0)
+                        return false;
                 const std::uint32_t columns = std::min(tileWidth, width_ - tx);
                 const std::uint32_t rows = std::min(tileHeight, height_ - ty);
                 for (std::uint32_t k = 0; k < rows; ++k)
-                    convertRow(tile.data() + std::size_t(k) * std::size_t(tileRowBytes),
-                               rowFromTop(dib_.get(), std::int32_t(ty + k)) +
-                                   std::size_t{tx} * unsigned(outBits) / 8,
-                               bits, columns);
+                    convertRow(
+                        rowOfPlanes(tiles, std::size_t(k) * std::size_t(tileRowBytes), columns),
+                        rowFromTop(dib_.get(), std::int32_t(ty + k)) +
+                            std::size_t{tx} * unsigned(outBits) / 8,
+                        bits, columns);
             }
         return true;
+    }
+
+    bool colour() const {
+        return photometric_ == PHOTOMETRIC_RGB || photometric_ == PHOTOMETRIC_SEPARATED;
+    }
+
+    // The row at `offset` in each plane's buffer as one row of whole pixels:
+    // the first buffer itself when the file keeps its samples together.
+    const std::uint8_t* rowOfPlanes(const std::vector<std::vector<std::uint8_t>>& buffers,
+                                    std::size_t offset, std::uint32_t count) {
+        if (planes_ == 1)
+            return buffers[0].data() + offset;
+        const std::uint8_t* rows[4] = {};
+        for (std::size_t p = 0; p < planes_; ++p)
+            rows[p] = buffers[p].data() + offset;
+        woven_.resize(std::size_t{count} * planes_ * 2);
+        interleavePlanes16(rows, planes_, woven_.data(), count);
+        return woven_.data();
     }
 
     // `count` pixels of a stored row (or a tile's row) into the record's form.
     void convertRow(const std::uint8_t* in, std::uint8_t* out, std::uint16_t bits,
                     std::uint32_t count) const {
-        if (photometric_ == PHOTOMETRIC_RGB) {
+        if (photometric_ == PHOTOMETRIC_SEPARATED) {
+            cmyk16ToBgr(in, out, count);
+        } else if (photometric_ == PHOTOMETRIC_RGB) {
             for (std::uint32_t x = 0; x < count; ++x, in += 3, out += 3) {
                 out[0] = in[2];
                 out[1] = in[1];
@@ -359,6 +363,11 @@ private:
         attachPalette(dib_, 1 << outBits);
     }
 
+    // libtiff's RGBA reader one whole strip or tile at a time, as its own
+    // TIFFReadRGBAStrip and TIFFReadRGBATile: codecs that decode a strip or
+    // tile only from its start (old-style JPEG) are never asked for rows
+    // within one. Each raster comes bottom-up in picture order, already
+    // turned and mirrored as the file's orientation asks.
     bool readRgba() {
         TIFF* tif = tif_.get();
         if (!fitsImageLimit(width_, height_, 24))
@@ -366,43 +375,46 @@ private:
         char message[1024] = {};
         if (TIFFRGBAImageOK(tif, message) != 1)
             return false;
-        TIFFRGBAImage image{};
-        if (TIFFRGBAImageBegin(&image, tif, 0, message) != 1)
+        const bool tiled = TIFFIsTiled(tif) != 0;
+        const std::uint32_t blockWidth =
+            tiled ? field<std::uint32_t>(tif, TIFFTAG_TILEWIDTH, 0) : width_;
+        const std::uint32_t blockHeight =
+            tiled ? field<std::uint32_t>(tif, TIFFTAG_TILELENGTH, 0)
+                  : std::clamp<std::uint32_t>(
+                        field<std::uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, height_), 1, height_);
+        const std::uint64_t rasterPixels = std::uint64_t{blockWidth} * blockHeight;
+        if (rasterPixels == 0 || rasterPixels > MaxImageBytes() / sizeof(std::uint32_t))
             return false;
-        struct Ender {
-            TIFFRGBAImage* image;
-            ~Ender() { TIFFRGBAImageEnd(image); }
-        } ender{&image};
         const auto orientation =
             field<std::uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-        const bool flipped =
-            orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT;
-        image.req_orientation = ORIENTATION_TOPLEFT;
-        const std::uint32_t bandRows = std::min(kBandRows, height_);
-        std::vector<std::uint32_t> band;
-        band.resize(std::size_t(width_) * bandRows);
+        const bool storedTopDown =
+            orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_TOPRIGHT ||
+            orientation == ORIENTATION_LEFTTOP || orientation == ORIENTATION_RIGHTTOP;
+        const bool storedMirrored =
+            orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_RIGHTTOP ||
+            orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_RIGHTBOT;
+        std::vector<std::uint32_t> raster(static_cast<std::size_t>(rasterPixels));
         if (!startRecord(8, 24))
             return false;
-        for (std::uint32_t y = 0; y < height_; y += bandRows) {
-            const std::uint32_t rows = std::min(bandRows, height_ - y);
-            image.row_offset = int(y);
-            image.col_offset = 0;
-            if (TIFFRGBAImageGet(&image, band.data(), width_, rows) != 1)
-                return false;
-            // A flipped file's band arrives turned: its first raster row is
-            // the lowest of the band's rows in the picture.
-            const std::uint32_t firstRow = flipped ? height_ - y - rows : y;
-            for (std::uint32_t k = 0; k < rows; ++k) {
-                const std::uint32_t* in = band.data() + std::size_t(k) * width_;
-                std::uint8_t* out = rowFromTop(dib_.get(), std::int32_t(firstRow + k));
-                for (std::uint32_t x = 0; x < width_; ++x, out += 3) {
-                    const std::uint32_t p = in[x];
-                    out[0] = premultipliedOverWhite(TIFFGetB(p), TIFFGetA(p));
-                    out[1] = premultipliedOverWhite(TIFFGetG(p), TIFFGetA(p));
-                    out[2] = premultipliedOverWhite(TIFFGetR(p), TIFFGetA(p));
-                }
+        for (std::uint32_t y = 0; y < height_; y += blockHeight)
+            for (std::uint32_t x = 0; x < width_; x += blockWidth) {
+                const int read = tiled ? TIFFReadRGBATileExt(tif, x, y, raster.data(), 1)
+                                       : TIFFReadRGBAStripExt(tif, y, raster.data(), 1);
+                if (read != 1)
+                    return false;
+                const std::uint32_t columns = std::min(blockWidth, width_ - x);
+                const std::uint32_t rows = std::min(blockHeight, height_ - y);
+                // A tile's raster keeps its full height with the rows read at
+                // its bottom; a strip's raster holds just its rows.
+                const std::uint32_t rasterRows = tiled ? blockHeight : rows;
+                const std::uint32_t left = storedMirrored ? width_ - x - columns : x;
+                const std::uint32_t top = storedTopDown ? y : height_ - y - rows;
+                for (std::uint32_t k = 0; k < rows; ++k)
+                    rgbaOnWhiteToBgr(raster.data() + std::size_t(rasterRows - 1 - k) * blockWidth,
+                                     rowFromTop(dib_.get(), std::int32_t(top + k)) +
+                                         std::size_t{left} * 3,
+                                     columns);
             }
-        }
         return true;
     }
 
@@ -412,6 +424,8 @@ private:
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     std::uint16_t photometric_ = 0;
+    std::uint16_t planes_ = 1; // sample planes: 1, or 4 for CMYK kept apart
+    std::vector<std::uint8_t> woven_;
     DibOwner dib_;
 };
 
