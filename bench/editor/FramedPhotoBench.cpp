@@ -3,9 +3,13 @@
 // the part of the photo it fills, in the same run:
 //   FramedPassDib      GetPassDib (the record a file is written from)
 //   FramedPassBit      GetPassBit (the bitmap the sheet and printer take)
+//   FramedResampleInto the resampling alone, into a record made beforehand
 //   FramedLibraryResize  only OpenCV's resize of the visible source region to
 //                      the visible part's size: INTER_AREA when reducing,
-//                      INTER_CUBIC when enlarging (the yardstick)
+//                      INTER_CUBIC when enlarging (the yardstick), into a new
+//                      result as GetPassDib makes a new record
+//   FramedLibraryResizeInto  the same into a result made beforehand (the
+//                      yardstick of FramedResampleInto)
 // Arguments: state and resolution in dpi. States: 0..2 zoom 150 %, 193 % and
 // 250 % reached from offsets (0.137, 0.291) mm, so that the image lands on
 // fractions of pixels; 3 what "Gesicht ausrichten" makes of a face whose chin
@@ -108,6 +112,22 @@ void FramedPassBit(benchmark::State& state) {
     Report(state, picture, dpi);
 }
 
+void FramedResampleInto(benchmark::State& state) {
+    const EditorPicture picture = FramedPicture(int(state.range(0)));
+    const int dpi = int(state.range(1));
+    const int width = MmToPixels(BreitEd, dpi), height = MmToPixels(HochEd, dpi);
+    const ImagePlacement at =
+        PlaceImage(0, 0, width, BreitEd, picture.State, PhotoWidth, PhotoHeight);
+    const DibOwner photo(newdib(width, height, 24, nullptr, 0));
+    const TDib& record = photo.get();
+    for (auto _ : state) {
+        const PartRect part = ResampleInto(picture.CurrentDib, at,
+                                           {record.Bits, record.LineBytes, width, height, 3, true});
+        benchmark::DoNotOptimize(part.Width);
+    }
+    Report(state, picture, dpi);
+}
+
 // The source pixels the visible part maps to, widened to whole pixels: what
 // any resampler has to read at least.
 cv::Rect VisibleSource(const ImagePlacement& at, const PartRect& part) {
@@ -123,7 +143,9 @@ cv::Rect VisibleSource(const ImagePlacement& at, const PartRect& part) {
     return {left, PhotoHeight - top - height, width, height};
 }
 
-void FramedLibraryResize(benchmark::State& state) {
+// The yardstick: the library's resize of the visible region, into a new
+// result each time or into one made beforehand.
+void LibraryResize(benchmark::State& state, bool newResult) {
     const EditorPicture picture = FramedPicture(int(state.range(0)));
     const int dpi = int(state.range(1));
     const int width = MmToPixels(BreitEd, dpi), height = MmToPixels(HochEd, dpi);
@@ -134,13 +156,23 @@ void FramedLibraryResize(benchmark::State& state) {
     const cv::Mat whole(PhotoHeight, PhotoWidth, CV_8UC3, dib.Bits, std::size_t(dib.LineBytes));
     const cv::Mat region = whole(VisibleSource(at, part));
     const int interpolation = at.DestWidth < PhotoWidth ? cv::INTER_AREA : cv::INTER_CUBIC;
+    cv::Mat kept(part.Height, part.Width, CV_8UC3);
     for (auto _ : state) {
-        cv::Mat resized;
+        cv::Mat made;
+        cv::Mat& resized = newResult ? made : kept;
         cv::resize(region, resized, cv::Size(part.Width, part.Height), 0, 0, interpolation);
         benchmark::DoNotOptimize(resized.data);
     }
     Report(state, picture, dpi);
     state.counters["region_px"] = double(region.cols) * region.rows;
+}
+
+void FramedLibraryResize(benchmark::State& state) {
+    LibraryResize(state, true);
+}
+
+void FramedLibraryResizeInto(benchmark::State& state) {
+    LibraryResize(state, false);
 }
 
 double Least(const std::vector<double>& v) {
@@ -157,7 +189,9 @@ void FramedArguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(FramedPassDib)->Apply(FramedArguments);
 BENCHMARK(FramedPassBit)->Apply(FramedArguments);
+BENCHMARK(FramedResampleInto)->Apply(FramedArguments);
 BENCHMARK(FramedLibraryResize)->Apply(FramedArguments);
+BENCHMARK(FramedLibraryResizeInto)->Apply(FramedArguments);
 
 } // namespace
 } // namespace pix
