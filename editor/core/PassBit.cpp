@@ -84,15 +84,19 @@ void TransferImage(const EditorPicture& picture, PhotoSize size, HDC memory) {
         ThrowNotMade(size.Width, size.Height, "das Bild konnte nicht übertragen werden.");
 }
 
-// A large record's rows are still untouched: on huge pages the first writes
-// fault in 2 MiB at a time instead of 4 KiB. Only advice; without it the
-// memory is the same, only slower to touch.
+// A large record's rows come fresh from the system (the C library maps
+// blocks of 32 MiB and more on their own) and are still untouched: on huge
+// pages the first writes fault them in 2 MiB at a time instead of 4 KiB.
+// Only advice; without it the memory is the same, only slower to touch.
 void AdviseHugePages(const TDib& dib) {
 #ifdef __linux__
     constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    constexpr std::uintptr_t FreshFromTheSystem = std::uintptr_t(32) << 20;
+    const std::uintptr_t bytes = std::uintptr_t(dib.LineBytes) * std::uintptr_t(DibHeight(dib));
+    if (bytes < FreshFromTheSystem)
+        return;
     const auto begin = reinterpret_cast<std::uintptr_t>(dib.Bits);
-    const std::uintptr_t end =
-        begin + std::uintptr_t(dib.LineBytes) * std::uintptr_t(DibHeight(dib));
+    const std::uintptr_t end = begin + bytes;
     const std::uintptr_t first = (begin + HugePage - 1) & ~(HugePage - 1);
     const std::uintptr_t last = end & ~(HugePage - 1);
     if (last > first)

@@ -24,13 +24,20 @@ bool insideClip(HDC dc, int x, int y) {
     return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
 }
 
-// A new large raster is still untouched: on huge pages its fill faults it in
-// 2 MiB at a time instead of 4 KiB. Only advice; the pixels are the same.
+// A large new raster comes fresh from the system (the C library maps blocks
+// of 32 MiB and more on their own) and is still untouched: on huge pages its
+// fill faults it in 2 MiB at a time instead of 4 KiB. Smaller ones (the
+// view's) are left alone, as they often reuse memory already touched. Only
+// advice; the pixels are the same.
 void adviseHugePages(QImage& image) {
 #ifdef __linux__
     constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+    constexpr std::uintptr_t freshFromTheSystem = std::uintptr_t{32} << 20;
+    const auto bytes = std::uintptr_t(image.sizeInBytes());
+    if (bytes < freshFromTheSystem)
+        return;
     const auto begin = reinterpret_cast<std::uintptr_t>(image.bits());
-    const std::uintptr_t end = begin + std::uintptr_t(image.sizeInBytes());
+    const std::uintptr_t end = begin + bytes;
     const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
     const std::uintptr_t last = end & ~(hugePage - 1);
     if (last > first)
