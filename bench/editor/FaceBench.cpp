@@ -31,6 +31,7 @@
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace pix {
 namespace {
@@ -168,9 +169,18 @@ void UiStallWhileDetecting(benchmark::State& state) {
     state.counters["longest_gap_ms"] = longest;
 }
 
-BENCHMARK(DetectLargePhoto)->Unit(benchmark::kMillisecond);
-BENCHMARK(CascadeOnReducedCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReduceToGreyBench)->Name("ReduceToGrey")->Unit(benchmark::kMillisecond);
+double Least(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+// The machine is shared: with --benchmark_repetitions the least time is the
+// one least disturbed by other work.
+BENCHMARK(DetectLargePhoto)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(CascadeOnReducedCopy)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(ReduceToGreyBench)
+    ->Name("ReduceToGrey")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
 BENCHMARK(DragRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UiStallWhileDetecting)->Iterations(5)->Unit(benchmark::kMillisecond);
 

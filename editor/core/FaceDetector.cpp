@@ -102,6 +102,56 @@ private:
     std::array<DWORD, 3> masks_{};
 };
 
+// The library's area average of sum over `area` pixels: by 2 x 2 blocks
+// rounded half up in integers, otherwise the sum times 1 / area in single
+// precision, rounded to nearest.
+inline std::uint8_t AreaMean(std::uint64_t sum, int area) {
+    if (area == 4)
+        return std::uint8_t((sum + 2) >> 2);
+    return cv::saturate_cast<std::uint8_t>(float(sum) * (1.0f / float(area)));
+}
+
+// Every factor x factor block of a 24- or 32-bit image averaged into one B,
+// G, R pixel of small, in one pass over the rows on the worker threads, top
+// row first: byte for byte what the library's area reduction of the rows
+// (and a flip) gives. Rows and columns past the last whole block are left
+// out; an image with fewer rows or columns than the factor averages the ones
+// it has.
+template <class Sum> void ReduceColour(const TDib& image, int factor, cv::Mat& small) {
+    const int width = DibWidth(image), height = DibHeight(image);
+    const int bytesPerPixel = DibBitCount(image) / 8;
+    const int usedWidth = std::min(width, small.cols * factor);
+    const std::size_t values = std::size_t(usedWidth) * std::size_t(bytesPerPixel);
+    cv::parallel_for_(cv::Range(0, small.rows), [&](const cv::Range& range) {
+        std::vector<Sum> sums(values);
+        for (int y = range.start; y < range.end; ++y) {
+            std::fill(sums.begin(), sums.end(), Sum(0));
+            const int rows = std::min(factor, height - y * factor);
+            for (int r = 0; r < rows; ++r) {
+                const std::uint8_t* row =
+                    image.Bits + std::ptrdiff_t(image.LineBytes) * (height - 1 - (y * factor + r));
+                for (std::size_t i = 0; i < values; ++i)
+                    sums[i] = Sum(sums[i] + row[i]);
+            }
+            const Sum* block = sums.data();
+            std::uint8_t* out = small.ptr<std::uint8_t>(y);
+            for (int x = 0; x < small.cols; ++x, out += 3) {
+                const int columns = std::min(factor, usedWidth - x * factor);
+                std::uint64_t blue = 0, green = 0, red = 0;
+                for (int k = 0; k < columns; ++k, block += bytesPerPixel) {
+                    blue += block[0];
+                    green += block[1];
+                    red += block[2];
+                }
+                const int area = columns * rows;
+                out[0] = AreaMean(blue, area);
+                out[1] = AreaMean(green, area);
+                out[2] = AreaMean(red, area);
+            }
+        }
+    });
+}
+
 struct Cascades {
     cv::CascadeClassifier Face;
     cv::CascadeClassifier Eye;
@@ -224,17 +274,13 @@ ReducedGrey ReduceToGrey(const TDib& image) {
 
     const int bitCount = DibBitCount(image);
     if (bitCount == 24 || bitCount == 32) {
-        // Averaged in colour straight from the rows in one (threaded) call,
-        // then made grey at the small size. OpenCV reads the bottom-up rows
-        // as the picture upside down; the small result is turned back.
-        const int usedHeight = outHeight * factor;
-        const cv::Mat colour(usedHeight, usedWidth, bitCount == 24 ? CV_8UC3 : CV_8UC4,
-                             image.Bits + std::ptrdiff_t(image.LineBytes) * (height - usedHeight),
-                             std::size_t(image.LineBytes));
-        cv::Mat small, upsideDown;
-        cv::resize(colour, small, cv::Size(outWidth, outHeight), 0, 0, cv::INTER_AREA);
-        cv::cvtColor(small, upsideDown, bitCount == 24 ? cv::COLOR_BGR2GRAY : cv::COLOR_BGRA2GRAY);
-        cv::flip(upsideDown, grey, 0);
+        // Reduced in colour, then made grey at the small size.
+        cv::Mat small(outHeight, outWidth, CV_8UC3);
+        if (factor <= 257) // 257 rows of 255 still fit 16 bits
+            ReduceColour<std::uint16_t>(image, factor, small);
+        else
+            ReduceColour<std::uint32_t>(image, factor, small);
+        cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
         return reduced;
     }
     const RowToGrey toGrey(image);

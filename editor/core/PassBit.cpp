@@ -11,6 +11,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace pix {
 
 namespace {
@@ -80,6 +84,28 @@ void TransferImage(const EditorPicture& picture, PhotoSize size, HDC memory) {
         ThrowNotMade(size.Width, size.Height, "das Bild konnte nicht übertragen werden.");
 }
 
+// A large record's rows come fresh from the system (the C library maps
+// blocks of 32 MiB and more on their own) and are still untouched: on huge
+// pages the first writes fault them in 2 MiB at a time instead of 4 KiB.
+// Only advice; without it the memory is the same, only slower to touch.
+void AdviseHugePages(const TDib& dib) {
+#ifdef __linux__
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    constexpr std::uintptr_t FreshFromTheSystem = std::uintptr_t(32) << 20;
+    const std::uintptr_t bytes = std::uintptr_t(dib.LineBytes) * std::uintptr_t(DibHeight(dib));
+    if (bytes < FreshFromTheSystem)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(dib.Bits);
+    const std::uintptr_t end = begin + bytes;
+    const std::uintptr_t first = (begin + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t last = end & ~(HugePage - 1);
+    if (last > first)
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)dib;
+#endif
+}
+
 // White B, G, R bytes everywhere in a 24-bit record except in `part`.
 void WhiteAround(const TDib& dib, const PartRect& part) {
     const int width = DibWidth(dib), height = DibHeight(dib);
@@ -135,6 +161,7 @@ DibOwner GetPassDib(const EditorPicture& picture, int dpi) {
     DibOwner dib(newdib(size.Width, size.Height, 24, nullptr, 0));
     if (!dib)
         ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    AdviseHugePages(dib.get());
     const TDib& record = dib.get();
     const PartRect part =
         DrawImage(picture, size, {record.Bits, record.LineBytes, size.Width, size.Height, 3, true});

@@ -1,5 +1,6 @@
 #include "editor/core/PhotoResampler.h"
 
+#include "editor/core/AreaScaler.h"
 #include "editor/core/BicubicScaler.h"
 #include "imaging/Pelmora.h"
 #include "platform/cpu/CpuFeatures.h"
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -22,7 +22,6 @@
 #endif
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/imgproc/hal/hal.hpp>
 
 namespace pix {
 
@@ -66,38 +65,18 @@ struct Axis {
     int DestCount() const { return destEnd - destBegin; }
 };
 
-// Source pixels [begin, end) read for one axis. For a reduction, the area of
-// the first visible destination pixel starts at origin + phase (0 <= phase
-// < 1) and the areas of the visible pixels span `cells` pixels from origin.
+// Source pixels [begin, end) read for one axis.
 struct SourceSpan {
     int begin = 0;
     int end = 0;
-    int origin = 0;
-    double phase = 0.0;
-    int cells = 0;
     int Count() const { return end - begin; }
 };
 
-// Lanczos (a = 4) reaches 3 pixels left and 4 right of a shifted pixel.
-constexpr int ShiftReachLeft = 3;
-constexpr int ShiftReachRight = 4;
-
-// Reduction: destination pixel d averages source [d * s, (d + 1) * s).
-// A phase is undone by a shift first, which reads a little further.
-SourceSpan AreaSpan(const Axis& a) {
-    const std::int64_t first = std::int64_t(a.destBegin) * a.imageSize;
-    const std::int64_t last = std::int64_t(a.destEnd) * a.imageSize;
-    SourceSpan span;
-    span.origin = int(first / a.destSize);
-    span.phase = double(first % a.destSize) / double(a.destSize);
-    span.cells = int((last + a.destSize - 1) / a.destSize) - span.origin;
-    span.begin = span.origin;
-    span.end = span.origin + span.cells;
-    if (span.phase > 0.0) {
-        span.begin = std::max(0, span.origin - ShiftReachLeft);
-        span.end = std::min(a.imageSize, span.end + ShiftReachRight);
-    }
-    return span;
+// Reduction: destination pixel d averages source [d * s, (d + 1) * s), the
+// pixels its edges cut in part.
+SourceSpan ReductionSpan(const Axis& a) {
+    const pix::AreaSpan covered = CoveredSource(a.imageSize, a.destSize, a.destBegin, a.destEnd);
+    return {covered.First, covered.End};
 }
 
 // Enlargement: destination pixel d interpolates around (d + 0.5) * s - 0.5
@@ -213,82 +192,6 @@ void LeaveWideVectorState() {
 #endif
 }
 
-// The library makes round(source size * scale) pixels whatever size it is
-// given; when that is more than the part (the region read reaches a little
-// beyond it), the extra right columns or top rows are made in a scratch image
-// and left out.
-void ResizeInto(const cv::Mat& source, cv::Mat& result, double scaleX, double scaleY,
-                int interpolation) {
-    const cv::Size made(cv::saturate_cast<int>(source.cols * scaleX),
-                        cv::saturate_cast<int>(source.rows * scaleY));
-    if (made.width < result.cols || made.height < result.rows)
-        throw ResampleError("resampled region smaller than the part");
-    cv::Mat scratch;
-    cv::Mat& target = made == result.size() ? result : scratch;
-    target.create(made, CV_8UC3);
-    cv::hal::resize(CV_8UC3, source.data, source.step, source.cols, source.rows, target.data,
-                    target.step, target.cols, target.rows, scaleX, scaleY, interpolation);
-    if (&target == &scratch)
-        scratch(cv::Rect(0, 0, result.cols, result.rows)).copyTo(result);
-}
-
-void AreaResample(const cv::Mat& source, const Axis& x, const Axis& y, const SourceSpan& cols,
-                  const SourceSpan& rows, cv::Mat& result) {
-    const cv::Mat* cells = &source;
-    cv::Mat shifted;
-    if (cols.phase > 0.0 || rows.phase > 0.0) {
-        // The first destination pixel's area starts inside a source pixel:
-        // the region is moved by that fraction first (Lanczos, nearly
-        // lossless below the source's Nyquist limit), so that the averaging
-        // that follows starts on a pixel edge.
-        shifted.create(rows.cells, cols.cells, CV_8UC3);
-        const double shift[6] = {1.0, 0.0, cols.origin - cols.begin + cols.phase,
-                                 0.0, 1.0, rows.origin - rows.begin + rows.phase};
-        const double border[4] = {};
-        cv::hal::warpAffine(CV_8UC3, source.data, source.step, source.cols, source.rows,
-                            shifted.data, shifted.step, shifted.cols, shifted.rows, shift,
-                            cv::INTER_LANCZOS4, cv::BORDER_REPLICATE, border);
-        cells = &shifted;
-    }
-    ResizeInto(*cells, result, 1.0 / x.Scale(), 1.0 / y.Scale(), cv::INTER_AREA);
-}
-
-// B, G, R rows of `width` pixels starting at `first`, lineBytes apart, in
-// the wrong order (reversed) and/or still packed for a 4-byte target: put
-// each row where it belongs, widened to B, G, R, 255 for a 4-byte target.
-// Row buffers only, no copy of the part.
-void FinishRows(std::uint8_t* first, std::ptrdiff_t lineBytes, int width, int height,
-                int bytesPerPixel, bool reversed) {
-    if (bytesPerPixel == 3 && !reversed)
-        return;
-    const std::size_t packed = std::size_t(width) * 3;
-    const auto row = [&](int r) {
-        return first + lineBytes * r;
-    };
-    const auto put = [&](const std::uint8_t* bgr, std::uint8_t* target) {
-        if (bytesPerPixel == 3)
-            std::memcpy(target, bgr, packed);
-        else
-            cv::hal::cvtBGRtoBGR(bgr, packed, target, std::size_t(width) * 4, width, 1, CV_8U, 3, 4,
-                                 false);
-    };
-    const int count = reversed ? (height + 1) / 2 : height;
-    cv::parallel_for_(cv::Range(0, count), [&](const cv::Range& range) {
-        std::vector<std::uint8_t> upper(packed), lower(packed);
-        for (int r = range.start; r < range.end; ++r) {
-            const int mirror = reversed ? height - 1 - r : r;
-            std::memcpy(upper.data(), row(r), packed);
-            if (mirror != r) {
-                std::memcpy(lower.data(), row(mirror), packed);
-                put(upper.data(), row(mirror));
-                put(lower.data(), row(r));
-            } else {
-                put(upper.data(), row(r));
-            }
-        }
-    });
-}
-
 } // namespace
 
 void PartMemoryRelease::operator()(std::uint8_t* bits) const {
@@ -326,32 +229,32 @@ PartRect ResampleInto(const TDib& image, const ImagePlacement& at, const Resampl
     const Axis y{imageHeight, at.DestHeight, at.DestHeight - top - part.Height,
                  at.DestHeight - top};
     const bool reducing = at.DestWidth < imageWidth;
-    const SourceSpan cols = reducing ? AreaSpan(x) : InterpolationSpan(x);
-    const SourceSpan rows = reducing ? AreaSpan(y) : InterpolationSpan(y);
+    const SourceSpan cols = reducing ? ReductionSpan(x) : InterpolationSpan(x);
+    const SourceSpan rows = reducing ? ReductionSpan(y) : InterpolationSpan(y);
 
-    // The part's rows in the target, in storage order. The result is written
-    // there as B, G, R rows bottom-up (the source's order) and, for a
-    // top-down or 4-byte target, reordered and widened in place.
+    // The part's rows in the target, in storage order; the result is written
+    // straight in the target's row order and pixel size.
     const int firstStorageRow = target.BottomUp ? target.Height - part.Top - part.Height : part.Top;
     std::uint8_t* const corner = target.Bits + target.LineBytes * firstStorageRow +
                                  std::ptrdiff_t(target.BytesPerPixel) * part.Left;
+    const std::ptrdiff_t step = target.BottomUp ? target.LineBytes : -target.LineBytes;
+    std::uint8_t* const bottomRow =
+        target.BottomUp ? corner : corner + target.LineBytes * (part.Height - 1);
     try {
         LeaveWideVectorState();
         const cv::Mat source = SourceRegion(image, cols, rows);
         if (reducing) {
-            cv::Mat result(part.Height, part.Width, CV_8UC3, corner, std::size_t(target.LineBytes));
-            AreaResample(source, x, y, cols, rows, result);
-            FinishRows(corner, target.LineBytes, part.Width, part.Height, target.BytesPerPixel,
-                       !target.BottomUp);
+            const auto axis = [](const Axis& a, const SourceSpan& span) {
+                return AreaAxis{a.imageSize,   a.destSize, a.destBegin,
+                                a.DestCount(), span.begin, span.Count()};
+            };
+            AreaScale({source.data, std::ptrdiff_t(source.step)}, axis(x, cols), axis(y, rows),
+                      {bottomRow, step, target.BytesPerPixel});
         } else {
-            // Enlarging: written straight in the target's row order and pixel size.
             const auto axis = [](const Axis& a, const SourceSpan& span) {
                 return BicubicAxis{(a.destBegin + 0.5) * a.Scale() - 0.5 - span.begin, a.Scale(),
                                    a.DestCount(), span.Count()};
             };
-            const std::ptrdiff_t step = target.BottomUp ? target.LineBytes : -target.LineBytes;
-            std::uint8_t* const bottomRow =
-                target.BottomUp ? corner : corner + target.LineBytes * (part.Height - 1);
             BicubicScale({source.data, std::ptrdiff_t(source.step)}, axis(x, cols), axis(y, rows),
                          {bottomRow, step, target.BytesPerPixel});
         }

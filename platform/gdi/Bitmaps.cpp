@@ -6,6 +6,10 @@
 #include <limits>
 #include <new>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace pix {
 
 namespace {
@@ -18,6 +22,29 @@ constexpr std::int64_t kMaxBitmapBytes = std::int64_t{std::numeric_limits<int>::
 bool insideClip(HDC dc, int x, int y) {
     const RECT box = detail::clipBox(dc);
     return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
+// A large new raster comes fresh from the system (the C library maps blocks
+// of 32 MiB and more on their own) and is still untouched: on huge pages its
+// fill faults it in 2 MiB at a time instead of 4 KiB. Smaller ones (the
+// view's) are left alone, as they often reuse memory already touched. Only
+// advice; the pixels are the same.
+void adviseHugePages(QImage& image) {
+#ifdef __linux__
+    constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+    constexpr std::uintptr_t freshFromTheSystem = std::uintptr_t{32} << 20;
+    const auto bytes = std::uintptr_t(image.sizeInBytes());
+    if (bytes < freshFromTheSystem)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.bits());
+    const std::uintptr_t end = begin + bytes;
+    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = end & ~(hugePage - 1);
+    if (last > first)
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)image;
+#endif
 }
 
 QRgb toRgb32(COLORREF c) {
@@ -52,6 +79,7 @@ HBITMAP CreateFilledCompatibleBitmap(HDC dc, int width, int height, COLORREF col
         delete bitmap;
         return nullptr;
     }
+    adviseHugePages(bitmap->image);
     bitmap->image.fill(toRgb32(colour));
     bitmap->bitsPerPixel = detail::deviceBitsPerPixel(dc);
     detail::logCall(dc, DeviceCallKind::CreateCompatibleBitmap, 0, 0, width, height, nullptr, 1);

@@ -306,6 +306,69 @@ TEST(ReducedGreyCopy, EveryDepthGivesTheSameGrey) {
     }
 }
 
+// The copy made in one pass over the rows is the library's colour area
+// reduction made grey, byte for byte, so the cascades see what they saw
+// before: noise in 24 and 32 bits, reduced by 1, 2, 3 and 6, with rows and
+// columns left over below and right of the last whole block.
+TEST(ReducedGreyCopy, IsTheLibrarysAreaReductionMadeGrey) {
+    struct Case {
+        int width, height, bitCount;
+    };
+    for (const Case c : {Case{640, 481, 32}, Case{2000, 1333, 24}, Case{1999, 1201, 32},
+                         Case{2999, 2002, 24}, Case{6000, 4000, 24}, Case{5995, 3001, 32}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.bitCount);
+        const DibOwner image(newdib(c.width, c.height, c.bitCount, nullptr, 0));
+        ASSERT_TRUE(image.hasImage());
+        const TDib& dib = image.get();
+        std::uint32_t state = 77;
+        for (std::size_t i = 0; i < std::size_t(dib.LineBytes) * std::size_t(c.height); ++i) {
+            state = state * 1664525u + 1013904223u;
+            dib.Bits[i] = std::uint8_t(state >> 24);
+        }
+        const ReducedGrey grey = ReduceToGrey(dib);
+        const int factor = grey.Factor();
+        const int width = c.width / factor, height = c.height / factor;
+        ASSERT_EQ(grey.Width(), width);
+        ASSERT_EQ(grey.Height(), height);
+        // The rows used are the picture's top ones, stored last.
+        const cv::Mat colour(height * factor, width * factor, c.bitCount == 24 ? CV_8UC3 : CV_8UC4,
+                             dib.Bits +
+                                 std::ptrdiff_t(dib.LineBytes) * (c.height - height * factor),
+                             std::size_t(dib.LineBytes));
+        cv::Mat small, upsideDown, expected;
+        cv::resize(colour, small, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+        cv::cvtColor(small, upsideDown,
+                     c.bitCount == 24 ? cv::COLOR_BGR2GRAY : cv::COLOR_BGRA2GRAY);
+        cv::flip(upsideDown, expected, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(int(grey.At(x, y)), int(expected.at<std::uint8_t>(y, x)))
+                    << x << ", " << y << " reduced by " << factor;
+    }
+}
+
+// A colour image with fewer rows (or columns) than the reduction's factor:
+// the one block averages what there is, read from inside the image.
+TEST(ReducedGreyCopy, ImageShorterThanTheFactorAveragesTheRowsItHas) {
+    // 3000 x 2, reduced by 3: white top row over a black one.
+    const DibOwner wide =
+        MakeDib24(3000, 2, [](int, int y) { return y == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
+    const ReducedGrey low = ReduceToGrey(wide.get());
+    ASSERT_EQ(low.Factor(), 3);
+    ASSERT_EQ(low.Width(), 1000);
+    ASSERT_EQ(low.Height(), 1);
+    for (int x = 0; x < 1000; ++x)
+        ASSERT_EQ(low.At(x, 0), 128) << x; // 765 / 6 = 127.5, to the even neighbour
+    // 2 x 3000: white left column beside a black one.
+    const DibOwner tall =
+        MakeDib24(2, 3000, [](int x, int) { return x == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
+    const ReducedGrey narrow = ReduceToGrey(tall.get());
+    ASSERT_EQ(narrow.Width(), 1);
+    ASSERT_EQ(narrow.Height(), 1000);
+    for (int y = 0; y < 1000; ++y)
+        ASSERT_EQ(narrow.At(0, y), 128) << y;
+}
+
 TEST(FaceAlignmentMaths, PlacesChinCrownAndCentreOnTheTemplate) {
     struct Case {
         int breitEd;

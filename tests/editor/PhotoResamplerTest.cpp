@@ -231,6 +231,57 @@ TEST(PhotoResampler, PartCutOutOfALargeDestinationMatchesTheWhole) {
     }
 }
 
+// Hard full-range steps mixed with any level, from the pixel's position.
+QRgb Noise(int x, int y) {
+    std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    const auto level = [](std::uint32_t v) {
+        return v % 3 == 0 ? int(v >> 8 & 255) : v % 3 == 1 ? 0 : 255;
+    };
+    return qRgb(level(h), level(h >> 9), level(h >> 18));
+}
+
+// The share of source pixel i in destination pixel g of an axis.
+double Coverage(int g, int i, int imageSize, int destSize) {
+    const double scale = double(imageSize) / destSize;
+    const double low = std::max(g * scale, double(i)), high = std::min((g + 1) * scale, i + 1.0);
+    return std::max(0.0, high - low) / scale;
+}
+
+// A reduced photo moved by fractions of a pixel, as zoom and drag leave it:
+// each pixel is the exact area average of the source it covers, within a
+// level, wherever the visible part starts.
+TEST(PhotoResampler, ReducedPartOnFractionsIsTheExactAreaAverage) {
+    constexpr int Width = 900, Height = 600;
+    const DibOwner image = MakeDib24(Width, Height, Noise);
+    for (const ImagePlacement at :
+         {ImagePlacement{-117, -73, 331, 220}, ImagePlacement{-45, -31, 239, 159},
+          ImagePlacement{7, -12, 161, 107}}) {
+        SCOPED_TRACE(testing::Message() << at.XDest << ", " << at.YDest << ", " << at.DestWidth);
+        const QImage photo = Render(image.get(), at, 120, 90);
+        const double sx = double(Width) / at.DestWidth, sy = double(Height) / at.DestHeight;
+        for (int y = std::max(0, at.YDest); y < std::min(90, at.YDest + at.DestHeight); ++y)
+            for (int x = std::max(0, at.XDest); x < std::min(120, at.XDest + at.DestWidth); ++x) {
+                const int gx = x - at.XDest, gy = y - at.YDest;
+                double red = 0, green = 0, blue = 0;
+                for (int j = int(gy * sy); j < std::min(Height, int(std::ceil((gy + 1) * sy))); ++j)
+                    for (int i = int(gx * sx); i < std::min(Width, int(std::ceil((gx + 1) * sx)));
+                         ++i) {
+                        const double w = Coverage(gx, i, Width, at.DestWidth) *
+                                         Coverage(gy, j, Height, at.DestHeight);
+                        const QRgb p = Noise(i, j);
+                        red += w * qRed(p);
+                        green += w * qGreen(p);
+                        blue += w * qBlue(p);
+                    }
+                const QRgb got = photo.pixel(x, y);
+                ASSERT_LE(std::abs(qRed(got) - int(std::lround(red))), 1) << x << ", " << y;
+                ASSERT_LE(std::abs(qGreen(got) - int(std::lround(green))), 1) << x << ", " << y;
+                ASSERT_LE(std::abs(qBlue(got) - int(std::lround(blue))), 1) << x << ", " << y;
+            }
+    }
+}
+
 TEST(PhotoResampler, UniformImageKeepsItsColourExactlyAndNothingOutsideIsTouched) {
     const DibOwner image = MakeDib24(301, 199, [](int, int) { return qRgb(40, 130, 220); });
     for (const ImagePlacement at :
