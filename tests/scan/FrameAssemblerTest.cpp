@@ -144,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              24,
              {{0x030105}, {0x040206}}},
+        // Each pass has its own row padding; the widest comes first, so a
+        // pass read at the first one's stride would run past its rows.
+        Case{"ThreePassUnknownLineCountPaddedPerPass",
+             {{format(R, 3, 1, -1, 8, false), {0x03, 99, 99, 0x04, 99, 99}},
+              {format(G, 1, 1, -1, 8, false), {0x01, 0x02}},
+              {format(B, 2, 1, -1, 8, true), {0x05, 99, 0x06, 99}}},
+             1,
+             2,
+             24,
+             {{0x030105}, {0x040206}}},
         Case{"UnknownLineCount",
              {{format(FrameKind::Gray, 1, 1, -1, 8), {7, 8, 9}}},
              1,

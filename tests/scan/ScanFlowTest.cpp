@@ -203,6 +203,9 @@ TEST_F(ScanFlowTest, CancelMidwayChangesNothing) {
 }
 
 TEST_F(ScanFlowTest, DeviceFaultShowsTheCauseAndKeepsTheImage) {
+    // The box runs a nested loop like the real one: whatever of the ended
+    // scan is still alive (the progress dialog's timer) runs meanwhile.
+    boxes.setNestedLoop(std::chrono::milliseconds(400));
     frontend().setDevicePreparer(
         [](SaneDevice& device) { device.setOption("read-return-value", "SANE_STATUS_IO_ERROR"); });
     ScanOptionsDialog* options = startScan();

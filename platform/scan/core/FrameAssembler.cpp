@@ -252,7 +252,8 @@ DibOwner FrameAssembler::takeImage(int dotsPerInch) {
                 for (const Plane& p : planes_)
                     for (int y = 0; y < height; ++y)
                         convertRow(p.format,
-                                   p.data.data() + std::size_t(y) * std::size_t(f.bytesPerLine),
+                                   p.data.data() +
+                                       std::size_t(y) * std::size_t(p.format.bytesPerLine),
                                    recordRow(result.get(), height, y));
         }
         if (result)

@@ -59,7 +59,25 @@ ScanProgressDialog* ScannerFrontend::progressDialog() const {
 
 ScannerFrontend& ScannerFrontend::instance() {
     static ScannerFrontend frontend;
+    // Everything SANE is let go while the application still stands, never
+    // from a static destructor after main: backends' exit routines then
+    // find their own libraries torn down.
+    static const bool releasedWithTheApplication = [] {
+        qAddPostRoutine([] { instance().releaseScanner(); });
+        return true;
+    }();
+    (void)releasedWithTheApplication;
     return frontend;
+}
+
+void ScannerFrontend::releaseScanner() {
+    if (options_)
+        options_->disconnect(this);
+    delete options_.data();
+    delete progress_.data();
+    worker_.reset();
+    device_.reset();
+    library_.reset();
 }
 
 bool ScannerFrontend::ensureLibrary(HWND window) {
@@ -151,7 +169,7 @@ void ScannerFrontend::startScan(const ScanSettings& settings) {
             Qt::QueuedConnection);
     });
     auto* progress = new ScanProgressDialog(
-        worker_->progress(),
+        worker_->sharedProgress(),
         [this] {
             if (worker_)
                 worker_->cancel();
@@ -166,12 +184,11 @@ void ScannerFrontend::finish(ScanOutcome outcome, std::uint32_t handle,
                              const std::string& message) {
     if (worker_)
         lastByteNs_ = worker_->progress().lastByteNs.load();
+    // The dialog goes first and at once: a message box below runs a nested
+    // loop, in which a dialog only hidden would still refresh and cancel.
+    delete progress_.data();
     worker_.reset();
     device_.reset();
-    if (progress_) {
-        progress_->hide();
-        progress_->deleteLater();
-    }
     if (outcome == ScanOutcome::Image) {
         if (target_)
             QCoreApplication::postEvent(target_, new ScanReadyEvent(handle));

@@ -45,8 +45,11 @@ public:
     using DevicePreparer = std::function<void(SaneDevice&)>;
     void setDevicePreparer(DevicePreparer preparer) { preparer_ = std::move(preparer); }
 
-    // The frontend of the run, made on first use.
+    // The frontend of the run, made on first use; its scanner connection
+    // ends with the application object.
     static ScannerFrontend& instance();
+    // Ends a running scan and lets go of the scanner and of SANE.
+    void releaseScanner();
 
 Q_SIGNALS:
     // After a scan has ended: its image posted, its fault shown, or cancelled.
