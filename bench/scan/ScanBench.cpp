@@ -193,6 +193,7 @@ BENCHMARK(BM_ConvertAndRepaint)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
     ::setenv("SANE_CONFIG_DIR", PIXAMUND_SANE_TEST_CONFIG, 1);
+    ::setenv("PIXAMUND_SCAN_HELPER", PIXAMUND_SCAN_HELPER_PATH, 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     return pix::RunBenchmarks(argc, argv);

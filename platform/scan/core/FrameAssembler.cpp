@@ -153,11 +153,15 @@ bool FrameAssembler::beginFrame(const FrameFormat& format) {
             return false;
         }
     } else if (format.lines > 0) {
+        memoryShort_ = false;
         direct_ = makeRecord(format, format.lines);
         if (!direct_) {
-            failed_ = true; // memory short
+            failed_ = true;
+            memoryShort_ = true;
             return false;
         }
+    } else {
+        memoryShort_ = false;
     }
     planes_.reserve(3);
     planes_.push_back(Plane{format, {}, {}, 0, 0});
@@ -258,6 +262,8 @@ DibOwner FrameAssembler::takeImage(int dotsPerInch) {
         }
         if (result)
             writeResolution(result.get(), dotsPerInch);
+        else
+            memoryShort_ = true;
     }
     planes_.clear();
     direct_.reset();

@@ -81,8 +81,10 @@ void ScannerFrontend::releaseScanner() {
 }
 
 bool ScannerFrontend::ensureLibrary(HWND window) {
-    if (library_)
+    // A helper ended after a cancel or a stall is replaced by a fresh one.
+    if (library_ && library_->alive())
         return true;
+    library_.reset();
     std::string error;
     library_ = SaneLibrary::acquire(&error);
     if (!library_)
