@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -217,6 +219,62 @@ TEST_F(ScanFlowTest, DeviceFaultShowsTheCauseAndKeepsTheImage) {
     EXPECT_EQ(boxes.requests()[0].type, UINT(MB_OK | MB_ICONERROR));
     EXPECT_EQ(form.CurrentDib.get().Bits, startImage);
     EXPECT_EQ(LiveDibCount(), dibsBefore);
+}
+
+// The FAKE backend hangs in its read and ignores the cancel: the helper is
+// ended within 2 s of "Abbrechen", the user is told, the image stays, and the
+// next scan runs in a fresh helper with the test backend.
+TEST_F(ScanFlowTest, HangingBackendIsEndedOnCancelAndTheNextScanWorks) {
+    const std::string searchPath = PIXAMUND_FAKE_BACKEND_DIR;
+    ::setenv("LD_LIBRARY_PATH", searchPath.c_str(), 1);
+    testing::UseTestHelper(PIXAMUND_SANE_HANG_CONFIG);
+    library.reset();
+    frontend().releaseScanner(); // the next command starts a helper with the fake
+    frontend().setDevicePreparer({});
+    const auto chooseFirst = [this] {
+        whenSourceDialogShows([](ScannerSourceDialog* dialog) {
+            dialog->DeviceList->setCurrentRow(0);
+            dialog->accept();
+        });
+        form.Scannerauswhlen1Click();
+    };
+    chooseFirst();
+    ASSERT_EQ(frontend().chosenDevice(), "pixfakehang:0");
+
+    ScanOptionsDialog* options = startScan();
+    ASSERT_NE(options, nullptr);
+    options->ModeBox->setCurrentIndex(options->ModeBox->findText("Graustufen"));
+    QSignalSpy ended(&frontend(), &ScannerFrontend::scanEnded);
+    options->accept();
+    ASSERT_TRUE(frontend().scanning());
+    const auto hung = SaneLibrary::acquire(nullptr); // the running helper
+    ASSERT_NE(hung, nullptr);
+    const pid_t helperPid = hung->helperPid();
+    QTest::qWait(300); // the read has begun and hangs
+    ScanProgressDialog* progress = frontend().progressDialog();
+    ASSERT_NE(progress, nullptr);
+    QTest::mouseClick(progress->CancelButton, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(2000)) << "the hanging scan was not ended within 2 s of the cancel";
+    EXPECT_EQ(ended.front().front().value<ScanOutcome>(), ScanOutcome::Cancelled);
+    EXPECT_FALSE(hung->alive());
+    EXPECT_EQ(::kill(helperPid, 0), -1); // ended and reaped
+    EXPECT_EQ(errno, ESRCH);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find("nicht reagiert"), std::string::npos);
+    EXPECT_EQ(form.CurrentDib.get().Bits, startImage);
+    EXPECT_EQ(LiveDibCount(), dibsBefore);
+
+    // The test backend again: a fresh helper, and the scan gives an image.
+    testing::UseTestHelper();
+    ::unsetenv("LD_LIBRARY_PATH");
+    chooseFirst();
+    ASSERT_EQ(frontend().chosenDevice(), "test:0");
+    options = startScan();
+    ASSERT_NE(options, nullptr);
+    setResolution(options, 50);
+    EXPECT_EQ(acceptAndWait(options), ScanOutcome::Image);
+    EXPECT_NE(form.CurrentDib.get().Bits, startImage);
+    EXPECT_EQ(boxes.requests().size(), 1u);
 }
 
 TEST_F(ScanFlowTest, StaleOrUnknownHandleChangesNothing) {

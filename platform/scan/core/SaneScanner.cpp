@@ -21,6 +21,8 @@ constexpr int ScanSliceMs = 100;
 constexpr const char* HelperGoneText =
     "Die Verbindung zum Scanner ist abgebrochen: das Scan-Hilfsprogramm hat sich unerwartet "
     "beendet.";
+constexpr const char* CancelIgnoredText =
+    "Der Scanner hat auf das Abbrechen nicht reagiert; die Verbindung zu ihm wurde getrennt.";
 constexpr const char* StalledText = "Der Scanner antwortet nicht mehr. Der Scan wurde abgebrochen.";
 constexpr const char* BadImageText =
     "Das Scan-Hilfsprogramm hat ein unstimmiges Bild geliefert. Der Scan wurde verworfen.";
@@ -285,6 +287,7 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
         if (cancelRequested_ && now - cancelAtNs_ > std::chrono::nanoseconds(CancelGrace).count()) {
             helper.kill();
             result.outcome = ScanOutcome::Cancelled;
+            result.message = CancelIgnoredText;
             return result;
         }
         if (now - lastChangeNs > std::chrono::nanoseconds(stallLimit_).count()) {

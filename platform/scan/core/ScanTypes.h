@@ -51,8 +51,10 @@ enum class ScanOutcome { Image, Cancelled, Failed };
 
 struct ScanResult {
     ScanOutcome outcome = ScanOutcome::Failed;
-    DibOwner image;      // with Outcome::Image
-    std::string message; // German, with Outcome::Failed
+    DibOwner image; // with Outcome::Image
+    // German: why, with Outcome::Failed; with Outcome::Cancelled when the
+    // device ignored the cancel and had to be cut off.
+    std::string message;
 };
 
 // Bytes of the current frame, updated while scanning, read by the UI.

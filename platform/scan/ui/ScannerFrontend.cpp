@@ -198,6 +198,8 @@ void ScannerFrontend::finish(ScanOutcome outcome, std::uint32_t handle,
             DibOwner(ScannedImageStore::instance().take(handle)); // nobody to take it
     } else if (outcome == ScanOutcome::Failed && target_) {
         showError(targetHandle_, message);
+    } else if (outcome == ScanOutcome::Cancelled && !message.empty() && target_) {
+        MessageBox(targetHandle_, message.c_str(), nullptr, MB_OK | MB_ICONWARNING);
     }
     Q_EMIT scanEnded(outcome);
 }
