@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -69,7 +70,7 @@ protected:
     ScanOptionsDialog* startScan() {
         form.Fotoscannen1Click();
         ScanOptionsDialog* options = frontend().optionsDialog();
-        EXPECT_NE(options, nullptr);
+        EXPECT_NE(options, nullptr) << ::testing::PrintToString(boxes.texts());
         return options;
     }
 
@@ -114,8 +115,9 @@ TEST_F(ScanFlowTest, SourceDialogListsDevicesAndKeepsTheChoice) {
         dialog->accept();
     });
     form.Scannerauswhlen1Click();
-    EXPECT_EQ(rows, QStringList({"Noname frontend-tester (virtual device)",
-                                 "Noname frontend-tester (virtual device)"}));
+    // Two of one model, told apart by their names.
+    EXPECT_EQ(rows, QStringList({"Noname frontend-tester (virtual device, test:0)",
+                                 "Noname frontend-tester (virtual device, test:1)"}));
     EXPECT_EQ(frontend().chosenDevice(), "test:1");
     EXPECT_EQ(form.CurrentDib.get().Bits, startImage); // choosing changes nothing
 
@@ -175,6 +177,18 @@ TEST_F(ScanFlowTest, ColourThenGreyScanReplaceTheImageAndReleaseTheFirst) {
     EXPECT_EQ(getpixel(grey, 5, 49), 255u);
     EXPECT_EQ(LiveDibCount(), dibsBefore + 2); // the start and colour images kept for undo
     EXPECT_TRUE(boxes.texts().empty());
+
+    // The options of the last scan are offered again.
+    options = startScan();
+    ASSERT_NE(options, nullptr);
+    const ScanSettings offered = options->settings();
+    EXPECT_EQ(offered.mode, ScanMode::Gray);
+    EXPECT_EQ(offered.dpi, 127);
+    ASSERT_TRUE(offered.area.has_value());
+    EXPECT_DOUBLE_EQ(offered.area->right - offered.area->left, 10.0);
+    EXPECT_DOUBLE_EQ(offered.area->bottom - offered.area->top, 10.0);
+    options->reject();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ScanFlowTest, CancelMidwayChangesNothing) {
@@ -183,18 +197,27 @@ TEST_F(ScanFlowTest, CancelMidwayChangesNothing) {
         device.setOption("read-limit", 1.0);
         device.setOption("read-limit-size", 2000.0);
         device.setOption("read-delay", 1.0);
-        device.setOption("read-delay-duration", 20000.0);
+        device.setOption("read-delay-duration", 100000.0); // the scan lasts seconds
     });
     ScanOptionsDialog* options = startScan();
     ASSERT_NE(options, nullptr);
     setResolution(options, 100);
+    options->ModeBox->setCurrentIndex(options->ModeBox->findText("Farbe"));
+    options->LeftEd->setValue(0);
+    options->TopEd->setValue(0);
+    options->WidthEd->setValue(200);
+    options->HeightEd->setValue(200);
     QSignalSpy ended(&frontend(), &ScannerFrontend::scanEnded);
     options->accept();
     ASSERT_TRUE(frontend().scanning());
-    ScanProgressDialog* progress = frontend().progressDialog();
+    QPointer<ScanProgressDialog> progress = frontend().progressDialog();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
+    // Not modal: the window stays usable while the scan runs.
+    EXPECT_FALSE(progress->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     QTest::qWait(150); // some rows arrive
+    ASSERT_TRUE(progress) << "the scan ended before it could be cancelled";
     QTest::mouseClick(progress->CancelButton, Qt::LeftButton);
     ASSERT_TRUE(ended.wait(20000));
     QCoreApplication::processEvents();

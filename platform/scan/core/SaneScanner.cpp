@@ -79,11 +79,12 @@ SaneLibrary::SaneLibrary(std::unique_ptr<ScanHelperProcess> helper) : helper_(st
 
 SaneLibrary::~SaneLibrary() = default;
 
-std::shared_ptr<SaneLibrary> SaneLibrary::acquire(std::string* error) {
+std::shared_ptr<SaneLibrary> SaneLibrary::acquire(std::string* error,
+                                                  const std::atomic<bool>* stop) {
     const std::lock_guard lock(libraryMutex);
     if (auto existing = libraryInstance.lock(); existing && existing->alive())
         return existing;
-    auto helper = ScanHelperProcess::start(error);
+    auto helper = ScanHelperProcess::start(error, stop);
     if (!helper)
         return nullptr;
     std::shared_ptr<SaneLibrary> library(new SaneLibrary(std::move(helper)));
@@ -138,13 +139,15 @@ SaneDevice::~SaneDevice() {
 }
 
 std::unique_ptr<SaneDevice> SaneDevice::open(std::shared_ptr<SaneLibrary> library,
-                                             const std::string& name, std::string* error) {
+                                             const std::string& name, std::string* error,
+                                             const std::string& title) {
     Writer request(Kind::Open);
     request.text(name);
-    std::string text;
-    if (!askOk(library->helper(), request, &text)) {
+    std::string cause;
+    if (!askOk(library->helper(), request, &cause)) {
         if (error != nullptr)
-            *error = text;
+            *error = "Der Scanner „" + (title.empty() ? name : title) +
+                     "“ kann nicht geöffnet werden. " + cause;
         return nullptr;
     }
     return std::unique_ptr<SaneDevice>(new SaneDevice(std::move(library)));

@@ -27,7 +27,9 @@ class SaneLibrary {
 public:
     // The running helper, or a fresh one; nullptr with a German message when
     // it cannot start.
-    static std::shared_ptr<SaneLibrary> acquire(std::string* error);
+    // stop (when given) set from another thread gives up the start.
+    static std::shared_ptr<SaneLibrary> acquire(std::string* error,
+                                                const std::atomic<bool>* stop = nullptr);
     ~SaneLibrary();
     SaneLibrary(const SaneLibrary&) = delete;
     SaneLibrary& operator=(const SaneLibrary&) = delete;
@@ -52,9 +54,11 @@ private:
 // One opened device of a library (one at a time per library).
 class SaneDevice {
 public:
-    // nullptr with a German message naming the cause when it cannot be opened.
+    // nullptr with a German message naming the device (title, or its name)
+    // and the cause when it cannot be opened.
     static std::unique_ptr<SaneDevice> open(std::shared_ptr<SaneLibrary> library,
-                                            const std::string& name, std::string* error);
+                                            const std::string& name, std::string* error,
+                                            const std::string& title = {});
     ~SaneDevice();
     SaneDevice(const SaneDevice&) = delete;
     SaneDevice& operator=(const SaneDevice&) = delete;

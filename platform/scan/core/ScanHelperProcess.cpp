@@ -53,7 +53,8 @@ std::string ScanHelperProcess::helperPath() {
 ScanHelperProcess::ScanHelperProcess(pid_t pid, UniqueFd socket)
     : pid_(pid), socket_(std::move(socket)) {}
 
-std::unique_ptr<ScanHelperProcess> ScanHelperProcess::start(std::string* error) {
+std::unique_ptr<ScanHelperProcess> ScanHelperProcess::start(std::string* error,
+                                                            const std::atomic<bool>* stop) {
     const auto fail = [&](const std::string& text) {
         if (error != nullptr)
             *error = text;
@@ -86,8 +87,13 @@ std::unique_ptr<ScanHelperProcess> ScanHelperProcess::start(std::string* error) 
     std::unique_ptr<ScanHelperProcess> helper(new ScanHelperProcess(pid, std::move(ours)));
     // Its first packet says whether SANE started.
     protocol::Packet hello;
-    if (helper->receive(-1, hello) != protocol::ReceiveStatus::Packet)
+    protocol::ReceiveStatus status = protocol::ReceiveStatus::Timeout;
+    while (status == protocol::ReceiveStatus::Timeout && !(stop != nullptr && *stop))
+        status = helper->receive(WaitSliceMs, hello);
+    if (status != protocol::ReceiveStatus::Packet) {
+        helper->kill();
         return fail("Das Scan-Hilfsprogramm hat sich unerwartet beendet.");
+    }
     protocol::Reader r(hello.bytes);
     std::uint32_t ok = 0;
     std::string text;

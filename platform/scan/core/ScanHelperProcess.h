@@ -25,7 +25,9 @@ public:
 
     // nullptr with a German message when it cannot be started or SANE does
     // not start in it.
-    static std::unique_ptr<ScanHelperProcess> start(std::string* error);
+    // stop (when given) set from another thread gives up waiting for it.
+    static std::unique_ptr<ScanHelperProcess> start(std::string* error,
+                                                    const std::atomic<bool>* stop = nullptr);
     ~ScanHelperProcess();
     ScanHelperProcess(const ScanHelperProcess&) = delete;
     ScanHelperProcess& operator=(const ScanHelperProcess&) = delete;

@@ -163,7 +163,7 @@ std::unique_ptr<LocalSaneDevice> LocalSaneDevice::open(std::shared_ptr<LocalSane
     const SANE_Status status = sane_open(name.c_str(), &impl->handle);
     if (status != SANE_STATUS_GOOD) {
         if (error != nullptr)
-            *error = "Der Scanner „" + name + "“ kann nicht geöffnet werden. " + statusText(status);
+            *error = statusText(status); // the editor names the device
         return nullptr;
     }
     return std::unique_ptr<LocalSaneDevice>(new LocalSaneDevice(std::move(impl)));

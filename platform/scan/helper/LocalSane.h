@@ -33,7 +33,7 @@ private:
 
 class LocalSaneDevice {
 public:
-    // nullptr with a German message naming the cause when it cannot be opened.
+    // nullptr with a German message giving the cause when it cannot be opened.
     static std::unique_ptr<LocalSaneDevice> open(std::shared_ptr<LocalSaneLibrary> library,
                                                  const std::string& name, std::string* error);
     ~LocalSaneDevice();

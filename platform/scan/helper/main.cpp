@@ -4,15 +4,16 @@
 // process id; it ends when the editor closes the socket or goes away.
 #include "platform/scan/helper/HelperServer.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <linux/close_range.h>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,10 +34,16 @@ int main(int argc, char** argv) {
         return 64;
     }
     const long parent = std::strtol(argv[1] + 9, nullptr, 10);
-    // Ends with the editor, even when the editor is killed.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (parent <= 0 || ::getppid() != pid_t(parent) || !isEditorSocket(SocketFd))
         return 64;
+    // Ends with the editor, even when the editor is killed while a backend
+    // blocks this process (the parent-death signal would follow the
+    // editor's starting thread, not the editor).
+    std::thread([parent] {
+        while (::getppid() == pid_t(parent))
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::_Exit(70);
+    }).detach();
     // Nothing else of the editor's stays open here.
     ::syscall(SYS_close_range, SocketFd + 1, ~0U, 0);
     std::signal(SIGPIPE, SIG_IGN);

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pix::scan {
 
@@ -56,12 +58,16 @@ Q_SIGNALS:
     void scanEnded(pix::scan::ScanOutcome outcome);
 
 private:
-    bool ensureLibrary(HWND window);
+    // The devices, or nullopt after a message or a cancel.
+    std::optional<std::vector<ScannerInfo>> findDevices(HWND window);
+    ScannerInfo knownDevice(const std::string& name) const;
     void startScan(const ScanSettings& settings);
     void finish(ScanOutcome outcome, std::uint32_t handle, const std::string& message);
 
     std::shared_ptr<SaneLibrary> library_;
     std::string chosen_;
+    std::vector<ScannerInfo> devices_;         // as last listed
+    std::optional<ScanSettings> lastSettings_; // offered again for the run
     DevicePreparer preparer_;
     std::shared_ptr<SaneDevice> device_;
     std::unique_ptr<ScanWorker> worker_;
