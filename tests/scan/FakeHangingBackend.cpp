@@ -1,14 +1,25 @@
 // FAKE SANE backend "pixfakehang", for the tests only: one grey device that
 // starts a scan and then hangs in every read, deaf to sane_cancel, like a
-// backend whose reader thread is stuck for good. SANE's dll backend loads it
-// as libsane-pixfakehang.so.1 (tests/scan/sane-hang/dll.conf) and calls its
-// sane_pixfakehang_* entry points.
+// backend whose reader thread is stuck for good. With PIXFAKEHANG_AT=devices
+// or =open in the environment it hangs already in listing or opening, like
+// a network scanner that accepts the connection and never answers. SANE's
+// dll backend loads it as libsane-pixfakehang.so.1
+// (tests/scan/sane-hang/dll.conf) and calls its sane_pixfakehang_* entry
+// points.
+#include <cstdlib>
 #include <cstring>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 #include <unistd.h>
 
 namespace {
+
+void hangIfAskedAt(const char* step) {
+    const char* at = std::getenv("PIXFAKEHANG_AT");
+    if (at != nullptr && std::strcmp(at, step) == 0)
+        for (;;)
+            ::pause();
+}
 
 SANE_Device device{"0", "Pixamund", "Fake hanging scanner", "virtual device"};
 const SANE_Device* deviceList[] = {&device, nullptr};
@@ -63,11 +74,13 @@ SANE_Status sane_pixfakehang_init(SANE_Int* version, SANE_Auth_Callback) {
 void sane_pixfakehang_exit() {}
 
 SANE_Status sane_pixfakehang_get_devices(const SANE_Device*** list, SANE_Bool) {
+    hangIfAskedAt("devices");
     *list = deviceList;
     return SANE_STATUS_GOOD;
 }
 
 SANE_Status sane_pixfakehang_open(SANE_String_Const name, SANE_Handle* handle) {
+    hangIfAskedAt("open");
     if (name != nullptr && *name != '\0' && std::strcmp(name, "0") != 0)
         return SANE_STATUS_INVAL;
     *handle = &handleToken;

@@ -235,5 +235,21 @@ TEST(FrameAssembler, LineArtTableIsBlackThenWhite) {
     EXPECT_EQ(dib.get().Bits[0], 0x0F);
 }
 
+// The two ways to end without an image get messages of their own: a record
+// the memory cannot hold (here beyond the library's limit, refused before
+// any allocation) is not the same as a device that sent nothing.
+TEST(FrameAssembler, ShortMemoryIsToldApartFromMissingData) {
+    FrameAssembler tooLarge;
+    EXPECT_FALSE(tooLarge.beginFrame(format(FrameKind::Gray, 65536, 65536, 65536, 8)));
+    EXPECT_TRUE(tooLarge.memoryShort());
+    EXPECT_FALSE(tooLarge.takeImage(300).hasImage());
+
+    FrameAssembler empty;
+    ASSERT_TRUE(empty.beginFrame(format(FrameKind::Gray, 2, 2, 2, 8)));
+    empty.endFrame(FrameEnd::Normal);
+    EXPECT_FALSE(empty.takeImage(300).hasImage());
+    EXPECT_FALSE(empty.memoryShort());
+}
+
 } // namespace
 } // namespace pix::scan

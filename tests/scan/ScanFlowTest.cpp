@@ -65,6 +65,23 @@ protected:
         poll->start();
     }
 
+    // Clicks "Abbrechen" of the modal step named dialogName once it is up.
+    static void cancelWhenStepShows(const QString& dialogName) {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, dialogName] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != dialogName)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QPushButton* button : modal->findChildren<QPushButton*>())
+                if (button->text() == "Abbrechen")
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        poll->start();
+    }
+
     // "Foto scannen...": the options step comes up (the command has returned);
     // adjust lets a test change it before OK.
     ScanOptionsDialog* startScan() {
@@ -298,6 +315,79 @@ TEST_F(ScanFlowTest, HangingBackendIsEndedOnCancelAndTheNextScanWorks) {
     EXPECT_EQ(acceptAndWait(options), ScanOutcome::Image);
     EXPECT_NE(form.CurrentDib.get().Bits, startImage);
     EXPECT_EQ(boxes.requests().size(), 1u);
+}
+
+// A device that never answers the search or the connection (the FAKE
+// backend hangs there): "Abbrechen" of the busy step ends the helper, the
+// command ends silently and nothing changes.
+TEST_F(ScanFlowTest, BusyStepsAreCancelledWhenTheDeviceNeverAnswers) {
+    const std::string searchPath = PIXAMUND_FAKE_BACKEND_DIR;
+    ::setenv("LD_LIBRARY_PATH", searchPath.c_str(), 1);
+    testing::UseTestHelper(PIXAMUND_SANE_HANG_CONFIG);
+    library.reset();
+    frontend().releaseScanner();
+    frontend().setDevicePreparer({});
+
+    ::setenv("PIXFAKEHANG_AT", "devices", 1);
+    cancelWhenStepShows("ScannerSearchProgress");
+    form.Scannerauswhlen1Click(); // returns once cancelled
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_NE(frontend().chosenDevice(), "pixfakehang:0");
+
+    ::setenv("PIXFAKEHANG_AT", "open", 1); // a fresh helper lists, then hangs in the open
+    whenSourceDialogShows([](ScannerSourceDialog* dialog) {
+        dialog->DeviceList->setCurrentRow(0);
+        dialog->accept();
+    });
+    form.Scannerauswhlen1Click();
+    ASSERT_EQ(frontend().chosenDevice(), "pixfakehang:0");
+    const auto hung = SaneLibrary::acquire(nullptr);
+    ASSERT_NE(hung, nullptr);
+    cancelWhenStepShows("ScannerOpenProgress");
+    form.Fotoscannen1Click();
+    EXPECT_EQ(frontend().optionsDialog(), nullptr);
+    EXPECT_FALSE(hung->alive()); // ended, and reaped
+    EXPECT_EQ(::kill(hung->helperPid(), 0), -1);
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_EQ(form.CurrentDib.get().Bits, startImage);
+
+    ::unsetenv("PIXFAKEHANG_AT");
+    ::unsetenv("LD_LIBRARY_PATH");
+    testing::UseTestHelper();
+}
+
+// While a scan runs the window stays usable: a modal dialog (like the about
+// box) opens over it, and the scanned image arrives inside its loop.
+TEST_F(ScanFlowTest, WindowStaysUsableWhileScanningAndTheImageArrivesInADialog) {
+    frontend().setDevicePreparer([](SaneDevice& device) {
+        device.setOption("test-picture", "Grid");
+        device.setOption("read-limit", 1.0);
+        device.setOption("read-limit-size", 20000.0);
+        device.setOption("read-delay", 1.0);
+        device.setOption("read-delay-duration", 50000.0);
+    });
+    ScanOptionsDialog* options = startScan();
+    ASSERT_NE(options, nullptr);
+    setResolution(options, 100);
+    options->accept();
+    ASSERT_TRUE(frontend().scanning());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QDialog modal(&form);
+    bool arrivedInside = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &modal, [&] {
+        if (form.CurrentDib.get().Bits != startImage) {
+            arrivedInside = true;
+            modal.accept();
+        }
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, &modal, &QDialog::reject); // bound: fails below
+    modal.exec();
+    EXPECT_TRUE(arrivedInside) << "no image within 20 s";
+    EXPECT_FALSE(frontend().scanning());
+    EXPECT_TRUE(boxes.texts().empty());
 }
 
 TEST_F(ScanFlowTest, StaleOrUnknownHandleChangesNothing) {
