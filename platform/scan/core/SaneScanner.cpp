@@ -75,7 +75,7 @@ bool askOk(ScanHelperProcess& helper, const Writer& request, std::string* text =
 
 } // namespace
 
-SaneLibrary::SaneLibrary(std::unique_ptr<ScanHelperProcess> helper) : helper_(std::move(helper)) {}
+SaneLibrary::SaneLibrary(std::shared_ptr<ScanHelperProcess> helper) : helper_(std::move(helper)) {}
 
 SaneLibrary::~SaneLibrary() = default;
 
@@ -84,7 +84,7 @@ std::shared_ptr<SaneLibrary> SaneLibrary::acquire(std::string* error,
     const std::lock_guard lock(libraryMutex);
     if (auto existing = libraryInstance.lock(); existing && existing->alive())
         return existing;
-    auto helper = ScanHelperProcess::start(error, stop);
+    std::shared_ptr<ScanHelperProcess> helper = ScanHelperProcess::start(error, stop);
     if (!helper)
         return nullptr;
     std::shared_ptr<SaneLibrary> library(new SaneLibrary(std::move(helper)));
@@ -92,50 +92,71 @@ std::shared_ptr<SaneLibrary> SaneLibrary::acquire(std::string* error,
     return library;
 }
 
+std::shared_ptr<ScanHelperProcess> SaneLibrary::helper() const {
+    const std::lock_guard lock(mutex_);
+    return helper_;
+}
+
+std::shared_ptr<ScanHelperProcess> SaneLibrary::restart(std::string* error) {
+    const std::lock_guard lock(mutex_);
+    if (helper_->alive())
+        return helper_;
+    if (helper_->abandoned())
+        return nullptr; // the user gave it up: no new one behind the user's back
+    std::shared_ptr<ScanHelperProcess> fresh = ScanHelperProcess::start(error);
+    if (!fresh)
+        return nullptr;
+    helper_ = std::move(fresh);
+    return helper_;
+}
+
 std::vector<ScannerInfo> SaneLibrary::devices() const {
     std::vector<ScannerInfo> result;
-    auto answer = ask(*helper_, Writer(Kind::ListDevices));
+    const auto helper = this->helper();
+    auto answer = ask(*helper, Writer(Kind::ListDevices));
     if (!answer || !answer->ok)
         return result;
     Reader& r = *answer->reader;
     std::uint32_t count = 0;
     if (!r.u32(count) || count > protocol::MaxDevices) {
-        helper_->kill();
+        helper->kill();
         return result;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         ScannerInfo info;
         if (!r.text(info.name) || !r.text(info.vendor) || !r.text(info.model) ||
             !r.text(info.type)) {
-            helper_->kill();
+            helper->kill();
             return {};
         }
         result.push_back(std::move(info));
     }
     if (!r.atEnd()) {
-        helper_->kill();
+        helper->kill();
         return {};
     }
     return result;
 }
 
 void SaneLibrary::abandon() {
-    helper_->abandon();
+    helper()->abandon();
 }
 
 bool SaneLibrary::alive() const {
-    return helper_->alive();
+    return helper()->alive();
 }
 
 pid_t SaneLibrary::helperPid() const {
-    return helper_->pid();
+    return helper()->pid();
 }
 
-SaneDevice::SaneDevice(std::shared_ptr<SaneLibrary> library) : library_(std::move(library)) {}
+SaneDevice::SaneDevice(std::shared_ptr<SaneLibrary> library,
+                       std::shared_ptr<ScanHelperProcess> helper, std::string name)
+    : library_(std::move(library)), helper_(std::move(helper)), name_(std::move(name)) {}
 
 SaneDevice::~SaneDevice() {
-    if (library_->alive())
-        askOk(library_->helper(), Writer(Kind::Close));
+    if (helper_->alive())
+        askOk(*helper_, Writer(Kind::Close));
 }
 
 std::unique_ptr<SaneDevice> SaneDevice::open(std::shared_ptr<SaneLibrary> library,
@@ -144,22 +165,49 @@ std::unique_ptr<SaneDevice> SaneDevice::open(std::shared_ptr<SaneLibrary> librar
     Writer request(Kind::Open);
     request.text(name);
     std::string cause;
-    if (!askOk(library->helper(), request, &cause)) {
+    auto helper = library->helper();
+    if (!askOk(*helper, request, &cause)) {
         if (error != nullptr)
             *error = "Der Scanner „" + (title.empty() ? name : title) +
                      "“ kann nicht geöffnet werden. " + cause;
         return nullptr;
     }
-    return std::unique_ptr<SaneDevice>(new SaneDevice(std::move(library)));
+    return std::unique_ptr<SaneDevice>(new SaneDevice(std::move(library), std::move(helper), name));
+}
+
+std::shared_ptr<ScanHelperProcess> SaneDevice::openHelper() const {
+    if (helper_->alive())
+        return helper_;
+    auto fresh = library_->restart(nullptr);
+    if (!fresh)
+        return nullptr;
+    if (fresh != helper_) {
+        Writer open(Kind::Open);
+        open.text(name_);
+        if (!askOk(*fresh, open))
+            return nullptr;
+        for (const Writer& setting : settings_)
+            if (!askOk(*fresh, setting))
+                return nullptr;
+        helper_ = fresh;
+    }
+    return helper_;
+}
+
+void SaneDevice::remember(const Writer& request) {
+    settings_.push_back(request);
 }
 
 DeviceCapabilities SaneDevice::capabilities() const {
     DeviceCapabilities caps;
-    auto answer = ask(library_->helper(), Writer(Kind::Capabilities));
+    const auto helper = openHelper();
+    if (!helper)
+        return caps;
+    auto answer = ask(*helper, Writer(Kind::Capabilities));
     if (!answer || !answer->ok)
         return caps;
     if (!read(*answer->reader, caps) || !answer->reader->atEnd()) {
-        library_->helper().kill();
+        helper->kill();
         return DeviceCapabilities{};
     }
     return caps;
@@ -168,9 +216,12 @@ DeviceCapabilities SaneDevice::capabilities() const {
 bool SaneDevice::apply(const ScanSettings& settings, std::string* error) {
     Writer request(Kind::Apply);
     write(request, settings);
-    std::string text;
-    const bool ok = askOk(library_->helper(), request, &text);
-    if (!ok && error != nullptr)
+    std::string text = HelperGoneText;
+    const auto helper = openHelper();
+    const bool ok = helper && askOk(*helper, request, &text);
+    if (ok)
+        remember(request);
+    else if (error != nullptr)
         *error = text;
     return ok;
 }
@@ -178,17 +229,28 @@ bool SaneDevice::apply(const ScanSettings& settings, std::string* error) {
 bool SaneDevice::setOption(std::string_view name, std::string_view value) {
     Writer request(Kind::SetText);
     request.text(name).text(value);
-    return askOk(library_->helper(), request);
+    const auto helper = openHelper();
+    const bool ok = helper && askOk(*helper, request);
+    if (ok)
+        remember(request);
+    return ok;
 }
 
 bool SaneDevice::setOption(std::string_view name, double value) {
     Writer request(Kind::SetNumber);
     request.text(name).f64(value);
-    return askOk(library_->helper(), request);
+    const auto helper = openHelper();
+    const bool ok = helper && askOk(*helper, request);
+    if (ok)
+        remember(request);
+    return ok;
 }
 
 int SaneDevice::dpi() const {
-    auto answer = ask(library_->helper(), Writer(Kind::GetDpi));
+    const auto helper = openHelper();
+    if (!helper)
+        return 0;
+    auto answer = ask(*helper, Writer(Kind::GetDpi));
     std::int32_t dpi = 0;
     if (!answer || !answer->ok || !answer->reader->i32(dpi) || !answer->reader->atEnd() || dpi < 0)
         return 0;
@@ -200,20 +262,26 @@ void SaneDevice::setReadFaultForTesting(std::optional<ReadFault> fault) {
     request.u32(fault.has_value())
         .i32(fault ? fault->saneStatus : 0)
         .i64(fault ? fault->afterBytes : 0);
-    askOk(library_->helper(), request);
+    if (const auto helper = openHelper(); helper && askOk(*helper, request))
+        remember(request);
 }
 
 void SaneDevice::cancel() {
     if (cancelRequested_.exchange(true))
         return;
     cancelAtNs_ = nowNs();
-    library_->helper().send(Writer(Kind::Cancel));
+    helper_->send(Writer(Kind::Cancel));
 }
 
 ScanResult SaneDevice::scan(ScanProgress& progress) {
     ScanResult result;
-    ScanHelperProcess& helper = library_->helper();
     cancelRequested_ = false;
+    const auto current = openHelper();
+    if (!current) {
+        result.message = HelperGoneText;
+        return result;
+    }
+    ScanHelperProcess& helper = *current;
     if (!helper.send(Writer(Kind::Scan))) {
         result.message = HelperGoneText;
         return result;
@@ -251,14 +319,16 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
                     progress.lastByteNs = lastChangeNs;
                 }
             } else if (r.kind() == Kind::ScanDone) {
-                std::uint32_t outcome = 0;
+                std::uint32_t wedged = 0, outcome = 0;
                 std::string message;
-                if (!r.u32(outcome) || outcome > std::uint32_t(ScanOutcome::Failed) ||
-                    !r.text(message)) {
+                if (!r.u32(wedged) || wedged > 1 || !r.u32(outcome) ||
+                    outcome > std::uint32_t(ScanOutcome::Failed) || !r.text(message)) {
                     helper.kill();
                     result.message = HelperGoneText;
                     return result;
                 }
+                if (wedged == 1)
+                    helper.kill(); // it ends itself; reaped here, replaced on the next call
                 result.outcome = static_cast<ScanOutcome>(outcome);
                 result.message = message;
                 if (result.outcome != ScanOutcome::Image) {

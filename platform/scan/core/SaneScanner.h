@@ -3,15 +3,21 @@
 // one opened device with the options a user sets before scanning, and a
 // blocking scan that can be cancelled from another thread. A helper that
 // hangs or dies costs only the call or scan under way: it is ended, and the
-// next acquire() starts a fresh one.
+// next acquire() starts a fresh one. A helper that ended after delivering a
+// scan's result (its backend hung in the cleanup) is replaced on the
+// device's next call, which opens the device again with the options set
+// so far.
 #pragma once
 
+#include "platform/scan/core/ScanProtocol.h"
 #include "platform/scan/core/ScanTypes.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,11 +50,14 @@ public:
     bool alive() const;
     pid_t helperPid() const;
 
-    ScanHelperProcess& helper() const { return *helper_; }
+    // The current helper; restart() replaces one that has ended.
+    std::shared_ptr<ScanHelperProcess> helper() const;
+    std::shared_ptr<ScanHelperProcess> restart(std::string* error);
 
 private:
-    explicit SaneLibrary(std::unique_ptr<ScanHelperProcess> helper);
-    std::unique_ptr<ScanHelperProcess> helper_;
+    explicit SaneLibrary(std::shared_ptr<ScanHelperProcess> helper);
+    mutable std::mutex mutex_;
+    std::shared_ptr<ScanHelperProcess> helper_;
 };
 
 // One opened device of a library (one at a time per library).
@@ -87,8 +96,19 @@ public:
     void setReadFaultForTesting(std::optional<ReadFault> fault);
 
 private:
-    explicit SaneDevice(std::shared_ptr<SaneLibrary> library);
+    SaneDevice(std::shared_ptr<SaneLibrary> library, std::shared_ptr<ScanHelperProcess> helper,
+               std::string name);
+    // The helper the device is open in: after a helper has ended, a fresh
+    // one with the device opened again and the settings replayed; nullptr
+    // when that fails.
+    std::shared_ptr<ScanHelperProcess> openHelper() const;
+    // Remembers a setting request that succeeded, for a replay.
+    void remember(const protocol::Writer& request);
+
     std::shared_ptr<SaneLibrary> library_;
+    mutable std::shared_ptr<ScanHelperProcess> helper_;
+    std::string name_;
+    std::vector<protocol::Writer> settings_; // requests that succeeded, in order
     std::atomic<bool> cancelRequested_{false};
     std::atomic<std::int64_t> cancelAtNs_{0};
     std::chrono::milliseconds stallLimit_{std::chrono::seconds(90)};

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -20,6 +21,7 @@ using protocol::Writer;
 constexpr int MaxDpi = 100000;
 constexpr double MaxAreaMm = 100000.0;
 constexpr int ProgressIntervalMs = 50;
+constexpr auto CleanupLimit = std::chrono::milliseconds(1000);
 
 bool settingsInRange(const ScanSettings& s) {
     if (s.dpi <= 0 || s.dpi > MaxDpi)
@@ -85,7 +87,14 @@ private:
             return false;
         if (!done)
             return true;
-        scanThread_.join();
+        // A backend that hangs in its cleanup leaves this process unusable:
+        // the result still goes out, marked so, and the helper ends.
+        const auto deadline = std::chrono::steady_clock::now() + CleanupLimit;
+        while (!cleanedUp_ && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool wedged = !cleanedUp_;
+        if (!wedged)
+            scanThread_.join();
         scanDone_ = false;
         Writer w(Kind::ScanDone);
         ScanOutcome outcome = result_.outcome;
@@ -100,10 +109,13 @@ private:
             }
         }
         result_ = ScanResult{};
-        w.u32(static_cast<std::uint32_t>(outcome)).text(message);
+        w.u32(wedged).u32(static_cast<std::uint32_t>(outcome)).text(message);
         if (outcome == ScanOutcome::Image)
             write(w, header);
-        return protocol::sendPacket(socket_, w, image.get());
+        const bool sent = protocol::sendPacket(socket_, w, image.get());
+        if (wedged)
+            std::_Exit(3); // the stuck backend thread cannot be joined
+        return sent;
     }
 
     void endScan() {
@@ -211,9 +223,12 @@ private:
             if (!r.atEnd())
                 return false;
             scanDone_ = false;
+            cleanedUp_ = false;
             scanThread_ = std::thread([this] {
                 result_ = device_->scan(progress_);
                 scanDone_ = true;
+                device_->endScan();
+                cleanedUp_ = true;
             });
             return true;
         default:
@@ -228,6 +243,7 @@ private:
     std::unique_ptr<LocalSaneDevice> device_;
     std::thread scanThread_;
     std::atomic<bool> scanDone_{false};
+    std::atomic<bool> cleanedUp_{false};
     ScanProgress progress_;
     ScanResult result_;
 };

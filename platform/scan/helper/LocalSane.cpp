@@ -296,6 +296,10 @@ void LocalSaneDevice::setReadFaultForTesting(std::optional<ReadFault> fault) {
     impl_->readFault = std::move(fault);
 }
 
+void LocalSaneDevice::endScan() {
+    sane_cancel(impl_->handle);
+}
+
 void LocalSaneDevice::cancel() {
     impl_->cancelRequested = true;
     sane_cancel(impl_->handle);
@@ -343,7 +347,6 @@ ScanResult LocalSaneDevice::scan(ScanProgress& progress) {
         if (status != SANE_STATUS_EOF || p.last_frame == SANE_TRUE)
             break;
     }
-    sane_cancel(impl_->handle);
     if (unreadableFormat) {
         result.message = "Der Scanner liefert ein Bildformat, das nicht gelesen werden kann.";
         return result;

@@ -51,6 +51,9 @@ public:
 
     // Scans one image; blocks. The result owns the image.
     ScanResult scan(ScanProgress& progress);
+    // After scan(): the sane_cancel SANE wants before the next start. Apart,
+    // because a backend may hang here after the result is known.
+    void endScan();
     // Ends a running scan from any thread; scan() then gives Cancelled.
     void cancel();
 
