@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -157,6 +158,13 @@ TEST_F(ScanFlowTest, OptionsDefaultToColourAt300Dpi) {
     ASSERT_TRUE(s.area.has_value()); // the test device has one: 0..200 mm
     EXPECT_DOUBLE_EQ(s.area->right, 200.0);
     EXPECT_EQ(options->ModeBox->count(), 3);
+    // The device by maker and model, and its name to tell two alike apart.
+    QStringList labels;
+    for (const QLabel* label : options->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains("Noname frontend-tester (test:0)") ||
+                labels.contains("Noname frontend-tester (test:1)"))
+        << labels.join(" | ").toStdString();
     options->reject();
     QCoreApplication::processEvents();
     EXPECT_EQ(form.CurrentDib.get().Bits, startImage);
