@@ -16,7 +16,7 @@ using protocol::Reader;
 using protocol::Writer;
 
 constexpr auto CancelGrace = std::chrono::milliseconds(1500);
-constexpr int ScanSliceMs = 100;
+constexpr int ScanSliceMs = 20; // how soon a cancel deadline or a stall is noticed
 
 constexpr const char* HelperGoneText =
     "Die Verbindung zum Scanner ist abgebrochen: das Scan-Hilfsprogramm hat sich unerwartet "
