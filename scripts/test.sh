@@ -15,13 +15,8 @@ scripts/check-layering.sh
 
 cmake --preset release
 cmake --build --preset release -j "$jobs"
-# Tests against SANE's test backend run apart and may be retried: that
-# backend cancels its reader thread asynchronously and now and then deadlocks
-# in it (a bug of the backend, not of ours; about one fault scan in a hundred).
-sane_tests='(SaneScannerTest|SaneDeviceFault|SaneKnownScan|SaneMidwayFault|ScanFlowTest)\.'
 run_tests() {
-  ctest --preset "$1" -j "$jobs" -E "$sane_tests"
-  ctest --preset "$1" -j "$jobs" -R "$sane_tests" --repeat until-pass:3
+  ctest --preset "$1" -j "$jobs"
 }
 run_tests release
 # The vector forms' comparison tests (byte gather, line copiers, DIB

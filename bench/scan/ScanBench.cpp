@@ -1,8 +1,9 @@
 // Scanning a 100 x 100 mm colour grid with the SANE test backend at 300 and
 // 600 dpi through the main window's "Foto scannen...":
-//   BM_LastByteToShown   the last byte SANE delivers to the image painted in
-//                        the view (worker's conversion, the posted event,
-//                        GetScanedDib, the repaint); counter ui_stall_ms is
+//   BM_LastByteToShown   the last bytes the scan helper reports to the image
+//                        painted in the view (the memfd hand-over, the posted
+//                        event, GetScanedDib, the repaint; the helper reports
+//                        every 50 ms); counter ui_stall_ms is
 //                        the longest gap of a 1 ms UI timer during the scan.
 //   BM_ConvertAndRepaint the same frames, captured once, converted into a
 //                        record by FrameAssembler, plus one repaint.
@@ -193,6 +194,7 @@ BENCHMARK(BM_ConvertAndRepaint)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
     ::setenv("SANE_CONFIG_DIR", PIXAMUND_SANE_TEST_CONFIG, 1);
+    ::setenv("PIXAMUND_SCAN_HELPER", PIXAMUND_SCAN_HELPER_PATH, 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     return pix::RunBenchmarks(argc, argv);

@@ -2,6 +2,8 @@
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "platform/gdi/MessageBoxSeam.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <utility>
 
@@ -45,6 +47,11 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 MessageBoxRecorder::MessageBoxRecorder(int answer) : answer_(answer) {
     previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& request) {
         requests_.push_back(request);
+        if (nestedLoop_.count() > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(nestedLoop_, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         return answer_;
     });
 }

@@ -144,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              24,
              {{0x030105}, {0x040206}}},
+        // Each pass has its own row padding; the widest comes first, so a
+        // pass read at the first one's stride would run past its rows.
+        Case{"ThreePassUnknownLineCountPaddedPerPass",
+             {{format(R, 3, 1, -1, 8, false), {0x03, 99, 99, 0x04, 99, 99}},
+              {format(G, 1, 1, -1, 8, false), {0x01, 0x02}},
+              {format(B, 2, 1, -1, 8, true), {0x05, 99, 0x06, 99}}},
+             1,
+             2,
+             24,
+             {{0x030105}, {0x040206}}},
         Case{"UnknownLineCount",
              {{format(FrameKind::Gray, 1, 1, -1, 8), {7, 8, 9}}},
              1,
@@ -223,6 +233,22 @@ TEST(FrameAssembler, LineArtTableIsBlackThenWhite) {
     EXPECT_EQ(dib.get().Info->bmiColors[0].rgbRed, 0);
     EXPECT_EQ(dib.get().Info->bmiColors[1].rgbRed, 255);
     EXPECT_EQ(dib.get().Bits[0], 0x0F);
+}
+
+// The two ways to end without an image get messages of their own: a record
+// the memory cannot hold (here beyond the library's limit, refused before
+// any allocation) is not the same as a device that sent nothing.
+TEST(FrameAssembler, ShortMemoryIsToldApartFromMissingData) {
+    FrameAssembler tooLarge;
+    EXPECT_FALSE(tooLarge.beginFrame(format(FrameKind::Gray, 65536, 65536, 65536, 8)));
+    EXPECT_TRUE(tooLarge.memoryShort());
+    EXPECT_FALSE(tooLarge.takeImage(300).hasImage());
+
+    FrameAssembler empty;
+    ASSERT_TRUE(empty.beginFrame(format(FrameKind::Gray, 2, 2, 2, 8)));
+    empty.endFrame(FrameEnd::Normal);
+    EXPECT_FALSE(empty.takeImage(300).hasImage());
+    EXPECT_FALSE(empty.memoryShort());
 }
 
 } // namespace

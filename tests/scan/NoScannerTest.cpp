@@ -1,5 +1,6 @@
 // Without any scanner (SANE configured with no backend): both commands say
-// so in German and change nothing.
+// so in German and change nothing, and SANE never enters the editor's own
+// process (its backends' exit routines once crashed the program at exit).
 #include "app/Norvix2.h"
 #include "editor/MainUnit.h"
 #include "platform/gdi/MessageBoxRecorder.h"
@@ -7,13 +8,16 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace pix::scan {
 namespace {
 
 TEST(NoScanner, BothCommandsSayNoScannerWasFound) {
     ::setenv("SANE_CONFIG_DIR", PIXAMUND_SANE_EMPTY_CONFIG, 1);
+    ::setenv("PIXAMUND_SCAN_HELPER", PIXAMUND_SCAN_HELPER_PATH, 1);
     MessageBoxRecorder boxes;
     TMainForm form;
     form.SetScanner({TWAIN_SelectScanner, TWAIN_ScanImage, GetScanedDib});
@@ -34,6 +38,12 @@ TEST(NoScanner, BothCommandsSayNoScannerWasFound) {
     EXPECT_TRUE(ScannerFrontend::instance().chosenDevice().empty());
     EXPECT_EQ(form.CurrentDib.get().Bits, image);
     EXPECT_EQ(LiveDibCount(), dibs);
+
+    // No SANE library or backend is mapped here: they run in the helper.
+    std::ifstream maps("/proc/self/maps");
+    ASSERT_TRUE(maps.is_open());
+    for (std::string line; std::getline(maps, line);)
+        EXPECT_EQ(line.find("libsane"), std::string::npos) << line;
 }
 
 } // namespace

@@ -148,13 +148,19 @@ TEST_F(SaneScannerTest, CancelMidwayGivesNoImage) {
     ASSERT_TRUE(device->setOption("read-limit", 1.0));
     ASSERT_TRUE(device->setOption("read-limit-size", 400.0));
     ASSERT_TRUE(device->setOption("read-delay", 1.0));
-    ASSERT_TRUE(device->setOption("read-delay-duration", 5000.0));
+    // 100 ms after each of the backend's buffers: the scan lasts seconds.
+    ASSERT_TRUE(device->setOption("read-delay-duration", 100000.0));
     std::promise<ScanResult> finished;
+    std::future<ScanResult> ended = finished.get_future();
     ScanWorker worker(device, [&](ScanResult r) { finished.set_value(std::move(r)); });
-    while (worker.progress().received.load() < 2000)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (worker.progress().received.load() < 2000 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(worker.progress().received.load(), 2000) << "no rows arrived within 10 s";
     worker.cancel();
-    const ScanResult result = finished.get_future().get();
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "the cancelled scan did not end within 5 s";
+    const ScanResult result = ended.get();
     EXPECT_EQ(result.outcome, ScanOutcome::Cancelled);
     EXPECT_FALSE(result.image.hasImage());
     EXPECT_LT(worker.progress().received.load(), worker.progress().expected.load());

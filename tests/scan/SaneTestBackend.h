@@ -1,24 +1,26 @@
 // The real SANE library with its test backend, configured from tests/scan/sane
-// (dll.conf naming only "test"), so no real or network scanner is asked.
+// (dll.conf naming only "test"), so no real or network scanner is asked; SANE
+// runs in the scan helper process built with the tests.
 #pragma once
 
 #include "platform/scan/core/SaneScanner.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 #include <string>
 
 namespace pix::scan::testing {
 
+// The helper built with the tests, with the test backend's configuration:
+// both go to the helper process through its environment.
+inline void UseTestHelper(const char* saneConfigDir = PIXAMUND_SANE_TEST_CONFIG) {
+    ::setenv("PIXAMUND_SCAN_HELPER", PIXAMUND_SCAN_HELPER_PATH, 1);
+    // Only this folder is searched (no trailing colon).
+    ::setenv("SANE_CONFIG_DIR", saneConfigDir, 1);
+}
+
 inline std::shared_ptr<SaneLibrary> TestBackendLibrary() {
-    // Kept loaded past sane_exit, so the sanitizer run can name the test
-    // backend as the owner of the buffers it leaks (tests/lsan-suppressions.txt).
-    static void* const keepLoaded =
-        ::dlopen(PIXAMUND_SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
-    (void)keepLoaded;
-    // Before sane_init; only this folder is searched (no trailing colon).
-    ::setenv("SANE_CONFIG_DIR", PIXAMUND_SANE_TEST_CONFIG, 1);
+    UseTestHelper();
     std::string error;
     return SaneLibrary::acquire(&error);
 }
@@ -46,14 +48,10 @@ namespace pix::scan::testing {
 
 // FAKE device fault: the test backend gives its error statuses only at the
 // first read, so a device that fails midway (unplugged, jammed, cover
-// opened) is imitated by replacing the result of the real read once the
-// frame has passed afterBytes.
-inline SaneDevice::ReadFault FakeFaultMidway(int saneStatus, std::int64_t afterBytes) {
-    return [=](std::int64_t frameBytes) -> std::optional<int> {
-        if (frameBytes >= afterBytes)
-            return saneStatus;
-        return std::nullopt;
-    };
+// opened) is imitated by replacing the result of the real reads once the
+// frame has passed afterBytes (done in the helper).
+inline ReadFault FakeFaultMidway(int saneStatus, std::int64_t afterBytes) {
+    return ReadFault{saneStatus, afterBytes};
 }
 
 } // namespace pix::scan::testing

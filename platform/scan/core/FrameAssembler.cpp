@@ -153,11 +153,15 @@ bool FrameAssembler::beginFrame(const FrameFormat& format) {
             return false;
         }
     } else if (format.lines > 0) {
+        memoryShort_ = false;
         direct_ = makeRecord(format, format.lines);
         if (!direct_) {
-            failed_ = true; // memory short
+            failed_ = true;
+            memoryShort_ = true;
             return false;
         }
+    } else {
+        memoryShort_ = false;
     }
     planes_.reserve(3);
     planes_.push_back(Plane{format, {}, {}, 0, 0});
@@ -252,11 +256,14 @@ DibOwner FrameAssembler::takeImage(int dotsPerInch) {
                 for (const Plane& p : planes_)
                     for (int y = 0; y < height; ++y)
                         convertRow(p.format,
-                                   p.data.data() + std::size_t(y) * std::size_t(f.bytesPerLine),
+                                   p.data.data() +
+                                       std::size_t(y) * std::size_t(p.format.bytesPerLine),
                                    recordRow(result.get(), height, y));
         }
         if (result)
             writeResolution(result.get(), dotsPerInch);
+        else
+            memoryShort_ = true;
     }
     planes_.clear();
     direct_.reset();

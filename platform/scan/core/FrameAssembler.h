@@ -44,6 +44,10 @@ public:
     // are left out. The assembler is empty afterwards.
     DibOwner takeImage(int dotsPerInch);
 
+    // Whether the last assembly failed because memory for the record was
+    // short (not for want of data); kept until the next one starts.
+    bool memoryShort() const { return memoryShort_; }
+
     // Bytes received in the current frame, and expected (0 when not known).
     std::int64_t frameBytesReceived() const;
     std::int64_t frameBytesExpected() const;
@@ -67,6 +71,7 @@ private:
     DibOwner direct_; // the record being filled (known line counts)
     bool failed_ = false;
     bool finished_ = false;
+    bool memoryShort_ = false;
 };
 
 } // namespace pix::scan

@@ -1,368 +1,374 @@
-// SANE calls. The library is started once for all holders; a device handle
-// is closed by its owner; a scan always ends with sane_cancel, as SANE wants
-// before the next sane_start.
+// Requests to the scan helper, with every answer checked before use. A
+// helper that answers out of turn is ended and counts as gone.
 #include "platform/scan/core/SaneScanner.h"
 
-#include "platform/scan/core/FrameAssembler.h"
+#include "platform/scan/core/ScanHelperProcess.h"
+#include "platform/scan/core/ScanImageTransfer.h"
 
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <mutex>
-#include <sane/sane.h>
-#include <sane/saneopts.h>
 
 namespace pix::scan {
 
 namespace {
 
+using protocol::Kind;
+using protocol::Reader;
+using protocol::Writer;
+
+constexpr auto CancelGrace = std::chrono::milliseconds(1500);
+constexpr int ScanSliceMs = 20; // how soon a cancel deadline or a stall is noticed
+
+constexpr const char* HelperGoneText =
+    "Die Verbindung zum Scanner ist abgebrochen: das Scan-Hilfsprogramm hat sich unerwartet "
+    "beendet.";
+constexpr const char* CancelIgnoredText =
+    "Der Scanner hat auf das Abbrechen nicht reagiert; die Verbindung zu ihm wurde getrennt.";
+constexpr const char* StalledText = "Der Scanner antwortet nicht mehr. Der Scan wurde abgebrochen.";
+constexpr const char* BadImageText =
+    "Das Scan-Hilfsprogramm hat ein unstimmiges Bild geliefert. Der Scan wurde verworfen.";
+
 std::mutex libraryMutex;
 std::weak_ptr<SaneLibrary> libraryInstance;
 
-std::string text(SANE_String_Const s) {
-    return s != nullptr ? std::string(s) : std::string();
+std::int64_t nowNs() {
+    return std::chrono::steady_clock::now().time_since_epoch().count();
 }
 
-// A word of a numeric option in the option's own units.
-double fromWord(const SANE_Option_Descriptor& d, SANE_Word w) {
-    return d.type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
-}
+// The reply to request: a reader placed after its ok flag and text.
+struct Answer {
+    protocol::Packet packet;
+    std::optional<Reader> reader;
+    bool ok = false;
+    std::string text;
+};
 
-// The German message for a status other than success, EOF or cancel, naming
-// the cause.
-std::string statusText(SANE_Status status) {
-    switch (status) {
-    case SANE_STATUS_DEVICE_BUSY:
-        return "Der Scanner ist belegt. Bitte später noch einmal versuchen.";
-    case SANE_STATUS_JAMMED:
-        return "Im Scanner hat sich das Papier gestaut. Bitte das Papier entfernen.";
-    case SANE_STATUS_COVER_OPEN:
-        return "Der Deckel des Scanners ist offen. Bitte den Deckel schließen.";
-    case SANE_STATUS_IO_ERROR:
-        return "Die Verbindung zum Scanner ist gestört (Ein-/Ausgabefehler). Ist der Scanner "
-               "noch angeschlossen und eingeschaltet?";
-    case SANE_STATUS_NO_DOCS:
-        return "Im Einzug des Scanners liegt kein Blatt.";
-    case SANE_STATUS_NO_MEM:
-        return "Für den Scan ist nicht genug Speicher frei.";
-    case SANE_STATUS_ACCESS_DENIED:
-        return "Der Zugriff auf den Scanner wurde verweigert.";
-    case SANE_STATUS_INVAL:
-        return "Der Scanner lehnt die gewählten Einstellungen ab.";
-    case SANE_STATUS_UNSUPPORTED:
-        return "Der Scanner unterstützt diesen Vorgang nicht.";
-    default:
-        return std::string("Der Scan ist fehlgeschlagen: ") + sane_strstatus(status);
+std::optional<Answer> ask(ScanHelperProcess& helper, const Writer& request) {
+    auto packet = helper.call(request);
+    if (!packet)
+        return std::nullopt;
+    Answer answer{std::move(*packet), std::nullopt, false, {}};
+    answer.reader.emplace(answer.packet.bytes);
+    std::uint32_t ok = 0;
+    if (answer.reader->kind() != Kind::Reply || !answer.reader->u32(ok) || ok > 1 ||
+        !answer.reader->text(answer.text)) {
+        helper.kill();
+        return std::nullopt;
     }
+    answer.ok = ok == 1;
+    return answer;
 }
 
-FrameKind kindOf(SANE_Frame frame) {
-    switch (frame) {
-    case SANE_FRAME_RGB:
-        return FrameKind::Rgb;
-    case SANE_FRAME_RED:
-        return FrameKind::Red;
-    case SANE_FRAME_GREEN:
-        return FrameKind::Green;
-    case SANE_FRAME_BLUE:
-        return FrameKind::Blue;
-    default:
-        return FrameKind::Gray;
+// A reply that must end after its flag and text.
+bool askOk(ScanHelperProcess& helper, const Writer& request, std::string* text = nullptr) {
+    auto answer = ask(helper, request);
+    if (!answer || !answer->reader->atEnd()) {
+        if (answer)
+            helper.kill();
+        if (text != nullptr)
+            *text = HelperGoneText;
+        return false;
     }
+    if (text != nullptr)
+        *text = answer->text;
+    return answer->ok;
 }
 
 } // namespace
 
-std::shared_ptr<SaneLibrary> SaneLibrary::acquire(std::string* error) {
+SaneLibrary::SaneLibrary(std::shared_ptr<ScanHelperProcess> helper) : helper_(std::move(helper)) {}
+
+SaneLibrary::~SaneLibrary() = default;
+
+std::shared_ptr<SaneLibrary> SaneLibrary::acquire(std::string* error,
+                                                  const std::atomic<bool>* stop) {
     const std::lock_guard lock(libraryMutex);
-    if (auto existing = libraryInstance.lock())
+    if (auto existing = libraryInstance.lock(); existing && existing->alive())
         return existing;
-    SANE_Int version = 0;
-    const SANE_Status status = sane_init(&version, nullptr);
-    if (status != SANE_STATUS_GOOD) {
-        if (error != nullptr)
-            *error = "Die Scanner-Schnittstelle (SANE) konnte nicht gestartet werden: " +
-                     text(sane_strstatus(status));
+    std::shared_ptr<ScanHelperProcess> helper = ScanHelperProcess::start(error, stop);
+    if (!helper)
         return nullptr;
-    }
-    std::shared_ptr<SaneLibrary> library(new SaneLibrary);
+    std::shared_ptr<SaneLibrary> library(new SaneLibrary(std::move(helper)));
     libraryInstance = library;
     return library;
 }
 
-SaneLibrary::~SaneLibrary() {
-    sane_exit();
+std::shared_ptr<ScanHelperProcess> SaneLibrary::helper() const {
+    const std::lock_guard lock(mutex_);
+    return helper_;
+}
+
+std::shared_ptr<ScanHelperProcess> SaneLibrary::restart(std::string* error) {
+    const std::lock_guard lock(mutex_);
+    if (helper_->alive())
+        return helper_;
+    if (helper_->abandoned())
+        return nullptr; // the user gave it up: no new one behind the user's back
+    std::shared_ptr<ScanHelperProcess> fresh = ScanHelperProcess::start(error);
+    if (!fresh)
+        return nullptr;
+    helper_ = std::move(fresh);
+    return helper_;
 }
 
 std::vector<ScannerInfo> SaneLibrary::devices() const {
-    const SANE_Device** list = nullptr;
     std::vector<ScannerInfo> result;
-    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr)
+    const auto helper = this->helper();
+    auto answer = ask(*helper, Writer(Kind::ListDevices));
+    if (!answer || !answer->ok)
         return result;
-    for (const SANE_Device** d = list; *d != nullptr; ++d)
-        result.push_back(
-            {text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
+    Reader& r = *answer->reader;
+    std::uint32_t count = 0;
+    if (!r.u32(count) || count > protocol::MaxDevices) {
+        helper->kill();
+        return result;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ScannerInfo info;
+        if (!r.text(info.name) || !r.text(info.vendor) || !r.text(info.model) ||
+            !r.text(info.type)) {
+            helper->kill();
+            return {};
+        }
+        result.push_back(std::move(info));
+    }
+    if (!r.atEnd()) {
+        helper->kill();
+        return {};
+    }
     return result;
 }
 
-struct SaneDevice::Impl {
-    std::shared_ptr<SaneLibrary> library;
-    SANE_Handle handle = nullptr;
-    std::atomic<bool> cancelRequested{false};
-    SaneDevice::ReadFault readFault;
+void SaneLibrary::abandon() {
+    helper()->abandon();
+}
 
-    // The option's number and descriptor, or -1.
-    std::pair<SANE_Int, const SANE_Option_Descriptor*> find(std::string_view name) const {
-        for (SANE_Int i = 1;; ++i) {
-            const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, i);
-            if (d == nullptr)
-                return {-1, nullptr};
-            if (d->name != nullptr && name == d->name && SANE_OPTION_IS_ACTIVE(d->cap))
-                return {i, d};
-        }
-    }
+bool SaneLibrary::alive() const {
+    return helper()->alive();
+}
 
-    std::optional<double> number(std::string_view name) const {
-        const auto [index, d] = find(name);
-        if (index < 0 || d->size != SANE_Int(sizeof(SANE_Word)) || d->type == SANE_TYPE_STRING ||
-            d->type == SANE_TYPE_BUTTON || d->type == SANE_TYPE_GROUP)
-            return std::nullopt;
-        SANE_Word w = 0;
-        if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, &w, nullptr) !=
-            SANE_STATUS_GOOD)
-            return std::nullopt;
-        return fromWord(*d, w);
-    }
+pid_t SaneLibrary::helperPid() const {
+    return helper()->pid();
+}
 
-    // Range of a numeric option (min, max), in its own units.
-    std::optional<std::pair<double, double>> range(std::string_view name) const {
-        const auto [index, d] = find(name);
-        if (index < 0 || d->constraint_type != SANE_CONSTRAINT_RANGE)
-            return std::nullopt;
-        return std::pair{fromWord(*d, d->constraint.range->min),
-                         fromWord(*d, d->constraint.range->max)};
-    }
-};
-
-SaneDevice::SaneDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SaneDevice::SaneDevice(std::shared_ptr<SaneLibrary> library,
+                       std::shared_ptr<ScanHelperProcess> helper, std::string name)
+    : library_(std::move(library)), helper_(std::move(helper)), name_(std::move(name)) {}
 
 SaneDevice::~SaneDevice() {
-    if (impl_ && impl_->handle != nullptr) {
-        sane_cancel(impl_->handle);
-        sane_close(impl_->handle);
-    }
+    if (helper_->alive())
+        askOk(*helper_, Writer(Kind::Close));
 }
 
 std::unique_ptr<SaneDevice> SaneDevice::open(std::shared_ptr<SaneLibrary> library,
-                                             const std::string& name, std::string* error) {
-    auto impl = std::make_unique<Impl>();
-    impl->library = std::move(library);
-    const SANE_Status status = sane_open(name.c_str(), &impl->handle);
-    if (status != SANE_STATUS_GOOD) {
+                                             const std::string& name, std::string* error,
+                                             const std::string& title) {
+    Writer request(Kind::Open);
+    request.text(name);
+    std::string cause;
+    auto helper = library->helper();
+    if (!askOk(*helper, request, &cause)) {
         if (error != nullptr)
-            *error = "Der Scanner „" + name + "“ kann nicht geöffnet werden. " + statusText(status);
+            *error = "Der Scanner „" + (title.empty() ? name : title) +
+                     "“ kann nicht geöffnet werden. " + cause;
         return nullptr;
     }
-    return std::unique_ptr<SaneDevice>(new SaneDevice(std::move(impl)));
+    return std::unique_ptr<SaneDevice>(new SaneDevice(std::move(library), std::move(helper), name));
 }
 
-bool SaneDevice::setOption(std::string_view name, std::string_view value) {
-    const auto [index, d] = impl_->find(name);
-    if (index < 0 || d->type != SANE_TYPE_STRING)
-        return false;
-    std::string buffer(value);
-    buffer.resize(std::max<std::size_t>(std::size_t(d->size), buffer.size() + 1), '\0');
-    return sane_control_option(impl_->handle, index, SANE_ACTION_SET_VALUE, buffer.data(),
-                               nullptr) == SANE_STATUS_GOOD;
-}
-
-bool SaneDevice::setOption(std::string_view name, double value) {
-    const auto [index, d] = impl_->find(name);
-    if (index < 0 || d->size != SANE_Int(sizeof(SANE_Word)))
-        return false;
-    SANE_Word w = 0;
-    switch (d->type) {
-    case SANE_TYPE_FIXED:
-        w = SANE_FIX(value);
-        break;
-    case SANE_TYPE_INT:
-        w = static_cast<SANE_Word>(std::lround(value));
-        break;
-    case SANE_TYPE_BOOL:
-        w = value != 0 ? SANE_TRUE : SANE_FALSE;
-        break;
-    default:
-        return false;
+std::shared_ptr<ScanHelperProcess> SaneDevice::openHelper() const {
+    if (helper_->alive())
+        return helper_;
+    auto fresh = library_->restart(nullptr);
+    if (!fresh)
+        return nullptr;
+    if (fresh != helper_) {
+        Writer open(Kind::Open);
+        open.text(name_);
+        if (!askOk(*fresh, open))
+            return nullptr;
+        for (const Writer& setting : settings_)
+            if (!askOk(*fresh, setting))
+                return nullptr;
+        helper_ = fresh;
     }
-    return sane_control_option(impl_->handle, index, SANE_ACTION_SET_VALUE, &w, nullptr) ==
-           SANE_STATUS_GOOD;
+    return helper_;
+}
+
+void SaneDevice::remember(const Writer& request) {
+    settings_.push_back(request);
 }
 
 DeviceCapabilities SaneDevice::capabilities() const {
     DeviceCapabilities caps;
-    if (const auto [index, d] = impl_->find(SANE_NAME_SCAN_MODE);
-        index >= 0 && d->constraint_type == SANE_CONSTRAINT_STRING_LIST) {
-        for (const SANE_String_Const* s = d->constraint.string_list; *s != nullptr; ++s) {
-            const std::string_view mode(*s);
-            caps.color |= mode == SANE_VALUE_SCAN_MODE_COLOR;
-            caps.gray |= mode == SANE_VALUE_SCAN_MODE_GRAY;
-            caps.lineArt |= mode == SANE_VALUE_SCAN_MODE_LINEART;
-        }
-    }
-    // Grey at 1 bit serves as line art where the device has no mode of that name.
-    if (!caps.lineArt && caps.gray) {
-        if (const auto [index, d] = impl_->find(SANE_NAME_BIT_DEPTH);
-            index >= 0 && d->constraint_type == SANE_CONSTRAINT_WORD_LIST)
-            for (SANE_Int i = 1; i <= d->constraint.word_list[0]; ++i)
-                caps.lineArt |= d->constraint.word_list[i] == 1;
-    }
-    if (const auto [index, d] = impl_->find(SANE_NAME_SCAN_RESOLUTION); index >= 0) {
-        // Captured by value: a structured binding cannot be captured itself
-        // by every compiler this builds with.
-        const auto un = [option = d](SANE_Word w) {
-            return static_cast<int>(std::lround(fromWord(*option, w)));
-        };
-        if (d->constraint_type == SANE_CONSTRAINT_RANGE) {
-            caps.minDpi = un(d->constraint.range->min);
-            caps.maxDpi = un(d->constraint.range->max);
-        } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
-            for (SANE_Int i = 1; i <= d->constraint.word_list[0]; ++i)
-                caps.dpiList.push_back(un(d->constraint.word_list[i]));
-            if (!caps.dpiList.empty()) {
-                caps.minDpi = *std::min_element(caps.dpiList.begin(), caps.dpiList.end());
-                caps.maxDpi = *std::max_element(caps.dpiList.begin(), caps.dpiList.end());
-            }
-        }
-    }
-    const auto x = impl_->range(SANE_NAME_SCAN_BR_X);
-    const auto y = impl_->range(SANE_NAME_SCAN_BR_Y);
-    const auto left = impl_->range(SANE_NAME_SCAN_TL_X);
-    const auto top = impl_->range(SANE_NAME_SCAN_TL_Y);
-    if (x && y && left && top) {
-        const auto [index, d] = impl_->find(SANE_NAME_SCAN_BR_X);
-        if (d->unit == SANE_UNIT_MM)
-            caps.area = ScanAreaMm{left->first, top->first, x->second, y->second};
+    const auto helper = openHelper();
+    if (!helper)
+        return caps;
+    auto answer = ask(*helper, Writer(Kind::Capabilities));
+    if (!answer || !answer->ok)
+        return caps;
+    if (!read(*answer->reader, caps) || !answer->reader->atEnd()) {
+        helper->kill();
+        return DeviceCapabilities{};
     }
     return caps;
 }
 
 bool SaneDevice::apply(const ScanSettings& settings, std::string* error) {
-    const DeviceCapabilities caps = capabilities();
-    bool ok = true;
-    switch (settings.mode) {
-    case ScanMode::Color:
-        ok = setOption(SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_COLOR);
-        setOption(SANE_NAME_BIT_DEPTH, 8.0);
-        break;
-    case ScanMode::Gray:
-        ok = setOption(SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_GRAY);
-        setOption(SANE_NAME_BIT_DEPTH, 8.0);
-        break;
-    case ScanMode::LineArt:
-        if (!setOption(SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_LINEART))
-            ok = setOption(SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_GRAY) &&
-                 setOption(SANE_NAME_BIT_DEPTH, 1.0);
-        break;
-    }
-    int dpi = settings.dpi;
-    if (!caps.dpiList.empty()) {
-        dpi = *std::min_element(caps.dpiList.begin(), caps.dpiList.end(), [&](int a, int b) {
-            return std::abs(a - settings.dpi) < std::abs(b - settings.dpi);
-        });
-    } else if (caps.maxDpi > 0) {
-        dpi = std::clamp(dpi, caps.minDpi, caps.maxDpi);
-    }
-    ok = ok && setOption(SANE_NAME_SCAN_RESOLUTION, double(dpi));
-    if (ok && settings.area && caps.area) {
-        ok = setOption(SANE_NAME_SCAN_TL_X, settings.area->left) &&
-             setOption(SANE_NAME_SCAN_TL_Y, settings.area->top) &&
-             setOption(SANE_NAME_SCAN_BR_X, settings.area->right) &&
-             setOption(SANE_NAME_SCAN_BR_Y, settings.area->bottom);
-    }
-    if (!ok && error != nullptr)
-        *error =
-            "Der Scanner nimmt die gewählten Einstellungen (Modus, Auflösung, Bereich) nicht an.";
+    Writer request(Kind::Apply);
+    write(request, settings);
+    std::string text = HelperGoneText;
+    const auto helper = openHelper();
+    const bool ok = helper && askOk(*helper, request, &text);
+    if (ok)
+        remember(request);
+    else if (error != nullptr)
+        *error = text;
+    return ok;
+}
+
+bool SaneDevice::setOption(std::string_view name, std::string_view value) {
+    Writer request(Kind::SetText);
+    request.text(name).text(value);
+    const auto helper = openHelper();
+    const bool ok = helper && askOk(*helper, request);
+    if (ok)
+        remember(request);
+    return ok;
+}
+
+bool SaneDevice::setOption(std::string_view name, double value) {
+    Writer request(Kind::SetNumber);
+    request.text(name).f64(value);
+    const auto helper = openHelper();
+    const bool ok = helper && askOk(*helper, request);
+    if (ok)
+        remember(request);
     return ok;
 }
 
 int SaneDevice::dpi() const {
-    return static_cast<int>(std::lround(impl_->number(SANE_NAME_SCAN_RESOLUTION).value_or(0.0)));
+    const auto helper = openHelper();
+    if (!helper)
+        return 0;
+    auto answer = ask(*helper, Writer(Kind::GetDpi));
+    std::int32_t dpi = 0;
+    if (!answer || !answer->ok || !answer->reader->i32(dpi) || !answer->reader->atEnd() || dpi < 0)
+        return 0;
+    return dpi;
 }
 
-void SaneDevice::setReadFaultForTesting(ReadFault fault) {
-    impl_->readFault = std::move(fault);
+void SaneDevice::setReadFaultForTesting(std::optional<ReadFault> fault) {
+    Writer request(Kind::SetReadFault);
+    request.u32(fault.has_value())
+        .i32(fault ? fault->saneStatus : 0)
+        .i64(fault ? fault->afterBytes : 0);
+    if (const auto helper = openHelper(); helper && askOk(*helper, request))
+        remember(request);
 }
 
 void SaneDevice::cancel() {
-    impl_->cancelRequested = true;
-    sane_cancel(impl_->handle);
+    if (cancelRequested_.exchange(true))
+        return;
+    cancelAtNs_ = nowNs();
+    helper_->send(Writer(Kind::Cancel));
 }
 
 ScanResult SaneDevice::scan(ScanProgress& progress) {
     ScanResult result;
-    impl_->cancelRequested = false;
-    const int resolution = dpi();
-    FrameAssembler assembler;
-    std::array<SANE_Byte, 256 * 1024> buffer{};
-    SANE_Status status = SANE_STATUS_GOOD;
-    bool unreadableFormat = false;
-    for (int frame = 0;; ++frame) {
-        status = sane_start(impl_->handle);
-        if (status != SANE_STATUS_GOOD)
-            break;
-        SANE_Parameters p{};
-        status = sane_get_parameters(impl_->handle, &p);
-        if (status != SANE_STATUS_GOOD)
-            break;
-        const FrameFormat format{kindOf(p.format), p.last_frame == SANE_TRUE,
-                                 p.bytes_per_line, p.pixels_per_line,
-                                 p.lines,          p.depth};
-        if (!assembler.beginFrame(format)) {
-            unreadableFormat = true;
-            break;
+    cancelRequested_ = false;
+    const auto current = openHelper();
+    if (!current) {
+        result.message = HelperGoneText;
+        return result;
+    }
+    ScanHelperProcess& helper = *current;
+    if (!helper.send(Writer(Kind::Scan))) {
+        result.message = HelperGoneText;
+        return result;
+    }
+    std::int64_t lastReceived = -1;
+    std::int64_t lastChangeNs = nowNs();
+    for (;;) {
+        protocol::Packet packet;
+        const auto status = helper.receive(ScanSliceMs, packet);
+        if (status == protocol::ReceiveStatus::Closed) {
+            helper.kill();
+            if (cancelRequested_)
+                result.outcome = ScanOutcome::Cancelled;
+            else
+                result.message = HelperGoneText;
+            return result;
         }
-        progress.frame = frame;
-        progress.received = 0;
-        progress.expected = assembler.frameBytesExpected();
-        for (;;) {
-            SANE_Int length = 0;
-            status = sane_read(impl_->handle, buffer.data(), SANE_Int(buffer.size()), &length);
-            if (status == SANE_STATUS_GOOD && impl_->readFault)
-                if (const auto fault = impl_->readFault(assembler.frameBytesReceived()))
-                    status = static_cast<SANE_Status>(*fault);
-            if (status != SANE_STATUS_GOOD)
-                break;
-            progress.lastByteNs = std::chrono::steady_clock::now().time_since_epoch().count();
-            assembler.append(std::span<const std::uint8_t>(buffer.data(), std::size_t(length)));
-            progress.received = assembler.frameBytesReceived();
+        if (status == protocol::ReceiveStatus::Packet) {
+            Reader r(packet.bytes);
+            if (r.kind() == Kind::Progress && !packet.fd.valid()) {
+                std::int64_t received = 0, expected = 0, lastByte = 0;
+                std::int32_t frame = 0;
+                if (!r.i64(received) || !r.i64(expected) || !r.i32(frame) || !r.i64(lastByte) ||
+                    !r.atEnd() || received < 0 || expected < 0 || frame < 0 || frame > 2) {
+                    helper.kill();
+                    result.message = HelperGoneText;
+                    return result;
+                }
+                progress.received = received;
+                progress.expected = expected;
+                progress.frame = frame;
+                if (received != lastReceived) {
+                    lastReceived = received;
+                    lastChangeNs = nowNs();
+                    progress.lastByteNs = lastChangeNs;
+                }
+            } else if (r.kind() == Kind::ScanDone) {
+                std::uint32_t wedged = 0, outcome = 0;
+                std::string message;
+                if (!r.u32(wedged) || wedged > 1 || !r.u32(outcome) ||
+                    outcome > std::uint32_t(ScanOutcome::Failed) || !r.text(message)) {
+                    helper.kill();
+                    result.message = HelperGoneText;
+                    return result;
+                }
+                if (wedged == 1)
+                    helper.kill(); // it ends itself; reaped here, replaced on the next call
+                result.outcome = static_cast<ScanOutcome>(outcome);
+                result.message = message;
+                if (result.outcome != ScanOutcome::Image) {
+                    if (!r.atEnd() || packet.fd.valid()) {
+                        helper.kill();
+                        result = ScanResult{ScanOutcome::Failed, {}, HelperGoneText};
+                    }
+                    return result;
+                }
+                ScanImageHeader header;
+                ImageFault fault = ImageFault::Inconsistent;
+                if (read(r, header) && r.atEnd())
+                    result.image = imageFromMemfd(header, packet.fd.get(), fault);
+                if (!result.image) {
+                    result.outcome = ScanOutcome::Failed;
+                    result.message =
+                        fault == ImageFault::OutOfMemory ? OutOfMemoryText : BadImageText;
+                }
+                return result;
+            } else {
+                helper.kill();
+                result.message = HelperGoneText;
+                return result;
+            }
         }
-        assembler.endFrame(status == SANE_STATUS_EOF ? FrameEnd::Normal : FrameEnd::Failed);
-        if (status != SANE_STATUS_EOF || p.last_frame == SANE_TRUE)
-            break;
+        // A cancel the helper does not carry out in time, or a device that
+        // stopped delivering: the helper goes, and the scan with it.
+        const std::int64_t now = nowNs();
+        if (cancelRequested_ && now - cancelAtNs_ > std::chrono::nanoseconds(CancelGrace).count()) {
+            helper.kill();
+            result.outcome = ScanOutcome::Cancelled;
+            result.message = CancelIgnoredText;
+            return result;
+        }
+        if (now - lastChangeNs > std::chrono::nanoseconds(stallLimit_).count()) {
+            helper.kill();
+            result.message = StalledText;
+            return result;
+        }
     }
-    sane_cancel(impl_->handle);
-    if (unreadableFormat) {
-        result.message = "Der Scanner liefert ein Bildformat, das nicht gelesen werden kann.";
-        return result;
-    }
-    if (impl_->cancelRequested || status == SANE_STATUS_CANCELLED) {
-        result.outcome = ScanOutcome::Cancelled;
-        return result;
-    }
-    if (status != SANE_STATUS_EOF) {
-        result.message = statusText(status);
-        return result;
-    }
-    result.image = assembler.takeImage(resolution);
-    if (!result.image) {
-        result.message = "Der Scanner hat kein Bild geliefert, oder für das Bild ist nicht genug "
-                         "Speicher frei.";
-        return result;
-    }
-    result.outcome = ScanOutcome::Image;
-    return result;
 }
 
 } // namespace pix::scan

@@ -5,7 +5,7 @@ namespace pix::scan {
 ScanWorker::ScanWorker(std::shared_ptr<SaneDevice> device, Finished finished)
     : device_(std::move(device)) {
     thread_ = std::jthread([this, finished = std::move(finished)] {
-        ScanResult result = device_->scan(progress_);
+        ScanResult result = device_->scan(*progress_);
         done_ = true;
         finished(std::move(result));
     });

@@ -1,5 +1,6 @@
 // One scan on a thread of its own, so the window stays responsive. The
-// device is shared with the UI only for cancel().
+// device is shared with the UI only for cancel(); the progress counters are
+// shared with whoever shows them, so they outlive the worker.
 #pragma once
 
 #include "platform/scan/core/SaneScanner.h"
@@ -22,11 +23,12 @@ public:
     ScanWorker& operator=(const ScanWorker&) = delete;
 
     void cancel();
-    const ScanProgress& progress() const { return progress_; }
+    const ScanProgress& progress() const { return *progress_; }
+    std::shared_ptr<const ScanProgress> sharedProgress() const { return progress_; }
 
 private:
     std::shared_ptr<SaneDevice> device_;
-    ScanProgress progress_;
+    std::shared_ptr<ScanProgress> progress_ = std::make_shared<ScanProgress>();
     std::atomic<bool> done_{false};
     std::jthread thread_;
 };

@@ -85,6 +85,24 @@ ScanOptionsDialog::ScanOptionsDialog(const DeviceCapabilities& caps, const QStri
     layout->addWidget(buttons);
 }
 
+void ScanOptionsDialog::offer(const ScanSettings& earlier) {
+    if (const int mode = ModeBox->findData(int(earlier.mode)); mode >= 0)
+        ModeBox->setCurrentIndex(mode);
+    if (ResolutionBox != nullptr) {
+        if (const int dpi = ResolutionBox->findData(earlier.dpi); dpi >= 0)
+            ResolutionBox->setCurrentIndex(dpi);
+    } else {
+        ResolutionEd->setValue(earlier.dpi); // brought into the device's range
+    }
+    if (caps_.area && earlier.area) {
+        const ScanAreaMm& a = *earlier.area;
+        LeftEd->setValue(a.left);
+        TopEd->setValue(a.top);
+        WidthEd->setValue(a.right - a.left);
+        HeightEd->setValue(a.bottom - a.top);
+    }
+}
+
 ScanSettings ScanOptionsDialog::settings() const {
     ScanSettings s;
     s.mode = static_cast<ScanMode>(ModeBox->currentData().toInt());

@@ -18,6 +18,8 @@ class ScanOptionsDialog final : public QDialog {
 public:
     ScanOptionsDialog(const DeviceCapabilities& caps, const QString& deviceTitle, QWidget* parent);
     ScanSettings settings() const;
+    // Shows earlier settings (the last scan's) as far as the device has them.
+    void offer(const ScanSettings& earlier);
 
     QComboBox* ModeBox = nullptr;
     QComboBox* ResolutionBox = nullptr; // the device's values (list devices)

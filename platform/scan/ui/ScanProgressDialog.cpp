@@ -7,9 +7,9 @@
 
 namespace pix::scan {
 
-ScanProgressDialog::ScanProgressDialog(const ScanProgress& progress, std::function<void()> cancel,
-                                       QWidget* parent)
-    : QDialog(parent), progress_(progress), cancel_(std::move(cancel)) {
+ScanProgressDialog::ScanProgressDialog(std::shared_ptr<const ScanProgress> progress,
+                                       std::function<void()> cancel, QWidget* parent)
+    : QDialog(parent), progress_(std::move(progress)), cancel_(std::move(cancel)) {
     setObjectName("ScanProgressDialog");
     setWindowTitle(QStringLiteral("Foto scannen"));
     auto* layout = new QVBoxLayout(this);
@@ -27,13 +27,13 @@ ScanProgressDialog::ScanProgressDialog(const ScanProgress& progress, std::functi
 }
 
 void ScanProgressDialog::refresh() {
-    const auto expected = progress_.expected.load();
+    const auto expected = progress_->expected.load();
     if (expected <= 0) {
         Bar->setRange(0, 0); // unknown length: busy indicator
         return;
     }
     Bar->setRange(0, 1000);
-    Bar->setValue(static_cast<int>(1000 * progress_.received.load() / expected));
+    Bar->setValue(static_cast<int>(1000 * progress_->received.load() / expected));
 }
 
 void ScanProgressDialog::reject() {

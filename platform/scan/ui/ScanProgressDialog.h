@@ -1,5 +1,7 @@
 // Shown while a scan runs: how far the current frame is, and "Abbrechen",
-// which cancels the scan. Reads the worker's counters; never waits for it.
+// which cancels the scan. Reads the worker's counters, which it shares, so
+// a dialog still alive after its worker has gone reads valid memory; never
+// waits for the worker.
 #pragma once
 
 #include "platform/scan/core/SaneScanner.h"
@@ -7,6 +9,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -17,7 +20,8 @@ namespace pix::scan {
 class ScanProgressDialog final : public QDialog {
     Q_OBJECT
 public:
-    ScanProgressDialog(const ScanProgress& progress, std::function<void()> cancel, QWidget* parent);
+    ScanProgressDialog(std::shared_ptr<const ScanProgress> progress, std::function<void()> cancel,
+                       QWidget* parent);
 
     QProgressBar* Bar = nullptr;
     QPushButton* CancelButton = nullptr;
@@ -28,7 +32,7 @@ protected:
 private:
     void refresh();
 
-    const ScanProgress& progress_;
+    std::shared_ptr<const ScanProgress> progress_;
     std::function<void()> cancel_;
     QLabel* text_ = nullptr;
     QTimer timer_;

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pix::scan {
 
@@ -45,20 +47,27 @@ public:
     using DevicePreparer = std::function<void(SaneDevice&)>;
     void setDevicePreparer(DevicePreparer preparer) { preparer_ = std::move(preparer); }
 
-    // The frontend of the run, made on first use.
+    // The frontend of the run, made on first use; its scanner connection
+    // ends with the application object.
     static ScannerFrontend& instance();
+    // Ends a running scan and lets go of the scanner and of SANE.
+    void releaseScanner();
 
 Q_SIGNALS:
     // After a scan has ended: its image posted, its fault shown, or cancelled.
     void scanEnded(pix::scan::ScanOutcome outcome);
 
 private:
-    bool ensureLibrary(HWND window);
+    // The devices, or nullopt after a message or a cancel.
+    std::optional<std::vector<ScannerInfo>> findDevices(HWND window);
+    ScannerInfo knownDevice(const std::string& name) const;
     void startScan(const ScanSettings& settings);
     void finish(ScanOutcome outcome, std::uint32_t handle, const std::string& message);
 
     std::shared_ptr<SaneLibrary> library_;
     std::string chosen_;
+    std::vector<ScannerInfo> devices_;         // as last listed
+    std::optional<ScanSettings> lastSettings_; // offered again for the run
     DevicePreparer preparer_;
     std::shared_ptr<SaneDevice> device_;
     std::unique_ptr<ScanWorker> worker_;

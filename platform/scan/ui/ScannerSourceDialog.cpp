@@ -18,10 +18,11 @@ ScannerSourceDialog::ScannerSourceDialog(const std::vector<ScannerInfo>& devices
     DeviceList = new QListWidget(this);
     DeviceList->setObjectName("DeviceList");
     for (const ScannerInfo& d : devices_) {
-        DeviceList->addItem(QStringLiteral("%1 %2 (%3)")
-                                .arg(QString::fromStdString(d.vendor),
-                                     QString::fromStdString(d.model),
-                                     QString::fromStdString(d.type)));
+        // SANE's name too, so that two devices of one model can be told apart.
+        DeviceList->addItem(QStringLiteral("%1 (%2, %3)")
+                                .arg(QString::fromStdString(deviceTitle(d)),
+                                     QString::fromStdString(d.type),
+                                     QString::fromStdString(d.name)));
         DeviceList->item(DeviceList->count() - 1)->setToolTip(QString::fromStdString(d.name));
         if (d.name == chosen)
             DeviceList->setCurrentRow(DeviceList->count() - 1);
