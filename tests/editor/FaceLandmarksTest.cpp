@@ -6,7 +6,9 @@
 #include "editor/core/FaceLandmarks.h"
 
 #include "FacePhotos.h"
+#include "editor/core/FaceAlignment.h"
 #include "editor/core/FaceDetector.h"
+#include "editor/core/TemplateGeometry.h"
 #include "imaging/Pelmora.h"
 
 #include <QFileInfo>
@@ -117,28 +119,39 @@ bool ModelInstalled() {
     return QFileInfo(LandmarkModelPath()).isReadable();
 }
 
-class FaceLandmarksTest : public testing::TestWithParam<std::tuple<FacePhoto, Variant>> {};
+// Makes the variant, finds the face by the cascade and its landmarks.
+class FaceLandmarksTest : public testing::TestWithParam<std::tuple<FacePhoto, Variant>> {
+protected:
+    void SetUp() override {
+        const auto& [photo, variant] = GetParam();
+        if (!QFileInfo::exists(photo.Path))
+            GTEST_SKIP() << "sample photo " << photo.Path.toStdString()
+                         << " not found (package opencv-doc); skipped";
+        ASSERT_TRUE(ModelInstalled()) << SharedLandmarkModel().Error().toStdString();
+        const DibOwner original = test::OpenPhoto(photo.Path);
+        ASSERT_TRUE(original.hasImage());
+        ASSERT_EQ(DibBitCount(original.get()), 24);
+        made_ = MakeVariant(original.get(), photo, variant);
+
+        const ReducedGrey grey = ReduceToGrey(made_.Image.get());
+        detection_ = DetectFace(grey);
+        ASSERT_TRUE(detection_.Error.isEmpty()) << detection_.Error.toStdString();
+        ASSERT_TRUE(detection_.Face) << "no face found";
+        const LandmarkModel& model = SharedLandmarkModel();
+        ASSERT_TRUE(model.Loaded()) << model.Error().toStdString();
+        found_ = model.Find(grey, detection_.Face->Box);
+        ASSERT_TRUE(found_);
+    }
+
+    VariantPhoto made_;
+    FaceDetection detection_;
+    std::optional<FaceLandmarks> found_;
+};
 
 TEST_P(FaceLandmarksTest, PointsLieOnTheMarks) {
     const auto& [photo, variant] = GetParam();
-    if (!QFileInfo::exists(photo.Path))
-        GTEST_SKIP() << "sample photo " << photo.Path.toStdString()
-                     << " not found (package opencv-doc); skipped";
-    ASSERT_TRUE(ModelInstalled()) << SharedLandmarkModel().Error().toStdString();
-    const DibOwner original = test::OpenPhoto(photo.Path);
-    ASSERT_TRUE(original.hasImage());
-    ASSERT_EQ(DibBitCount(original.get()), 24);
-    const VariantPhoto made = MakeVariant(original.get(), photo, variant);
-    const FacePhoto& marks = made.Marks;
-
-    const ReducedGrey grey = ReduceToGrey(made.Image.get());
-    const FaceDetection detection = DetectFace(grey);
-    ASSERT_TRUE(detection.Error.isEmpty()) << detection.Error.toStdString();
-    ASSERT_TRUE(detection.Face) << "no face found";
-    const LandmarkModel& model = SharedLandmarkModel();
-    ASSERT_TRUE(model.Loaded()) << model.Error().toStdString();
-    const std::optional<FaceLandmarks> found = model.Find(grey, detection.Face->Box);
-    ASSERT_TRUE(found);
+    const FacePhoto& marks = made_.Marks;
+    const std::optional<FaceLandmarks>& found = found_;
 
     // Tolerances in marked eye distances (64 pixels in DarkRoom, 120 in
     // Foliage as taken): the eye centres are contour means, not pupils.
@@ -180,6 +193,37 @@ TEST_P(FaceLandmarksTest, PointsLieOnTheMarks) {
                 found->Crown.Y - marks.Crown.Y, found->CrownUncertainty,
                 found->HairTop ? "" : "none ",
                 found->HairTop && marks.HairTop ? found->HairTop->Y - marks.HairTop->Y : 0.0, eyes);
+}
+
+// Framed by the landmarks, the marked points land on the template: the chin
+// within 1 mm of the chin line's middle, the eye midpoint within 1 mm of the
+// nose column's middle and inside the eye zone, the marked face height
+// inside the optimal band.
+TEST_P(FaceLandmarksTest, AlignedByTheLandmarksTheMarksLieOnTheTemplate) {
+    const FacePhoto& marks = made_.Marks;
+    const int imageWidth = DibWidth(made_.Image.get());
+    for (const int breitEd : {35, 50}) {
+        SCOPED_TRACE(breitEd);
+        const std::optional<FaceFraming> framing =
+            AlignFace(FaceGeometryOf(*found_), imageWidth, breitEd);
+        ASSERT_TRUE(framing);
+        const double mmPerPixel = framing->ImageWidthMm / imageWidth;
+        const auto onPhoto = [&](PointPx p) {
+            return PointPx{framing->ImageOffsetX + p.X * mmPerPixel,
+                           framing->ImageOffsetY + p.Y * mmPerPixel};
+        };
+        const FaceTarget target = TemplateFaceTarget(breitEd);
+        const PointPx chin = onPhoto(marks.Chin);
+        const PointPx eyes = onPhoto(
+            {(marks.LeftEye.X + marks.RightEye.X) / 2, (marks.LeftEye.Y + marks.RightEye.Y) / 2});
+        const double faceHeight = (marks.Chin.Y - marks.Crown.Y) * mmPerPixel;
+        EXPECT_NEAR(chin.Y, target.ChinMm, 1.0);
+        EXPECT_NEAR(eyes.X, target.CentreMm, 1.0);
+        EXPECT_GE(eyes.Y, TemplateMmLines::EyeZoneTop);
+        EXPECT_LE(eyes.Y, TemplateMmLines::EyeZoneBottom);
+        EXPECT_GE(faceHeight, target.MinFaceHeightMm);
+        EXPECT_LE(faceHeight, target.MaxFaceHeightMm);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Portraits, FaceLandmarksTest,
