@@ -234,6 +234,38 @@ INSTANTIATE_TEST_SUITE_P(Portraits, FaceLandmarksTest,
                                     std::get<1>(param.param).Name;
                          });
 
+// A head whose top lies below where the eye-to-chin rule puts the crown:
+// DarkRoom with everything above row 60 painted the room's black (hair and
+// the top of the head gone, as on a flat-topped head against a plain wall).
+// The hair's top is found at row 60 and the crown is not put above it.
+TEST(HairTop, CrownEstimateNeverLiesAboveTheHair) {
+    const FacePhoto photo = test::MarkedPortraits().back();
+    if (!QFileInfo::exists(photo.Path))
+        GTEST_SKIP() << "sample photo " << photo.Path.toStdString()
+                     << " not found (package opencv-doc); skipped";
+    ASSERT_TRUE(ModelInstalled()) << SharedLandmarkModel().Error().toStdString();
+    constexpr int CutRow = 60;
+    const DibOwner portrait = test::OpenPhoto(photo.Path);
+    ASSERT_TRUE(portrait.hasImage());
+    const TDib& image = portrait.get();
+    const int height = DibHeight(image);
+    for (int y = 0; y < CutRow; ++y)
+        std::memset(image.Bits + std::ptrdiff_t(image.LineBytes) * (height - 1 - y), 10,
+                    std::size_t(DibWidth(image)) * 3);
+
+    const ReducedGrey grey = ReduceToGrey(image);
+    const FaceDetection detection = DetectFace(grey);
+    ASSERT_TRUE(detection.Face) << "no face found";
+    const std::optional<FaceLandmarks> found =
+        SharedLandmarkModel().Find(grey, detection.Face->Box);
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(found->HairTop) << "hair top not found";
+    EXPECT_NEAR(found->HairTop->Y, CutRow, 1.0);
+    // The rule alone would put the crown near the marked one, 10 rows higher.
+    EXPECT_LT(photo.Crown.Y, CutRow);
+    EXPECT_GE(found->Crown.Y, found->HairTop->Y);
+}
+
 TEST(LandmarkModelFile, MissingFileGivesTheGermanMessageNamingThePackage) {
     const LandmarkModel model(QStringLiteral("/nonexistent/shape_predictor_68.dat"));
     EXPECT_FALSE(model.Loaded());
