@@ -43,8 +43,8 @@ struct FaceLandmarks {
     std::optional<PointPx> HairTop;
 };
 
-// The shape predictor, read once from its file. Loading takes a second or
-// so (the file is about 100 MB); it may run on any thread, and a loaded
+// The shape predictor, read once from its file. Loading takes about half a
+// second (the file is about 100 MB); it may run on any thread, and a loaded
 // model may be used from several threads at once.
 class LandmarkModel {
 public:
