@@ -15,6 +15,7 @@ FaceAssistant::~FaceAssistant() {
 void FaceAssistant::Start(const TDib& image) {
     ++generation_;
     result_.reset();
+    landmarks_.reset();
     ReducedGrey grey = ReduceToGrey(image);
     if (running_)
         pending_ = std::move(grey);
@@ -25,6 +26,7 @@ void FaceAssistant::Start(const TDib& image) {
 void FaceAssistant::Clear() {
     ++generation_;
     result_.reset();
+    landmarks_.reset();
     pending_.reset();
 }
 
@@ -33,17 +35,22 @@ void FaceAssistant::Launch(ReducedGrey grey) {
         worker_.join();
     running_ = true;
     worker_ = std::thread([this, generation = generation_, grey = std::move(grey)] {
-        FaceDetection detection = DetectFace(grey);
+        Findings findings{DetectFace(grey), std::nullopt, {}};
+        if (findings.Detection.Face) {
+            const LandmarkModel& model = SharedLandmarkModel(); // read on the first call
+            findings.LandmarkError = model.Error();
+            findings.Landmarks = model.Find(grey, findings.Detection.Face->Box);
+        }
         QMetaObject::invokeMethod(
             this,
-            [this, generation, detection = std::move(detection)]() mutable {
-                Deliver(generation, std::move(detection));
+            [this, generation, findings = std::move(findings)]() mutable {
+                Deliver(generation, std::move(findings));
             },
             Qt::QueuedConnection);
     });
 }
 
-void FaceAssistant::Deliver(std::uint64_t generation, FaceDetection detection) {
+void FaceAssistant::Deliver(std::uint64_t generation, Findings findings) {
     worker_.join(); // it has only to return
     running_ = false;
     if (pending_) {
@@ -54,7 +61,9 @@ void FaceAssistant::Deliver(std::uint64_t generation, FaceDetection detection) {
     }
     if (generation != generation_)
         return; // cleared meanwhile
-    result_ = std::move(detection);
+    result_ = std::move(findings.Detection);
+    landmarks_ = std::move(findings.Landmarks);
+    landmarkError_ = std::move(findings.LandmarkError);
     Q_EMIT Finished();
 }
 

@@ -481,8 +481,15 @@ void TMainForm::Gesichtausrichten1Click() {
                    "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const std::optional<FaceFraming> framing = AlignFace(
-        FaceGeometryOf(*detection->Face), DibWidth(CurrentDib.get()), BreitEd->asInteger());
+    if (!faces_->LandmarkError().isEmpty()) {
+        MessageBox(Handle(), faces_->LandmarkError().toUtf8().constData(), "Gesicht ausrichten",
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
+    const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
+    const std::optional<FaceFraming> framing =
+        AlignFace(landmarks ? FaceGeometryOf(*landmarks) : FaceGeometryOf(*detection->Face),
+                  DibWidth(CurrentDib.get()), BreitEd->asInteger());
     if (!framing) {
         MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
                    "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
@@ -517,6 +524,7 @@ void TMainForm::UpdateFramingPanel() {
     }
     FramingInputs in;
     in.Face = *detection->Face;
+    in.Landmarks = faces_->Landmarks();
     in.Statistics = detection->Statistics;
     in.ImageWidthPx = DibWidth(CurrentDib.get());
     in.State = State;

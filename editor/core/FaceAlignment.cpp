@@ -16,6 +16,14 @@ FaceGeometry FaceGeometryOf(const DetectedFace& face) {
     return geometry;
 }
 
+FaceGeometry FaceGeometryOf(const FaceLandmarks& landmarks) {
+    FaceGeometry geometry;
+    geometry.ChinY = landmarks.Chin.Y;
+    geometry.CrownY = landmarks.Crown.Y;
+    geometry.CentreX = landmarks.EyeMidpoint.X;
+    return geometry;
+}
+
 FaceTarget TemplateFaceTarget(int breitEd) {
     using namespace TemplateMmLines;
     FaceTarget target;

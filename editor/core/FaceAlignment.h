@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/core/FaceDetector.h"
+#include "editor/core/FaceLandmarks.h"
 
 #include <optional>
 
@@ -24,6 +25,9 @@ struct FaceGeometry {
 };
 
 FaceGeometry FaceGeometryOf(const DetectedFace& face);
+// From the landmarks: the lowest jaw point, the crown estimate and the eye
+// midpoint.
+FaceGeometry FaceGeometryOf(const FaceLandmarks& landmarks);
 
 // Where the template wants the face, in photo millimetres.
 struct FaceTarget {

@@ -34,18 +34,23 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
     FaceNumbers numbers;
     if (in.ImageWidthPx <= 0 || in.BreitEd <= 0)
         return numbers;
-    const FaceGeometry geometry = FaceGeometryOf(in.Face);
+    const FaceGeometry geometry =
+        in.Landmarks ? FaceGeometryOf(*in.Landmarks) : FaceGeometryOf(in.Face);
+    std::optional<PointPx> leftEye = in.Face.LeftEye, rightEye = in.Face.RightEye;
+    if (in.Landmarks) {
+        leftEye = in.Landmarks->LeftEye;
+        rightEye = in.Landmarks->RightEye;
+    }
     const double mmPerPixel = in.State.ImageWidthMm / in.ImageWidthPx;
     numbers.FaceHeightMm = geometry.Height() * mmPerPixel;
-    const double eyeY = in.Face.LeftEye && in.Face.RightEye
-                            ? (in.Face.LeftEye->Y + in.Face.RightEye->Y) / 2.0
+    const double eyeY = leftEye && rightEye
+                            ? (leftEye->Y + rightEye->Y) / 2.0
                             : in.Face.Box.Top + 0.4 * in.Face.Box.Height; // eyes not found
     numbers.EyeLineMm = in.State.ImageOffsetY + eyeY * mmPerPixel;
     numbers.CentreOffsetMm =
         in.State.ImageOffsetX + geometry.CentreX * mmPerPixel - in.BreitEd / 2.0;
-    if (in.Face.LeftEye && in.Face.RightEye)
-        numbers.TiltDegrees = std::atan2(in.Face.RightEye->Y - in.Face.LeftEye->Y,
-                                         in.Face.RightEye->X - in.Face.LeftEye->X) *
+    if (leftEye && rightEye)
+        numbers.TiltDegrees = std::atan2(rightEye->Y - leftEye->Y, rightEye->X - leftEye->X) *
                               180.0 / std::numbers::pi;
     numbers.SourcePpi = mmPerPixel > 0.0 ? double(MmPerInch) / mmPerPixel : 0.0;
     numbers.Enlargement = numbers.SourcePpi > 0.0 ? in.Dpi / numbers.SourcePpi : 0.0;

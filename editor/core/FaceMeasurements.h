@@ -5,6 +5,7 @@
 
 #include "editor/core/EditorState.h"
 #include "editor/core/FaceDetector.h"
+#include "editor/core/FaceLandmarks.h"
 
 #include <QString>
 #include <optional>
@@ -31,6 +32,8 @@ struct FaceNumbers {
 
 struct FramingInputs {
     DetectedFace Face;
+    // When found: chin, crown, eyes and centre come from these, not the box.
+    std::optional<FaceLandmarks> Landmarks;
     PictureStatistics Statistics;
     int ImageWidthPx = 0;
     EditorState State; // offsets and width on the photo

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ struct FacePhoto {
     PointPx RightEye;
     PointPx Chin;             // lowest point of the chin
     double TiltDegrees = 0.0; // of the marked eye line, right eye lower positive
+    PointPx NoseTip;
+    // Top of the skull on the face's centre line, hair ignored: the hair's
+    // outline on enlarged crops, less the hair's visible thickness.
+    PointPx Crown;
+    // Top of the hair on the same line, where the background there is plain.
+    std::optional<PointPx> HairTop;
 };
 
 inline void PrintTo(const FacePhoto& photo, std::ostream* os) {
@@ -35,22 +42,29 @@ inline QString OpenCvDocFolder() {
 }
 
 inline FacePhoto MarkedPortrait(std::string name, const char* file, PointPx left, PointPx right,
-                                PointPx chin) {
+                                PointPx chin, PointPx nose, PointPx crown,
+                                std::optional<PointPx> hairTop) {
     const double tilt = std::atan2(right.Y - left.Y, right.X - left.X) * 180.0 / std::numbers::pi;
     return {std::move(name),
             OpenCvDocFolder() + QStringLiteral("/opencv4/html/") + QLatin1String(file),
             left,
             right,
             chin,
-            tilt};
+            tilt,
+            nose,
+            crown,
+            hairTop};
 }
 
 inline std::vector<FacePhoto> MarkedPortraits() {
     return {
         // 584 x 824, a man in front of foliage.
-        MarkedPortrait("Foliage", "230501201_1.jpg", {245, 364}, {365, 356}, {302, 594}),
+        // The foliage behind the hair is too uneven for the hair's top.
+        MarkedPortrait("Foliage", "230501201_1.jpg", {245, 364}, {365, 356}, {302, 594}, {287, 442},
+                       {305, 130}, std::nullopt),
         // 434 x 434, a smiling man against a dark room.
-        MarkedPortrait("DarkRoom", "227943776_1.jpg", {172, 167}, {236, 170}, {206, 287}),
+        MarkedPortrait("DarkRoom", "227943776_1.jpg", {172, 167}, {236, 170}, {206, 287},
+                       {199, 210}, {206, 50}, PointPx{206, 28}),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "editor/FaceAssistant.h"
 #include "editor/MainUnit.h"
 #include "editor/PaintBoxWidget.h"
+#include "imaging/Pelmora.h"
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
@@ -133,6 +134,29 @@ TEST_F(FaceWindow, AlignsAsOneUndoStepAndTheLinesFollowADrag) {
     form.Rueckgaengig1->trigger();
     EXPECT_EQ(form.CurrentFraming(), before);
     EXPECT_EQ(form.ZoomEd->asInteger(), 100);
+}
+
+// The one click frames by the landmarks found on the worker: the marked chin
+// on the chin line and the marked eye midpoint on the nose column, within
+// 1 mm, and the face height line reads the landmarks' chin-to-crown.
+TEST_F(FaceWindow, AlignsByTheLandmarks) {
+    for (const test::FacePhoto& photo : test::MarkedPortraits()) {
+        SCOPED_TRACE(photo.Name);
+        if (!Open(photo.Path))
+            GTEST_SKIP() << "sample portrait " << photo.Path.toStdString()
+                         << " not found (package opencv-doc); skipped";
+        form.Gesichtausrichten1->trigger();
+        EXPECT_TRUE(boxes.requests().empty());
+        ASSERT_TRUE(form.Faces().LandmarkError().isEmpty())
+            << form.Faces().LandmarkError().toStdString();
+        ASSERT_TRUE(form.Faces().Landmarks());
+        const double mmPerPixel = form.State.ImageWidthMm / DibWidth(form.CurrentDib.get());
+        EXPECT_NEAR(form.State.ImageOffsetY + photo.Chin.Y * mmPerPixel, 38.7, 1.0);
+        const double eyesX = (photo.LeftEye.X + photo.RightEye.X) / 2.0;
+        EXPECT_NEAR(form.State.ImageOffsetX + eyesX * mmPerPixel, 17.5, 1.0);
+        const FaceLandmarks& landmarks = *form.Faces().Landmarks();
+        EXPECT_NEAR((landmarks.Chin.Y - landmarks.Crown.Y) * mmPerPixel, 34.0, 1e-9);
+    }
 }
 
 // Images replaced while a detection runs: only the last image's result counts.

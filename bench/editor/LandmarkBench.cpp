@@ -1,0 +1,160 @@
+// The facial landmarks' costs:
+//   LoadModel                 reading dlib's 68-point model from its file
+//   FaceBoxes/<detector>/<p>  finding the face on a picture's reduced grey
+//                             copy: OpenCV's cascades with eyes and statistics (0)
+//                             or dlib's frontal face detector alone (1); faces = found.
+//                             Pictures: 0 and 1 the opencv-doc portraits,
+//                             2 the 6000 x 4000 photo of face_bench
+//   LandmarksOnReducedCopy    the shape predictor alone on that photo's copy
+//   DetectWithLandmarksLargePhoto   grey copy, cascades, statistics and
+//                             landmarks on the 6000 x 4000 photo
+//   CascadeAndLandmarksOnReducedCopy   the same without the reduction (the
+//                             whole should cost at most 1.3 times this)
+#include "bench/RunBenchmarks.h"
+#include "editor/core/FaceDetector.h"
+#include "editor/core/FaceLandmarks.h"
+#include "platform/pelmora/DibOwner.h"
+#include "platform/pelmora/Pelmora2.h"
+
+#include <algorithm>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace pix {
+namespace {
+
+constexpr int PhotoWidth = 6000;
+constexpr int PhotoHeight = 4000;
+const std::array<const char*, 2> PortraitPaths = {
+    "/usr/share/doc/opencv-doc/opencv4/html/230501201_1.jpg",
+    "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg",
+};
+
+// The first portrait scaled to the photo's height and centred, its outermost
+// columns repeated to the sides (as face_bench makes it).
+TDib MakeLargePortrait() {
+    const DibOwner portrait(OpenDib(PortraitPaths[0], 0, nullptr));
+    if (!portrait.hasImage() || portrait.get().Info->bmiHeader.biBitCount != 24)
+        return TDib{};
+    const TDib& small = portrait.get();
+    const int width = small.Info->bmiHeader.biWidth;
+    const int height = std::abs(small.Info->bmiHeader.biHeight);
+    const cv::Mat source(height, width, CV_8UC3, small.Bits, std::size_t(small.LineBytes));
+    cv::Mat scaled, padded;
+    const int scaledWidth = width * PhotoHeight / height;
+    cv::resize(source, scaled, cv::Size(scaledWidth, PhotoHeight), 0, 0, cv::INTER_CUBIC);
+    const int left = (PhotoWidth - scaledWidth) / 2;
+    cv::copyMakeBorder(scaled, padded, 0, 0, left, PhotoWidth - scaledWidth - left,
+                       cv::BORDER_REPLICATE);
+    const TDib dib = newdib(PhotoWidth, PhotoHeight, 24, nullptr, 0);
+    if (dib.Bits == nullptr)
+        return dib;
+    for (int y = 0; y < PhotoHeight; ++y) // bottom-up in and out
+        std::memcpy(dib.Bits + std::ptrdiff_t(dib.LineBytes) * y, padded.ptr(y),
+                    std::size_t(PhotoWidth) * 3);
+    return dib;
+}
+
+const DibOwner& LargePortrait() {
+    static const DibOwner photo(MakeLargePortrait());
+    return photo;
+}
+
+const ReducedGrey& PictureGrey(int picture) {
+    static const std::array<ReducedGrey, 3> copies = [] {
+        std::array<ReducedGrey, 3> made;
+        for (std::size_t i = 0; i < PortraitPaths.size(); ++i) {
+            const DibOwner portrait(OpenDib(PortraitPaths[i], 0, nullptr));
+            if (portrait.hasImage())
+                made[i] = ReduceToGrey(portrait.get());
+        }
+        if (LargePortrait().hasImage())
+            made[2] = ReduceToGrey(LargePortrait().get());
+        return made;
+    }();
+    return copies[std::size_t(picture)];
+}
+
+bool Available(benchmark::State& state, const ReducedGrey& grey) {
+    if (!grey.Empty() && SharedLandmarkModel().Loaded())
+        return true;
+    state.SkipWithError(SharedLandmarkModel().Loaded()
+                            ? "sample portrait of opencv-doc not found"
+                            : SharedLandmarkModel().Error().toStdString().c_str());
+    return false;
+}
+
+void LoadModel(benchmark::State& state) {
+    bool loaded = false;
+    for (auto _ : state)
+        loaded = LandmarkModel(LandmarkModelPath()).Loaded();
+    state.counters["loaded"] = loaded;
+}
+
+void FaceBoxes(benchmark::State& state) {
+    const ReducedGrey& grey = PictureGrey(int(state.range(1)));
+    if (!Available(state, grey))
+        return;
+    std::size_t faces = 0;
+    for (auto _ : state)
+        faces = state.range(0) == 0 ? (DetectFace(grey).Face ? 1u : 0u)
+                                    : DetectFrontalFaces(grey).size();
+    state.counters["faces"] = double(faces);
+}
+
+void LandmarksOnReducedCopy(benchmark::State& state) {
+    const ReducedGrey& grey = PictureGrey(2);
+    if (!Available(state, grey))
+        return;
+    const FaceDetection detection = DetectFace(grey);
+    if (!detection.Face) {
+        state.SkipWithError("no face found");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SharedLandmarkModel().Find(grey, detection.Face->Box));
+}
+
+bool DetectWithLandmarks(const ReducedGrey& grey) {
+    const FaceDetection detection = DetectFace(grey);
+    return detection.Face && SharedLandmarkModel().Find(grey, detection.Face->Box).has_value();
+}
+
+void DetectWithLandmarksLargePhoto(benchmark::State& state) {
+    if (!Available(state, PictureGrey(2)))
+        return;
+    bool found = false;
+    for (auto _ : state)
+        found = DetectWithLandmarks(ReduceToGrey(LargePortrait().get()));
+    state.counters["landmarks"] = found;
+}
+
+void CascadeAndLandmarksOnReducedCopy(benchmark::State& state) {
+    const ReducedGrey& grey = PictureGrey(2);
+    if (!Available(state, grey))
+        return;
+    bool found = false;
+    for (auto _ : state)
+        found = DetectWithLandmarks(grey);
+    state.counters["landmarks"] = found;
+}
+
+BENCHMARK(LoadModel)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FaceBoxes)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"detector", "picture"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LandmarksOnReducedCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(DetectWithLandmarksLargePhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(CascadeAndLandmarksOnReducedCopy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace pix
+
+int main(int argc, char** argv) {
+    return pix::RunBenchmarks(argc, argv);
+}
