@@ -25,7 +25,8 @@ DocumentTemplateMm DesignTemplateMm() {
     // The middle of the face heights the crown zone stands for, as the
     // alignment has always aimed.
     const double chin = mm.ChinMm();
-    mm.AimFaceHeightMm = ((chin - FaceTopLowest) + (chin - FaceTopHighest)) / 2.0;
+    mm.IdealFaceMm = {chin - FaceTopLowest, chin - FaceTopHighest};
+    mm.AimFaceHeightMm = mm.IdealFaceMm.Middle();
     return mm;
 }
 
@@ -52,9 +53,9 @@ DocumentTemplateMm TemplateForDocument(const DocumentRule* rule) {
     const double height = rule->HeightMm;
     const MmBand eyesFromBottom =
         rule->EyeLineMm.value_or(MmBand{IcaoEyeShareMin * height, IcaoEyeShareMax * height});
-    const double aimFace = rule->FaceHeightMm
-                               ? rule->FaceHeightMm->Middle()
-                               : (IcaoFaceShareMin + IcaoFaceShareMax) / 2.0 * height;
+    const MmBand idealFace =
+        rule->FaceHeightMm.value_or(MmBand{IcaoFaceShareMin * height, IcaoFaceShareMax * height});
+    const double aimFace = idealFace.Middle();
     // The chin where the aimed face has its eyes in the eye band's middle,
     // kept inside the photo.
     const double chinFromBottom = std::clamp(eyesFromBottom.Middle() - EyeAboveChinShare * aimFace,
@@ -65,6 +66,7 @@ DocumentTemplateMm TemplateForDocument(const DocumentRule* rule) {
     mm.ChinLineTop = chin - ChinLineHalfWidthMm;
     mm.ChinLineBottom = chin + ChinLineHalfWidthMm;
     mm.AimFaceHeightMm = aimFace;
+    mm.IdealFaceMm = idealFace;
     mm.HasCrownZone = rule->FaceHeightMm.has_value();
     if (mm.HasCrownZone) {
         mm.FaceTopHighest = chin - rule->FaceHeightMm->Max;

@@ -33,13 +33,15 @@ struct DocumentTemplateMm {
     // What the alignment aims at: the face height (the ideal band's middle,
     // else ICAO's 75 % of the photo height) with the chin on the chin line.
     double AimFaceHeightMm = 0.0;
+    // The face heights judged ideal: the row's band, else ICAO's 70-80 %.
+    MmBand IdealFaceMm;
     double ChinMm() const { return (ChinLineTop + ChinLineBottom) / 2.0; }
 };
 
-// The eye line's middle lies this share of the face height above the chin:
-// the design's template puts its eye zone's middle 20.5 mm above its chin
-// line for the 34 mm face in the middle of its band.
-inline constexpr double EyeAboveChinShare = 0.6;
+// The eyes lie half the face height above the chin: the crown is one
+// eye-to-chin distance above the eye midpoint, as the landmarks' crown
+// estimate assumes.
+inline constexpr double EyeAboveChinShare = 0.5;
 // ICAO's defaults where a row has no figure: face 70-80 % of the photo height,
 // eye line 50-70 % of it above the bottom edge.
 inline constexpr double IcaoFaceShareMin = 0.70;

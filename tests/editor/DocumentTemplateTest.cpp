@@ -75,9 +75,14 @@ TEST_P(DesignTemplateKept, GivesTheExistingBandsAndLabels) {
         EXPECT_EQ(labels[i].Y, designLabels[i].Y) << designLabels[i].Text;
     }
 
-    const FaceTarget target = TemplateFaceTarget(c.BreitEd);
-    EXPECT_EQ(mm.ChinMm(), target.ChinMm);
-    EXPECT_EQ(mm.AimFaceHeightMm, target.FaceHeightMm);
+    // "Gesicht ausrichten" aims where it always has.
+    const FaceTarget designTarget = TemplateFaceTarget(c.BreitEd);
+    const FaceTarget target = DocumentFaceTarget(mm, c.BreitEd);
+    EXPECT_EQ(target.ChinMm, designTarget.ChinMm);
+    EXPECT_EQ(target.FaceHeightMm, designTarget.FaceHeightMm);
+    EXPECT_EQ(target.MinFaceHeightMm, designTarget.MinFaceHeightMm);
+    EXPECT_EQ(target.MaxFaceHeightMm, designTarget.MaxFaceHeightMm);
+    EXPECT_EQ(target.CentreMm, designTarget.CentreMm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +113,7 @@ void PrintTo(const BandsCase& c, std::ostream* os) {
 
 class DocumentBands : public testing::TestWithParam<BandsCase> {};
 
-// Worked by hand: chin from the bottom = eye band's middle - 0.6 x the aimed
+// Worked by hand: chin from the bottom = eye band's middle - 0.5 x the aimed
 // face; the crown zone = chin - the face band; the eye zone from the eye band
 // (or ICAO's 50-70 % of the height); the nose column at 15.38/35 of the width.
 TEST_P(DocumentBands, FollowTheRowByTheRule) {
@@ -136,20 +141,20 @@ TEST_P(DocumentBands, FollowTheRowByTheRule) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, DocumentBands,
     testing::Values(
-        // 2 x 2 in: eyes 28.6-34.9 (middle 31.75), face 25.4-34.9 (30.15): chin 13.66
+        // 2 x 2 in: eyes 28.6-34.9 (middle 31.75), face 25.4-34.9 (30.15): chin 16.675
         // above the bottom.
-        BandsCase{"US", "visa", true, 2.24, 11.74, 37.04, 37.24, 15.9, 22.2, 50.8 * 15.38 / 35,
+        BandsCase{"US", "visa", true, -0.775, 8.725, 34.025, 34.225, 15.9, 22.2, 50.8 * 15.38 / 35,
                   30.15},
-        // 33 x 48, no eye band: ICAO 24-33.6 (28.8); face 28-33 (30.5): chin 10.5.
-        BandsCase{"CN", "visa", true, 4.5, 9.5, 37.4, 37.6, 14.4, 24.0, 33 * 15.38 / 35, 30.5},
-        // 35 x 45, ICAO eyes 22.5-31.5 (27); face 29-34 (31.5): chin 8.1.
-        BandsCase{"GB", "passport", true, 2.9, 7.9, 36.8, 37.0, 13.5, 22.5, 15.38, 31.5},
-        // The ICAO default row: eyes 22.5-31.5, face 32-36: chin 6.6.
-        BandsCase{"XX", "icao_default", true, 2.4, 6.4, 38.3, 38.5, 13.5, 22.5, 15.38, 34.0},
-        // No face height: no crown zone; the chin for ICAO's 75 % (33.75): 7.75.
-        BandsCase{"NL", "passport", false, 0, 0, 37.15, 37.35, 15.0, 19.0, 15.38, 33.75},
-        // 26 x 32, neither: ICAO eyes 16-22.4 (19.2), face 24: chin 4.8.
-        BandsCase{"ES", "passport", false, 0, 0, 27.1, 27.3, 9.6, 16.0, 26 * 15.38 / 35, 24.0}));
+        // 33 x 48, no eye band: ICAO 24-33.6 (28.8); face 28-33 (30.5): chin 13.55.
+        BandsCase{"CN", "visa", true, 1.45, 6.45, 34.35, 34.55, 14.4, 24.0, 33 * 15.38 / 35, 30.5},
+        // 35 x 45, ICAO eyes 22.5-31.5 (27); face 29-34 (31.5): chin 11.25.
+        BandsCase{"GB", "passport", true, -0.25, 4.75, 33.65, 33.85, 13.5, 22.5, 15.38, 31.5},
+        // The ICAO default row: eyes 22.5-31.5, face 32-36: chin 10.
+        BandsCase{"XX", "icao_default", true, -1.0, 3.0, 34.9, 35.1, 13.5, 22.5, 15.38, 34.0},
+        // No face height: no crown zone; the chin for ICAO's 75 % (33.75): 11.125.
+        BandsCase{"NL", "passport", false, 0, 0, 33.775, 33.975, 15.0, 19.0, 15.38, 33.75},
+        // 26 x 32, neither: ICAO eyes 16-22.4 (19.2), face 24: chin 7.2.
+        BandsCase{"ES", "passport", false, 0, 0, 24.7, 24.9, 9.6, 16.0, 26 * 15.38 / 35, 24.0}));
 
 TEST(DocumentBands, FrameThePhotoAtAFractionalWidth) {
     const DocumentRule* us = Row("US", "visa");
@@ -165,8 +170,8 @@ TEST(DocumentBands, FrameThePhotoAtAFractionalWidth) {
     // No outer zone: crown zone, chin line, eye zone, nose column; each row is
     // trunc(440 x mm / 50.8).
     ASSERT_EQ(bands.size(), 4u);
-    EXPECT_EQ(bands[0], (InclusiveRect{67, 5 + 19, 507, 5 + 101}));  // 2.24 .. 11.74
-    EXPECT_EQ(bands[1], (InclusiveRect{67, 5 + 320, 507, 5 + 322})); // 37.04 .. 37.24
+    EXPECT_EQ(bands[0], (InclusiveRect{67, 5 - 6, 507, 5 + 75}));    // -0.775 .. 8.725
+    EXPECT_EQ(bands[1], (InclusiveRect{67, 5 + 294, 507, 5 + 296})); // 34.025 .. 34.225
     EXPECT_EQ(bands[2], (InclusiveRect{67, 5 + 137, 507, 5 + 192})); // 15.9 .. 22.2
     EXPECT_EQ(bands[3], (InclusiveRect{67 + 193, 5 + 137, 507 - 193, 445}));
     const std::vector<TemplateLabel> withoutFace =
@@ -196,6 +201,8 @@ TEST(DocumentBands, EveryRowGivesAnOrderedTemplateInsideItsPhoto) {
         EXPECT_GT(mm.NoseColumnInset, 0.0);
         EXPECT_LT(mm.NoseColumnInset, rule.WidthMm / 2.0);
         EXPECT_GT(mm.AimFaceHeightMm, 0.0);
+        EXPECT_LE(mm.IdealFaceMm.Min, mm.AimFaceHeightMm);
+        EXPECT_GE(mm.IdealFaceMm.Max, mm.AimFaceHeightMm);
     }
 }
 
