@@ -17,7 +17,7 @@ QString SourceOf(const DocumentRule& rule) {
 QString DocumentNote(const DocumentRule* rule) {
     if (!rule)
         return {};
-    if (UsesDesignTemplate(*rule))
+    if (UsesStandardTemplate(*rule))
         return QStringLiteral(
             "Seit 1. Mai 2025 nehmen die Behörden für Reisepass und Personalausweis nur noch Fotos "
             "an, die im "

@@ -8,7 +8,7 @@
 
 namespace pix {
 
-DocumentTemplateMm DesignTemplateMm() {
+DocumentTemplateMm StandardTemplateMm() {
     using namespace TemplateMmLines;
     DocumentTemplateMm mm;
     mm.FaceOuterTop = FaceOuterTop;
@@ -30,7 +30,7 @@ DocumentTemplateMm DesignTemplateMm() {
     return mm;
 }
 
-bool UsesDesignTemplate(const DocumentRule& rule) {
+bool UsesStandardTemplate(const DocumentRule& rule) {
     return rule.Is("DE", "passport") || rule.Is("DE", "id_card");
 }
 
@@ -48,8 +48,8 @@ std::optional<MmBand> RejectionLimitsFromNotes(const QString& notes) {
 }
 
 DocumentTemplateMm TemplateForDocument(const DocumentRule* rule) {
-    if (!rule || UsesDesignTemplate(*rule))
-        return DesignTemplateMm();
+    if (!rule || UsesStandardTemplate(*rule))
+        return StandardTemplateMm();
     const double height = rule->HeightMm;
     const MmBand eyesFromBottom =
         rule->EyeLineMm.value_or(MmBand{IcaoEyeShareMin * height, IcaoEyeShareMax * height});
@@ -80,8 +80,8 @@ DocumentTemplateMm TemplateForDocument(const DocumentRule* rule) {
     }
     mm.EyeZoneTop = height - eyesFromBottom.Max;
     mm.EyeZoneBottom = height - eyesFromBottom.Min;
-    // The nose column keeps the design's share of the photo width, its label
-    // the design's distances to the column and to the eye zone.
+    // The nose column keeps the standard template's share of the photo width, its label
+    // its distances to the column and to the eye zone.
     using namespace TemplateMmLines;
     mm.NoseColumnInset = rule->WidthMm * NoseColumnInset / 35.0;
     mm.NoseLabelInset = mm.NoseColumnInset + (NoseLabelInset - NoseColumnInset);

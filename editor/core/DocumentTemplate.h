@@ -1,7 +1,7 @@
 // The biometric template for a chosen document: its bands in photo
 // millimetres, made from the document's row by one rule (docs/ARCHITECTURE.md,
-// "Templates per document"), and their pixels in a frame. "Freie Größe" and
-// the German passport and ID card keep the design's template unchanged.
+// "Documents and their templates"), and their pixels in a frame. "Freie Größe" and
+// the German passport and ID card keep the standard template unchanged.
 #pragma once
 
 #include "editor/core/DocumentCatalogue.h"
@@ -50,13 +50,13 @@ inline constexpr double IcaoEyeShareMin = 0.50;
 inline constexpr double IcaoEyeShareMax = 0.70;
 inline constexpr double ChinLineHalfWidthMm = 0.1;
 
-// The design's template (its lines are the German rules).
-DocumentTemplateMm DesignTemplateMm();
+// The standard template (its lines are the German rules).
+DocumentTemplateMm StandardTemplateMm();
 
-// Whether a row keeps the design's template: the German passport and ID card.
-bool UsesDesignTemplate(const DocumentRule& rule);
+// Whether a row keeps the standard template: the German passport and ID card.
+bool UsesStandardTemplate(const DocumentRule& rule);
 
-// nullptr is "Freie Größe": the design's template.
+// nullptr is "Freie Größe": the standard template.
 DocumentTemplateMm TemplateForDocument(const DocumentRule* rule);
 
 // The accepted face heights a row's notes state ("reject only below 27 or
@@ -66,11 +66,11 @@ std::optional<MmBand> RejectionLimitsFromNotes(const QString& notes);
 // t(k) = trunc(FW * k / photoWidthMm), as TemplateMm for a fractional width.
 int TemplateMmAt(int frameWidth, double mm, double photoWidthMm);
 
-// The bands that are drawn, in the design's order (outer zone, crown zone,
+// The bands that are drawn, in the standard template's order (outer zone, crown zone,
 // chin line, eye zone, nose column), absent zones left out.
 std::vector<InclusiveRect> DocumentTemplateBands(const FrameRect& frame, double photoWidthMm,
                                                  const DocumentTemplateMm& mm);
-// The labels in the design's order; the two face-height labels only with a
+// The labels in the standard template's order; the two face-height labels only with a
 // crown zone.
 std::vector<TemplateLabel> DocumentTemplateLabels(const FrameRect& frame, double photoWidthMm,
                                                   int textHeight, const DocumentTemplateMm& mm);

@@ -1,4 +1,4 @@
-// The template per document: the design's bands for "Freie Größe" and the
+// The template per document: the standard template's bands for "Freie Größe" and the
 // German passport and ID card, and the rule's bands in millimetres for the
 // others; the one-line note shown beside the choice.
 #include "editor/core/DocumentTemplate.h"
@@ -36,22 +36,22 @@ const DocumentRule* Row(const char* country, const char* document) {
     return rule;
 }
 
-struct DesignCase {
+struct StandardCase {
     const char* Name;
     const char* Country; // nullptr: "Freie Größe"
     const char* Document;
     int ViewWidth, ViewHeight, BreitEd, HochEd;
 };
 
-void PrintTo(const DesignCase& c, std::ostream* os) {
+void PrintTo(const StandardCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
-class DesignTemplateKept : public testing::TestWithParam<DesignCase> {};
+class StandardTemplateKept : public testing::TestWithParam<StandardCase> {};
 
 // Pixel for pixel the bands and labels TemplateGeometry has always drawn.
-TEST_P(DesignTemplateKept, GivesTheExistingBandsAndLabels) {
-    const DesignCase& c = GetParam();
+TEST_P(StandardTemplateKept, GivesTheExistingBandsAndLabels) {
+    const StandardCase& c = GetParam();
     const DocumentRule* rule = c.Country ? Row(c.Country, c.Document) : nullptr;
     if (c.Country) {
         ASSERT_NE(rule, nullptr);
@@ -59,42 +59,42 @@ TEST_P(DesignTemplateKept, GivesTheExistingBandsAndLabels) {
     const DocumentTemplateMm mm = TemplateForDocument(rule);
     const FrameRect frame = FitFrame(c.ViewWidth, c.ViewHeight, c.BreitEd, c.HochEd);
 
-    const std::array<InclusiveRect, 5> design = TemplateBands(frame, c.BreitEd);
+    const std::array<InclusiveRect, 5> standard = TemplateBands(frame, c.BreitEd);
     const std::vector<InclusiveRect> bands = DocumentTemplateBands(frame, c.BreitEd, mm);
-    ASSERT_EQ(bands.size(), design.size());
-    for (size_t i = 0; i < design.size(); ++i)
-        EXPECT_EQ(bands[i], design[i]) << "band " << i + 1;
+    ASSERT_EQ(bands.size(), standard.size());
+    for (size_t i = 0; i < standard.size(); ++i)
+        EXPECT_EQ(bands[i], standard[i]) << "band " << i + 1;
 
-    const std::array<TemplateLabel, 6> designLabels = TemplateLabels(frame, c.BreitEd, 17);
+    const std::array<TemplateLabel, 6> standardLabels = TemplateLabels(frame, c.BreitEd, 17);
     const std::vector<TemplateLabel> labels = DocumentTemplateLabels(frame, c.BreitEd, 17, mm);
-    ASSERT_EQ(labels.size(), designLabels.size());
-    // The design's drawing order puts the face-height labels fourth and fifth.
-    for (size_t i = 0; i < designLabels.size(); ++i) {
-        EXPECT_STREQ(labels[i].Text, designLabels[i].Text);
-        EXPECT_EQ(labels[i].X, designLabels[i].X) << designLabels[i].Text;
-        EXPECT_EQ(labels[i].Y, designLabels[i].Y) << designLabels[i].Text;
+    ASSERT_EQ(labels.size(), standardLabels.size());
+    // The standard template's drawing order puts the face-height labels fourth and fifth.
+    for (size_t i = 0; i < standardLabels.size(); ++i) {
+        EXPECT_STREQ(labels[i].Text, standardLabels[i].Text);
+        EXPECT_EQ(labels[i].X, standardLabels[i].X) << standardLabels[i].Text;
+        EXPECT_EQ(labels[i].Y, standardLabels[i].Y) << standardLabels[i].Text;
     }
 
     // "Gesicht ausrichten" aims where it always has.
-    const FaceTarget designTarget = TemplateFaceTarget(c.BreitEd);
+    const FaceTarget standardTarget = TemplateFaceTarget(c.BreitEd);
     const FaceTarget target = DocumentFaceTarget(mm, c.BreitEd);
-    EXPECT_EQ(target.ChinMm, designTarget.ChinMm);
-    EXPECT_EQ(target.FaceHeightMm, designTarget.FaceHeightMm);
-    EXPECT_EQ(target.MinFaceHeightMm, designTarget.MinFaceHeightMm);
-    EXPECT_EQ(target.MaxFaceHeightMm, designTarget.MaxFaceHeightMm);
-    EXPECT_EQ(target.CentreMm, designTarget.CentreMm);
+    EXPECT_EQ(target.ChinMm, standardTarget.ChinMm);
+    EXPECT_EQ(target.FaceHeightMm, standardTarget.FaceHeightMm);
+    EXPECT_EQ(target.MinFaceHeightMm, standardTarget.MinFaceHeightMm);
+    EXPECT_EQ(target.MaxFaceHeightMm, standardTarget.MaxFaceHeightMm);
+    EXPECT_EQ(target.CentreMm, standardTarget.CentreMm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Views, DesignTemplateKept,
-    testing::Values(DesignCase{"FreeSizeDesignedView", nullptr, nullptr, 575, 450, 35, 45},
-                    DesignCase{"FreeSizeTallView", nullptr, nullptr, 800, 1200, 35, 45},
-                    DesignCase{"FreeSize50x60", nullptr, nullptr, 575, 450, 50, 60},
-                    DesignCase{"FreeSizeOddView", nullptr, nullptr, 1013, 777, 35, 45},
-                    DesignCase{"GermanPassport", "DE", "passport", 575, 450, 35, 45},
-                    DesignCase{"GermanPassportLarge", "DE", "passport", 1913, 1401, 35, 45},
-                    DesignCase{"GermanIdCard", "DE", "id_card", 575, 450, 35, 45},
-                    DesignCase{"GermanIdCardTall", "DE", "id_card", 800, 1200, 35, 45}));
+    Views, StandardTemplateKept,
+    testing::Values(StandardCase{"FreeSizeWindowView", nullptr, nullptr, 575, 450, 35, 45},
+                    StandardCase{"FreeSizeTallView", nullptr, nullptr, 800, 1200, 35, 45},
+                    StandardCase{"FreeSize50x60", nullptr, nullptr, 575, 450, 50, 60},
+                    StandardCase{"FreeSizeOddView", nullptr, nullptr, 1013, 777, 35, 45},
+                    StandardCase{"GermanPassport", "DE", "passport", 575, 450, 35, 45},
+                    StandardCase{"GermanPassportLarge", "DE", "passport", 1913, 1401, 35, 45},
+                    StandardCase{"GermanIdCard", "DE", "id_card", 575, 450, 35, 45},
+                    StandardCase{"GermanIdCardTall", "DE", "id_card", 800, 1200, 35, 45}));
 
 struct BandsCase {
     const char* Country;
@@ -181,7 +181,7 @@ TEST(DocumentBands, FrameThePhotoAtAFractionalWidth) {
         EXPECT_EQ(std::strstr(label.Text, "Gesichtshöhe"), nullptr) << label.Text;
 }
 
-// Every row's template lies in its photo in the design's order: crown zone
+// Every row's template lies in its photo in the standard template's order: crown zone
 // above the eye zone above the chin line.
 TEST(DocumentBands, EveryRowGivesAnOrderedTemplateInsideItsPhoto) {
     const DocumentCatalogueResult& loaded = BuiltInDocumentCatalogue();
@@ -213,10 +213,10 @@ TEST(DocumentBands, RejectionLimitsComeFromTheNotes) {
     ASSERT_TRUE(limits);
     EXPECT_EQ(limits->Min, 27.0);
     EXPECT_EQ(limits->Max, 40.0);
-    // The design's outer zone is these limits under its chin line.
-    const DocumentTemplateMm design = DesignTemplateMm();
-    EXPECT_NEAR(design.ChinMm() - limits->Max, design.FaceOuterTop, 1e-9);
-    EXPECT_NEAR(design.ChinMm() - limits->Min, design.FaceOuterBottom, 1e-9);
+    // The standard template's outer zone is these limits under its chin line.
+    const DocumentTemplateMm standard = StandardTemplateMm();
+    EXPECT_NEAR(standard.ChinMm() - limits->Max, standard.FaceOuterTop, 1e-9);
+    EXPECT_NEAR(standard.ChinMm() - limits->Min, standard.FaceOuterBottom, 1e-9);
     EXPECT_FALSE(RejectionLimitsFromNotes(QStringLiteral("reject only below 40 or above 27 mm")));
     EXPECT_FALSE(RejectionLimitsFromNotes(QStringLiteral("head 70-80 %")));
 }
@@ -268,7 +268,7 @@ TEST(DocumentNoteLine, IsOneLineForEveryRow) {
         const QString note = DocumentNote(&rule);
         EXPECT_FALSE(note.contains(u'\n')) << rule.Label().toStdString();
         EXPECT_EQ(note.isEmpty(),
-                  !rule.Uncertain && !rule.PhotographedAtOffice && !UsesDesignTemplate(rule))
+                  !rule.Uncertain && !rule.PhotographedAtOffice && !UsesStandardTemplate(rule))
             << rule.Label().toStdString();
     }
 }
