@@ -1,9 +1,11 @@
 #include "editor/core/FaceAlignment.h"
 
+#include "editor/core/ImageRotation.h"
 #include "editor/core/TemplateGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace pix {
 
@@ -14,6 +16,28 @@ FaceGeometry FaceGeometryOf(const DetectedFace& face) {
     geometry.CentreX = face.LeftEye && face.RightEye ? (face.LeftEye->X + face.RightEye->X) / 2.0
                                                      : face.Box.CentreX();
     return geometry;
+}
+
+double LevellingDegrees(PointPx leftEye, PointPx rightEye) {
+    return std::atan2(rightEye.Y - leftEye.Y, rightEye.X - leftEye.X) * 180.0 / std::numbers::pi;
+}
+
+DetectedFace TurnedFace(const DetectedFace& face, double degrees, int imageWidth, int imageHeight) {
+    if (degrees == 0.0)
+        return face;
+    const auto turned = [&](PointPx p) {
+        const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, imageWidth, imageHeight, degrees);
+        return PointPx{q.X, q.Y};
+    };
+    DetectedFace out = face;
+    const PointPx centre = turned({face.Box.CentreX(), face.Box.Top + face.Box.Height / 2.0});
+    out.Box.Left = centre.X - face.Box.Width / 2.0;
+    out.Box.Top = centre.Y - face.Box.Height / 2.0;
+    if (face.LeftEye)
+        out.LeftEye = turned(*face.LeftEye);
+    if (face.RightEye)
+        out.RightEye = turned(*face.RightEye);
+    return out;
 }
 
 FaceTarget TemplateFaceTarget(int breitEd) {
