@@ -10,10 +10,13 @@
 #include "platform/gdi/FakeDevices.h"
 #include "platform/pelmora/Pelmora2.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <opencv2/imgproc.hpp>
+#include <string>
 
 namespace pix {
 namespace {
@@ -148,8 +151,8 @@ QImage PixelsOfRecord(const TDib& dib) {
     return image;
 }
 
-// Against OpenCV's turn about the centre (its own matrix, the image top-down)
-// of the whole image: the same pixels inside, up to rounding.
+// The saved photo against OpenCV's turn about the centre (its own matrix, the
+// image top-down) of the whole image: the same pixels inside, up to rounding.
 TEST_F(TurnedPhoto, MatchesTheWholeImageTurnedByTheLibrary) {
     Use(MakeDib24(Side, Side, Smooth));
     picture_.State.RotationDegrees = 7.0;
@@ -157,7 +160,16 @@ TEST_F(TurnedPhoto, MatchesTheWholeImageTurnedByTheLibrary) {
     picture_.State.ImageOffsetY = 2.1;
     const DibOwner photo = GetPassDib(picture_, 300);
     ASSERT_TRUE(photo);
-    const QImage pixels = PixelsOfRecord(photo.get());
+    // Saved as a file and read back, as the single-photo save writes it.
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray file = QDir(folder.path()).filePath(QStringLiteral("gedreht.bmp")).toUtf8();
+    std::string error;
+    ASSERT_TRUE(SaveDib(photo.get(), file.constData(), SaveOptions{}, &error)) << error;
+    const DibOwner saved(OpenDib(file.constData(), 0, nullptr));
+    ASSERT_TRUE(saved.hasImage());
+    const QImage pixels = PixelsOfRecord(saved.get());
+    EXPECT_EQ(pixels, PixelsOfRecord(photo.get()));
 
     cv::Mat source(Side, Side, CV_8UC3);
     for (int y = 0; y < Side; ++y)
