@@ -3,6 +3,7 @@
 #include "editor/MainUnit.h"
 #include "editor/PaintBoxWidget.h"
 #include "editor/ToolBarGlyphs.h"
+#include "editor/core/ImageRotation.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "widgets/ButtonsXP.h"
 #include "widgets/DesignFont.h"
@@ -162,6 +163,13 @@ void TMainForm::CreateDesign() {
         Messung[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Messung[i]->setTextFormat(Qt::PlainText);
     }
+    // The image's turn, under the assistant that sets it when it levels the eyes.
+    const int turnTop = 218 + int(Messung.size()) * 28 + 4;
+    Label4 = addLabel(Panel2, "Label4", "Drehung in Grad", turnTop);
+    DrehungEd = addSpinEdit(Panel2, "DrehungEd", turnTop + 18, 0, 0, 0);
+    DrehungEd->setValueType(TRxSpinEdit::ValueType::Float);
+    DrehungEd->setRange(MinRotationDegrees, MaxRotationDegrees);
+    DrehungEd->setValue(0.0);
     Panel2->setMinimumHeight(ControlsExtent(Panel2).height());
     columns->addWidget(Panel2);
 
@@ -205,6 +213,7 @@ void TMainForm::BindEvents() {
     connect(BreitEd, &TRxSpinEdit::changed, this, &TMainForm::BreitEdChange);
     connect(HochEd, &TRxSpinEdit::changed, this, &TMainForm::HochEdChange);
     connect(ZoomEd, &TRxSpinEdit::changed, this, &TMainForm::ZoomEdChange);
+    connect(DrehungEd, &TRxSpinEdit::changed, this, &TMainForm::DrehungEdChange);
     connect(SchabloneCheck, &QCheckBox::toggled, this, &TMainForm::SchabloneCheckClick);
     connect(Gesichtausrichten1, &QAction::triggered, this, &TMainForm::Gesichtausrichten1Click);
     connect(BitBtnXP5, &QPushButton::clicked, this, &TMainForm::Gesichtausrichten1Click);
@@ -214,7 +223,7 @@ void TMainForm::BindEvents() {
     connect(PaintBox1, &PaintBoxWidget::mouseUp, this, &TMainForm::PaintBox1MouseUp);
     PaintBox1->setRebuild([this] { RenderView(); });
     ScrollBox1->viewport()->installEventFilter(this);
-    for (TRxSpinEdit* edit : {BreitEd, HochEd, ZoomEd})
+    for (TRxSpinEdit* edit : {BreitEd, HochEd, ZoomEd, DrehungEd})
         edit->installEventFilter(this); // undo and redo keys go to the window
 }
 

@@ -5,6 +5,7 @@
 #include "editor/core/EditorView.h"
 #include "editor/core/FaceAlignment.h"
 #include "editor/core/FaceMeasurements.h"
+#include "editor/core/ImageRotation.h"
 #include "imaging/Pelmora.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/pelmora/Pelmora2.h"
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -166,7 +169,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::ShortcutOverride &&
-        (watched == BreitEd || watched == HochEd || watched == ZoomEd) &&
+        (watched == BreitEd || watched == HochEd || watched == ZoomEd || watched == DrehungEd) &&
         IsUndoKey(static_cast<const QKeyEvent*>(event))) {
         // Undo and redo in an edit are the window's: a typed value is a step
         // of its own, and the edit's text undo would retype it through the
@@ -219,6 +222,17 @@ void TMainForm::ZoomEdChange() {
                   QStringLiteral("Vergrößerung"));
 }
 
+void TMainForm::DrehungEdChange() {
+    if (framingMuted_)
+        return;
+    // As typed until the edit brings it into range on losing the focus; a
+    // text that is no number reads as the edit's minimum.
+    const double degrees = DrehungEd->value();
+    State.RotationDegrees = std::isfinite(degrees) ? degrees : 0.0;
+    PaintBox1Paint();
+    RecordFraming(FramingChangeKind::Rotation, QStringLiteral("Drehung"));
+}
+
 void TMainForm::SchabloneCheckClick() {
     PaintBox1Paint();
 }
@@ -268,7 +282,8 @@ void TMainForm::ScrollBox1MouseWheelUp() {
 
 FramingSnapshot TMainForm::CurrentFraming() const {
     return FramingSnapshot{BreitEd->asInteger(), HochEd->asInteger(), ZoomEd->asInteger(),
-                           State.ImageOffsetX,   State.ImageOffsetY,  State.ImageWidthMm};
+                           State.ImageOffsetX,   State.ImageOffsetY,  State.ImageWidthMm,
+                           State.RotationDegrees};
 }
 
 void TMainForm::RecordFraming(FramingChangeKind kind, const QString& text) {
@@ -314,10 +329,13 @@ void TMainForm::RestoreFraming(const FramingSnapshot& framing) {
         ShowValue(BreitEd, framing.BreitEd);
         ShowValue(HochEd, framing.HochEd);
         ShowValue(ZoomEd, framing.ZoomEd);
+        if (DrehungEd->value() != framing.RotationDegrees)
+            DrehungEd->setValue(framing.RotationDegrees);
     }
     State.ImageOffsetX = framing.ImageOffsetX;
     State.ImageOffsetY = framing.ImageOffsetY;
     State.ImageWidthMm = framing.ImageWidthMm;
+    State.RotationDegrees = framing.RotationDegrees;
     State.Dragging = false; // a drag held through an undo starts afresh
     recordedFraming_ = framing;
     PaintBox1Paint();
@@ -486,16 +504,34 @@ void TMainForm::Gesichtausrichten1Click() {
                    MB_OK | MB_ICONERROR);
         return;
     }
+    // The eyes levelled first (by the landmarks' eye centres where found, else
+    // the eye cascade's; without eyes the turn stays), then the face scaled
+    // and placed as it lies in the turned image.
+    const DetectedFace& face = *detection->Face;
     const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
-    const std::optional<FaceFraming> framing =
-        AlignFace(landmarks ? FaceGeometryOf(*landmarks) : FaceGeometryOf(*detection->Face),
-                  DibWidth(CurrentDib.get()), BreitEd->asInteger());
+    const double degrees =
+        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftEye, landmarks->RightEye),
+                               MinRotationDegrees, MaxRotationDegrees)
+        : face.LeftEye && face.RightEye
+            ? std::clamp(LevellingDegrees(*face.LeftEye, *face.RightEye), MinRotationDegrees,
+                         MaxRotationDegrees)
+            : State.RotationDegrees;
+    const int imageWidth = DibWidth(CurrentDib.get()), imageHeight = DibHeight(CurrentDib.get());
+    const std::optional<FaceFraming> framing = AlignFace(
+        landmarks ? FaceGeometryOf(TurnedLandmarks(*landmarks, degrees, imageWidth, imageHeight))
+                  : FaceGeometryOf(TurnedFace(face, degrees, imageWidth, imageHeight)),
+        imageWidth, BreitEd->asInteger());
     if (!framing) {
         MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
                    "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    ChangeFraming(QStringLiteral("Gesicht ausrichten"), [this, &framing] {
+    ChangeFraming(QStringLiteral("Gesicht ausrichten"), [this, &framing, degrees] {
+        State.RotationDegrees = degrees;
+        {
+            const QSignalBlocker quiet(DrehungEd);
+            DrehungEd->setValue(degrees);
+        }
         State.ImageOffsetX = framing->ImageOffsetX;
         State.ImageOffsetY = framing->ImageOffsetY;
         State.ImageWidthMm = framing->ImageWidthMm;
@@ -523,8 +559,11 @@ void TMainForm::UpdateFramingPanel() {
         return;
     }
     FramingInputs in;
-    in.Face = *detection->Face;
-    in.Landmarks = faces_->Landmarks();
+    // Measured where the face lies in the image as it is turned now.
+    const int imageWidth = DibWidth(CurrentDib.get()), imageHeight = DibHeight(CurrentDib.get());
+    in.Face = TurnedFace(*detection->Face, State.RotationDegrees, imageWidth, imageHeight);
+    if (const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks())
+        in.Landmarks = TurnedLandmarks(*landmarks, State.RotationDegrees, imageWidth, imageHeight);
     in.Statistics = detection->Statistics;
     in.ImageWidthPx = DibWidth(CurrentDib.get());
     in.State = State;

@@ -84,6 +84,8 @@ public:
     QCheckBox* SchabloneCheck = nullptr;
     TBitBtnXP* BitBtnXP5 = nullptr;   // "Gesicht ausrichten"
     std::array<QLabel*, 7> Messung{}; // the framing measurements, one per line
+    QLabel* Label4 = nullptr;         // "Drehung in Grad"
+    TRxSpinEdit* DrehungEd = nullptr; // the image's turn, degrees
 
     QScrollArea* ScrollBox1 = nullptr;
     PaintBoxWidget* PaintBox1 = nullptr;
@@ -107,7 +109,7 @@ public:
     // the framing before and after it are compared, and a difference is
     // recorded as a single step named text and shown with one repaint.
     void ChangeFraming(const QString& text, const std::function<void()>& change);
-    // What decides the photo now: the three edits' values, offsets and width.
+    // What decides the photo now: the three edits' values, offsets, width and turn.
     FramingSnapshot CurrentFraming() const;
     // The window's undo history (tests read it and set its clock).
     FramingHistory& History() { return history_; }
@@ -148,6 +150,7 @@ public:
     void BreitEdChange();
     void HochEdChange();
     void ZoomEdChange();
+    void DrehungEdChange();
     void SchabloneCheckClick();
     void PaintBox1Paint();
     void PaintBox1MouseDown(int X, int Y);

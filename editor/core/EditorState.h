@@ -15,6 +15,9 @@ struct EditorState {
     double ImageOffsetX = 0.0;     // image's left edge relative to the frame's, mm
     double ImageOffsetY = 0.0;     // image's top edge relative to the frame's, mm
     double ImageWidthMm = 35.0;    // width of the whole image on the photo, mm
+    // The image turned about its centre, degrees, counter-clockwise as seen
+    // (editor/core/ImageRotation.h); 0 draws and renders exactly as unturned.
+    double RotationDegrees = 0.0;
     bool Dragging = false;
     std::int32_t DragStartX = 0; // view pixels where the drag began
     std::int32_t DragStartY = 0;

@@ -4,6 +4,7 @@
 #include "editor/core/FrameFit.h"
 #include "editor/core/OutlinedText.h"
 #include "editor/core/Placement.h"
+#include "editor/core/RotatedView.h"
 #include "editor/core/TemplateGeometry.h"
 #include "editor/core/Tint.h"
 #include "imaging/Pelmora.h"
@@ -23,6 +24,10 @@ void DrawPlacedImage(HDC dc, const FrameRect& frame, const EditorPicture& pictur
     const TDib& dib = picture.CurrentDib;
     if (dib.Bits == nullptr)
         return;
+    if (picture.State.RotationDegrees != 0.0) {
+        DrawTurnedImage(dc, frame, picture);
+        return;
+    }
     const int width = DibWidth(dib);
     const int height = DibHeight(dib);
     // In 64 bits: a zoom or width typed beyond the edit's range (before it

@@ -1,9 +1,11 @@
 #include "editor/core/FaceAlignment.h"
 
+#include "editor/core/ImageRotation.h"
 #include "editor/core/TemplateGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace pix {
 
@@ -22,6 +24,50 @@ FaceGeometry FaceGeometryOf(const FaceLandmarks& landmarks) {
     geometry.CrownY = landmarks.Crown.Y;
     geometry.CentreX = landmarks.EyeMidpoint.X;
     return geometry;
+}
+
+double LevellingDegrees(PointPx leftEye, PointPx rightEye) {
+    return std::atan2(rightEye.Y - leftEye.Y, rightEye.X - leftEye.X) * 180.0 / std::numbers::pi;
+}
+
+DetectedFace TurnedFace(const DetectedFace& face, double degrees, int imageWidth, int imageHeight) {
+    if (degrees == 0.0)
+        return face;
+    const auto turned = [&](PointPx p) {
+        const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, imageWidth, imageHeight, degrees);
+        return PointPx{q.X, q.Y};
+    };
+    DetectedFace out = face;
+    const PointPx centre = turned({face.Box.CentreX(), face.Box.Top + face.Box.Height / 2.0});
+    out.Box.Left = centre.X - face.Box.Width / 2.0;
+    out.Box.Top = centre.Y - face.Box.Height / 2.0;
+    if (face.LeftEye)
+        out.LeftEye = turned(*face.LeftEye);
+    if (face.RightEye)
+        out.RightEye = turned(*face.RightEye);
+    return out;
+}
+
+FaceLandmarks TurnedLandmarks(const FaceLandmarks& landmarks, double degrees, int imageWidth,
+                              int imageHeight) {
+    if (degrees == 0.0)
+        return landmarks;
+    const auto turned = [&](PointPx p) {
+        const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, imageWidth, imageHeight, degrees);
+        return PointPx{q.X, q.Y};
+    };
+    FaceLandmarks out = landmarks;
+    for (PointPx& point : out.Points)
+        point = turned(point);
+    out.Chin = turned(landmarks.Chin);
+    out.LeftEye = turned(landmarks.LeftEye);
+    out.RightEye = turned(landmarks.RightEye);
+    out.NoseTip = turned(landmarks.NoseTip);
+    out.EyeMidpoint = turned(landmarks.EyeMidpoint);
+    out.Crown = turned(landmarks.Crown);
+    if (landmarks.HairTop)
+        out.HairTop = turned(*landmarks.HairTop);
+    return out;
 }
 
 FaceTarget TemplateFaceTarget(int breitEd) {

@@ -30,6 +30,18 @@ FaceGeometry FaceGeometryOf(const DetectedFace& face);
 // midpoint.
 FaceGeometry FaceGeometryOf(const FaceLandmarks& landmarks);
 
+// The turn (degrees, counter-clockwise as seen) that levels the line from
+// leftEye to rightEye, the eye centres of whichever finder gave them.
+double LevellingDegrees(PointPx leftEye, PointPx rightEye);
+
+// The face as it lies in the image turned by degrees about its centre, in
+// source pixels of the unturned image's rectangle: eyes turned with the
+// picture, the box's centre too (its size kept, upright in the turned picture).
+DetectedFace TurnedFace(const DetectedFace& face, double degrees, int imageWidth, int imageHeight);
+// The landmarks likewise, every point turned with the picture.
+FaceLandmarks TurnedLandmarks(const FaceLandmarks& landmarks, double degrees, int imageWidth,
+                              int imageHeight);
+
 // Where the template wants the face, in photo millimetres.
 struct FaceTarget {
     double ChinMm = 0.0;       // the chin line's middle, from the photo's top

@@ -1,5 +1,5 @@
 // The framing's undo history: every change of what decides the photo (photo
-// size, zoom, the image's offsets and width) and every replacement of the
+// size, zoom, the image's offsets, width and turn) and every replacement of the
 // image is one step on a QUndoStack that "Rückgängig" and "Wiederholen" walk.
 //
 // Runs of the same kind of change in quick succession (wheel notches, spin
@@ -34,12 +34,13 @@ struct FramingSnapshot {
     double ImageOffsetX = 0.0;
     double ImageOffsetY = 0.0;
     double ImageWidthMm = 0.0;
+    double RotationDegrees = 0.0; // the image turned about its centre
     friend bool operator==(const FramingSnapshot&, const FramingSnapshot&) = default;
 };
 
-// Which input made a change. Runs of Wheel, BreitEd, HochEd and ZoomEd merge;
-// Drag and Command steps never do.
-enum class FramingChangeKind { Drag, Wheel, BreitEd, HochEd, ZoomEd, Command };
+// Which input made a change. Runs of Wheel, BreitEd, HochEd, ZoomEd and
+// Rotation merge; Drag and Command steps never do.
+enum class FramingChangeKind { Drag, Wheel, BreitEd, HochEd, ZoomEd, Command, Rotation };
 
 class FramingHistory final {
 public:

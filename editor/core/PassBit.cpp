@@ -4,6 +4,7 @@
 #include "editor/core/MmToPixels.h"
 #include "editor/core/PhotoResampler.h"
 #include "editor/core/Placement.h"
+#include "editor/core/RotatedPhoto.h"
 #include "imaging/Pelmora.h"
 
 #include <QString>
@@ -69,11 +70,46 @@ PartRect DrawImage(const EditorPicture& picture, PhotoSize size, const ResampleT
         size, [&] { return ResampleInto(picture.CurrentDib, PlacementOn(picture, size), target); });
 }
 
+bool Turned(const EditorPicture& picture) {
+    return picture.State.RotationDegrees != 0.0;
+}
+
+// The turned image into a target that is white already; the warp writes only
+// the pixels the image covers.
+void DrawTurnedPhoto(const EditorPicture& picture, PhotoSize size, const ResampleTarget& target) {
+    if (picture.CurrentDib.Bits == nullptr)
+        return;
+    Resampling(size, [&] {
+        ResampleTurnedInto(picture.CurrentDib, PlacementOn(picture, size),
+                           picture.State.RotationDegrees, target);
+        return 0;
+    });
+}
+
+// The turned photo for a device that takes DIB transfers only: rendered
+// whole into a white record of its own and transferred.
+void TransferTurnedImage(const EditorPicture& picture, PhotoSize size, HDC memory) {
+    const DibOwner photo(newdib(size.Width, size.Height, 24, nullptr, 0));
+    if (!photo)
+        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+    const TDib& record = photo.get();
+    std::memset(record.Bits, 0xFF, std::size_t(record.LineBytes) * std::size_t(size.Height));
+    DrawTurnedPhoto(picture, size,
+                    {record.Bits, record.LineBytes, size.Width, size.Height, 3, true});
+    if (SetDIBitsToDevice(memory, 0, 0, DWORD(size.Width), DWORD(size.Height), 0, 0, 0,
+                          UINT(size.Height), record.Bits, record.Info, DIB_RGB_COLORS) == 0)
+        ThrowNotMade(size.Width, size.Height, "das Bild konnte nicht übertragen werden.");
+}
+
 // A device that takes DIB transfers only (no raster to write in place): the
 // part is resampled on its own and transferred.
 void TransferImage(const EditorPicture& picture, PhotoSize size, HDC memory) {
     if (picture.CurrentDib.Bits == nullptr)
         return;
+    if (Turned(picture)) {
+        TransferTurnedImage(picture, size, memory);
+        return;
+    }
     const ResampledPart part = Resampling(size, [&] {
         return ResampleVisiblePart(picture.CurrentDib, PlacementOn(picture, size), size.Width,
                                    size.Height);
@@ -150,9 +186,16 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
         TransferImage(picture, size, memory.get());
         return bitmap;
     }
-    DrawImage(picture, size,
-              {reinterpret_cast<std::uint8_t*>(raster.pixels), raster.bytesPerLine, raster.width,
-               raster.height, 4, false});
+    const ResampleTarget target{reinterpret_cast<std::uint8_t*>(raster.pixels),
+                                raster.bytesPerLine,
+                                raster.width,
+                                raster.height,
+                                4,
+                                false};
+    if (Turned(picture))
+        DrawTurnedPhoto(picture, size, target);
+    else
+        DrawImage(picture, size, target);
     return bitmap;
 }
 
@@ -163,6 +206,12 @@ DibOwner GetPassDib(const EditorPicture& picture, int dpi) {
         ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
     AdviseHugePages(dib.get());
     const TDib& record = dib.get();
+    if (Turned(picture)) {
+        WhiteAround(record, {});
+        DrawTurnedPhoto(picture, size,
+                        {record.Bits, record.LineBytes, size.Width, size.Height, 3, true});
+        return dib;
+    }
     const PartRect part =
         DrawImage(picture, size, {record.Bits, record.LineBytes, size.Width, size.Height, 3, true});
     WhiteAround(record, part);

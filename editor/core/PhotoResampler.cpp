@@ -2,6 +2,7 @@
 
 #include "editor/core/AreaScaler.h"
 #include "editor/core/BicubicScaler.h"
+#include "editor/core/SourceRegion.h"
 #include "imaging/Pelmora.h"
 #include "platform/cpu/CpuFeatures.h"
 
@@ -193,6 +194,11 @@ void LeaveWideVectorState() {
 }
 
 } // namespace
+
+cv::Mat SourceRegionBgr(const TDib& image, int firstColumn, int endColumn, int firstStorageRow,
+                        int endStorageRow) {
+    return SourceRegion(image, {firstColumn, endColumn}, {firstStorageRow, endStorageRow});
+}
 
 void PartMemoryRelease::operator()(std::uint8_t* bits) const {
     ::operator delete[](bits, std::align_val_t(HugePageBytes));

@@ -5,6 +5,8 @@
 #include "editor/FaceAssistant.h"
 #include "editor/MainUnit.h"
 #include "editor/PaintBoxWidget.h"
+#include "editor/core/FaceAlignment.h"
+#include "editor/core/ImageRotation.h"
 #include "imaging/Pelmora.h"
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "platform/pelmora/Pelmora2.h"
@@ -136,9 +138,10 @@ TEST_F(FaceWindow, AlignsAsOneUndoStepAndTheLinesFollowADrag) {
     EXPECT_EQ(form.ZoomEd->asInteger(), 100);
 }
 
-// The one click frames by the landmarks found on the worker: the marked chin
-// on the chin line and the marked eye midpoint on the nose column, within
-// 1 mm, and the face height line reads the landmarks' chin-to-crown.
+// The one click levels the eyes and frames by the landmarks found on the
+// worker: the marked chin (turned with the picture) on the chin line and the
+// marked eye midpoint on the nose column, within 1 mm, the landmark eyes
+// level, and the face height the landmarks' chin-to-crown in the turned picture.
 TEST_F(FaceWindow, AlignsByTheLandmarks) {
     for (const test::FacePhoto& photo : test::MarkedPortraits()) {
         SCOPED_TRACE(photo.Name);
@@ -150,11 +153,20 @@ TEST_F(FaceWindow, AlignsByTheLandmarks) {
         ASSERT_TRUE(form.Faces().LandmarkError().isEmpty())
             << form.Faces().LandmarkError().toStdString();
         ASSERT_TRUE(form.Faces().Landmarks());
-        const double mmPerPixel = form.State.ImageWidthMm / DibWidth(form.CurrentDib.get());
-        EXPECT_NEAR(form.State.ImageOffsetY + photo.Chin.Y * mmPerPixel, 38.7, 1.0);
-        const double eyesX = (photo.LeftEye.X + photo.RightEye.X) / 2.0;
-        EXPECT_NEAR(form.State.ImageOffsetX + eyesX * mmPerPixel, 17.5, 1.0);
-        const FaceLandmarks& landmarks = *form.Faces().Landmarks();
+        const int width = DibWidth(form.CurrentDib.get());
+        const int height = DibHeight(form.CurrentDib.get());
+        const double degrees = form.State.RotationDegrees;
+        const auto turned = [&](PointPx p) {
+            const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, width, height, degrees);
+            return PointPx{q.X, q.Y};
+        };
+        const double mmPerPixel = form.State.ImageWidthMm / width;
+        EXPECT_NEAR(form.State.ImageOffsetY + turned(photo.Chin).Y * mmPerPixel, 38.7, 1.0);
+        const PointPx left = turned(photo.LeftEye), right = turned(photo.RightEye);
+        EXPECT_NEAR(form.State.ImageOffsetX + (left.X + right.X) / 2.0 * mmPerPixel, 17.5, 1.0);
+        const FaceLandmarks landmarks =
+            TurnedLandmarks(*form.Faces().Landmarks(), degrees, width, height);
+        EXPECT_NEAR(landmarks.LeftEye.Y, landmarks.RightEye.Y, 1e-6);
         EXPECT_NEAR((landmarks.Chin.Y - landmarks.Crown.Y) * mmPerPixel, 34.0, 1e-9);
     }
 }

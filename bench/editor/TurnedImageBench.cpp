@@ -1,0 +1,166 @@
+// The turned image against the unturned one and against OpenCV:
+//   Repaint        one drag repaint of the whole view (6000 x 4000 photo,
+//                  template and labels on) at 0 and at 7 degrees; arguments
+//                  view (0: 575 x 450, 1: 1920 x 1080), zoom in percent, degrees
+//   TurnedPassDib  the photo record at 7 degrees (what a file is written from)
+//   TurnedPassBit  the photo bitmap at 7 degrees (sheet, printing)
+//   LibraryWarp    only OpenCV's bicubic warpAffine of the same region (the
+//                  photo's visible source rectangle, in place) to the photo's
+//                  size; arguments of the three: dpi
+#include "bench/RunBenchmarks.h"
+#include "editor/core/EditorPicture.h"
+#include "editor/core/EditorView.h"
+#include "editor/core/ImageRotation.h"
+#include "editor/core/MmToPixels.h"
+#include "editor/core/PassBit.h"
+#include "editor/core/Placement.h"
+#include "imaging/Pelmora.h"
+#include "platform/pelmora/DibOwner.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdint>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+namespace pix {
+namespace {
+
+constexpr int PhotoWidth = 6000;
+constexpr int PhotoHeight = 4000;
+constexpr std::array<std::array<int, 2>, 2> Views = {{{575, 450}, {1920, 1080}}};
+
+const DibOwner& TestPhoto() {
+    static const DibOwner photo = [] {
+        DibOwner dib(newdib(PhotoWidth, PhotoHeight, 24, nullptr, 0));
+        for (int y = 0; y < PhotoHeight; ++y) {
+            std::uint8_t* row = dib.get().Bits + std::ptrdiff_t(dib.get().LineBytes) * y;
+            for (int x = 0; x < PhotoWidth; ++x) {
+                row[3 * x] = std::uint8_t((x * 7 + y) & 255);
+                row[3 * x + 1] = std::uint8_t((y * 5 + x / 3) & 255);
+                row[3 * x + 2] = std::uint8_t((x ^ y) & 255);
+            }
+        }
+        return dib;
+    }();
+    return photo;
+}
+
+EditorPicture PictureAt(int zoom, double degrees) {
+    EditorPicture picture;
+    picture.CurrentDib = TestPhoto().get();
+    ApplyZoomChange(picture.State, picture.BreitEd, picture.HochEd, zoom);
+    picture.State.RotationDegrees = degrees;
+    return picture;
+}
+
+double Least(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+void RepaintBench(benchmark::State& state) {
+    const auto [vw, vh] = Views[std::size_t(state.range(0))];
+    EditorPicture picture = PictureAt(int(state.range(1)), double(state.range(2)));
+    const WindowDC display(GetDesktopWindow());
+    int step = 0;
+    for (auto _ : state) {
+        // A drag step: the image moves a little each time.
+        picture.State.ImageOffsetX = 0.01 * (step++ % 100);
+        RenderedView view = RenderEditorView(display.get(), vw, vh, picture);
+        benchmark::DoNotOptimize(view.Bitmap.get());
+    }
+}
+
+BENCHMARK(RepaintBench)
+    ->Name("Repaint")
+    ->ArgsProduct({{0, 1}, {100, 400, 1000}, {0, 7}})
+    ->ArgNames({"view", "zoom", "degrees"})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Least);
+
+void TurnedPassDibBench(benchmark::State& state) {
+    const EditorPicture picture = PictureAt(100, 7.0);
+    for (auto _ : state) {
+        DibOwner photo = GetPassDib(picture, int(state.range(0)));
+        benchmark::DoNotOptimize(photo.get().Bits);
+    }
+}
+
+void TurnedPassBitBench(benchmark::State& state) {
+    const EditorPicture picture = PictureAt(100, 7.0);
+    for (auto _ : state) {
+        UniqueBitmap photo = GetPassBit(picture, int(state.range(0)));
+        benchmark::DoNotOptimize(photo.get());
+    }
+}
+
+// The same warp by OpenCV alone: the source rectangle the photo's corners
+// map onto, used in place, bicubic, into a new matrix of the photo's size.
+void LibraryWarpBench(benchmark::State& state) {
+    const TDib& dib = TestPhoto().get();
+    const EditorPicture picture = PictureAt(100, 7.0);
+    const int width = MmToPixels(picture.BreitEd, int(state.range(0)));
+    const int height = MmToPixels(picture.HochEd, int(state.range(0)));
+    const ImagePlacement at =
+        PlaceImage(0, 0, width, picture.BreitEd, picture.State, PhotoWidth, PhotoHeight);
+    const AffineMap toSource = TargetToSource(at.XDest, at.YDest, at.DestWidth, at.DestHeight,
+                                              PhotoWidth, PhotoHeight, 7.0);
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    for (const PlanePoint c :
+         {PlanePoint{0, 0}, PlanePoint{double(width), 0}, PlanePoint{0, double(height)},
+          PlanePoint{double(width), double(height)}}) {
+        const PlanePoint s = toSource(c);
+        minX = std::min(minX, s.X), maxX = std::max(maxX, s.X);
+        minY = std::min(minY, s.Y), maxY = std::max(maxY, s.Y);
+    }
+    const int left = std::clamp(int(minX) - 3, 0, PhotoWidth);
+    const int right = std::clamp(int(maxX) + 4, 0, PhotoWidth);
+    const int top = std::clamp(int(minY) - 3, 0, PhotoHeight);
+    const int bottom = std::clamp(int(maxY) + 4, 0, PhotoHeight);
+    const cv::Mat region(bottom - top, right - left, CV_8UC3,
+                         dib.Bits + std::ptrdiff_t(dib.LineBytes) * (PhotoHeight - bottom) +
+                             3 * left,
+                         std::size_t(dib.LineBytes));
+    const cv::Matx23d m(toSource.A, toSource.B, toSource.C - left, toSource.D, toSource.E,
+                        toSource.F - top);
+    for (auto _ : state) {
+        cv::Mat out(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+        cv::warpAffine(region, out, m, out.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
+                       cv::BORDER_TRANSPARENT);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+BENCHMARK(TurnedPassDibBench)
+    ->Name("TurnedPassDib")
+    ->Arg(600)
+    ->Arg(4800)
+    ->ArgName("dpi")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(TurnedPassBitBench)
+    ->Name("TurnedPassBit")
+    ->Arg(600)
+    ->Arg(4800)
+    ->ArgName("dpi")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(LibraryWarpBench)
+    ->Name("LibraryWarp")
+    ->Arg(600)
+    ->Arg(4800)
+    ->ArgName("dpi")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
+
+} // namespace
+} // namespace pix
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts for the labels
+    return pix::RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,113 @@
+#include "editor/core/RotatedPhoto.h"
+
+#include "editor/core/ImageRotation.h"
+#include "editor/core/SourceRegion.h"
+#include "imaging/Pelmora.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+#include <stdexcept>
+
+namespace pix {
+
+namespace {
+
+// Filter reach of the bicubic kernel, in source pixels, beyond the points a
+// target pixel's centre maps to.
+constexpr int CubicMargin = 3;
+
+struct SourceBox {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0; // top-down source pixels, exclusive ends
+    bool empty() const { return Right <= Left || Bottom <= Top; }
+};
+
+// The source pixels the target's whole area maps onto, with the filter's
+// reach, inside the image.
+SourceBox VisibleSource(const AffineMap& toSource, int targetWidth, int targetHeight,
+                        int imageWidth, int imageHeight) {
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const PlanePoint corner :
+         {PlanePoint{0, 0}, PlanePoint{double(targetWidth), 0}, PlanePoint{0, double(targetHeight)},
+          PlanePoint{double(targetWidth), double(targetHeight)}}) {
+        const PlanePoint s = toSource(corner);
+        minX = std::min(minX, s.X);
+        maxX = std::max(maxX, s.X);
+        minY = std::min(minY, s.Y);
+        maxY = std::max(maxY, s.Y);
+    }
+    const auto clampTo = [](double v, int size) {
+        return int(std::clamp(v, 0.0, double(size)));
+    };
+    return {clampTo(std::floor(minX) - CubicMargin, imageWidth),
+            clampTo(std::floor(minY) - CubicMargin, imageHeight),
+            clampTo(std::ceil(maxX) + CubicMargin, imageWidth),
+            clampTo(std::ceil(maxY) + CubicMargin, imageHeight)};
+}
+
+void Warp(const TDib& image, const ImagePlacement& at, double degrees,
+          const ResampleTarget& target) {
+    const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
+    const AffineMap toSource = TargetToSource(at.XDest, at.YDest, at.DestWidth, at.DestHeight,
+                                              imageWidth, imageHeight, degrees);
+    const SourceBox box =
+        VisibleSource(toSource, target.Width, target.Height, imageWidth, imageHeight);
+    if (box.empty())
+        return;
+    // The region as stored, bottom-up: region row 0 is source row Bottom - 1.
+    cv::Mat region = SourceRegionBgr(image, box.Left, box.Right, imageHeight - box.Bottom,
+                                     imageHeight - box.Top);
+    // Continuous source (x, y) -> continuous region coordinates.
+    AffineMap toRegion{1.0, 0.0, -double(box.Left), 0.0, -1.0, double(box.Bottom)};
+    const double scale =
+        std::max(double(at.DestWidth) / imageWidth, double(at.DestHeight) / imageHeight);
+    if (scale < 1.0) {
+        // Averaged down to about the photo's scale first; the warp then only
+        // turns and fits.
+        const int width = std::max(1, int(std::lround(region.cols * scale)));
+        const int height = std::max(1, int(std::lround(region.rows * scale)));
+        cv::Mat reduced;
+        cv::resize(region, reduced, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+        const double fx = double(width) / region.cols, fy = double(height) / region.rows;
+        toRegion = AffineMap{fx, 0.0, 0.0, 0.0, fy, 0.0}.After(toRegion);
+        region = reduced;
+    }
+    if (target.BytesPerPixel == 4) {
+        cv::Mat withAlpha;
+        cv::cvtColor(region, withAlpha, cv::COLOR_BGR2BGRA);
+        region = withAlpha;
+    }
+    // Target pixel index (column, storage row) -> its centre in target
+    // coordinates; region coordinates -> region pixel index.
+    const AffineMap fromTargetIndex = target.BottomUp
+                                          ? AffineMap{1.0, 0.0, 0.5, 0.0, -1.0, target.Height - 0.5}
+                                          : AffineMap{1.0, 0.0, 0.5, 0.0, 1.0, 0.5};
+    const AffineMap toIndex{1.0, 0.0, -0.5, 0.0, 1.0, -0.5};
+    const AffineMap m = toIndex.After(toRegion).After(toSource).After(fromTargetIndex);
+    const cv::Matx23d inverse(m.A, m.B, m.C, m.D, m.E, m.F);
+    cv::Mat out(target.Height, target.Width, target.BytesPerPixel == 4 ? CV_8UC4 : CV_8UC3,
+                target.Bits, std::size_t(target.LineBytes));
+    cv::warpAffine(region, out, inverse, out.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
+                   cv::BORDER_TRANSPARENT);
+}
+
+} // namespace
+
+void ResampleTurnedInto(const TDib& image, const ImagePlacement& at, double degrees,
+                        const ResampleTarget& target) {
+    if (image.Bits == nullptr || DibWidth(image) <= 0 || DibHeight(image) <= 0 ||
+        at.DestWidth <= 0 || at.DestHeight <= 0 || target.Width <= 0 || target.Height <= 0)
+        return;
+    try {
+        Warp(image, at, degrees, target);
+    } catch (const cv::Exception& e) {
+        throw ResampleError(e.what());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        // The library's worker threads could not be started (memory short).
+        throw ResampleError(e.what());
+    }
+}
+
+} // namespace pix
