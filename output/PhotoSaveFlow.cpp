@@ -62,9 +62,8 @@ PhotoWriteResult WriteOnlineFile(const PhotoSaveFlow& flow, const OnlineJpegRequ
         return result;
     }
     const int dpi = OnlineJpegDpi(request.Width, size.Width);
-    progress.RunInBackground([&] {
-        result = WriteOnlineJpeg(result.FileName, request, JpegEncoderOf(dib.get(), dpi));
-    });
+    progress.RunInBackground(
+        [&] { result = WriteOnlineJpeg(result.FileName, request, JpegEncoderOf(dib.get(), dpi)); });
     return result;
 }
 

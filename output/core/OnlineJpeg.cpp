@@ -44,7 +44,8 @@ OnlineJpegRequest OnlineJpegRequestFor(const OnlinePhotoRule& rule, double width
     OnlineJpegRequest request = DefaultOnlineJpegRequest(widthMm, heightMm);
     if (rule.minW > 0)
         request.Width = rule.minW;
-    request.Height = rule.minH > 0 ? rule.minH : HeightByProportions(request.Width, widthMm, heightMm);
+    request.Height =
+        rule.minH > 0 ? rule.minH : HeightByProportions(request.Width, widthMm, heightMm);
     request.MinBytes = rule.minBytes;
     request.MaxBytes = rule.maxBytes > 0 ? rule.maxBytes : DefaultMaxBytes;
     return request;
@@ -63,8 +64,7 @@ bool HasPhotoProportions(int widthPx, int heightPx, double widthMm, double heigh
 }
 
 JpegAtQuality JpegEncoderOf(const TDib& dib, int dotsPerInch) {
-    return [&dib, dotsPerInch](int quality, std::vector<std::uint8_t>& bytes,
-                               std::string* reason) {
+    return [&dib, dotsPerInch](int quality, std::vector<std::uint8_t>& bytes, std::string* reason) {
         return EncodeJpegToMemory(dib, dotsPerInch, quality, bytes, reason);
     };
 }
@@ -126,14 +126,15 @@ PhotoWriteResult WriteOnlineJpeg(const std::string& fileName, const OnlineJpegRe
     const QualitySearch search = FindHighestQuality(encode, request.MinBytes, request.MaxBytes);
     switch (search.Result) {
     case QualitySearch::Outcome::Failed:
-        result.Message = (notSaved + QString::fromStdString(search.Reason) + QLatin1Char('.'))
-                             .toStdString();
+        result.Message =
+            (notSaved + QString::fromStdString(search.Reason) + QLatin1Char('.')).toStdString();
         return result;
     case QualitySearch::Outcome::TooLargeAtLowest:
         result.Message =
-            (notSaved + QStringLiteral("Selbst in der niedrigsten JPEG-Qualität ist das Passbild "
-                                       "mit %1 größer als die Obergrenze von %2.")
-                            .arg(Kilobytes(qint64(search.Bytes.size())), Kilobytes(request.MaxBytes)))
+            (notSaved +
+             QStringLiteral("Selbst in der niedrigsten JPEG-Qualität ist das Passbild "
+                            "mit %1 größer als die Obergrenze von %2.")
+                 .arg(Kilobytes(qint64(search.Bytes.size())), Kilobytes(request.MaxBytes)))
                 .toStdString();
         return result;
     case QualitySearch::Outcome::TooSmallAtHighest:

@@ -41,7 +41,9 @@ std::vector<OnlinePhotoDocument> ParseOnlinePhotoDocuments(std::string_view tabl
     if (lines.isEmpty())
         return rows;
     const QStringList header = lines.front().trimmed().split(QLatin1Char('\t'));
-    const auto column = [&](const char* name) { return header.indexOf(QLatin1String(name)); };
+    const auto column = [&](const char* name) {
+        return header.indexOf(QLatin1String(name));
+    };
     const qsizetype country = column("country"), document = column("document");
     const qsizetype numbers[] = {column("min_width_px"), column("min_height_px"),
                                  column("max_width_px"), column("max_height_px"),
@@ -93,8 +95,7 @@ const std::vector<OnlinePhotoDocument>& OnlinePhotoDocuments() {
     return rows;
 }
 
-std::optional<OnlinePhotoRule> OnlinePhotoRuleFor(const QString& country,
-                                                  const QString& document) {
+std::optional<OnlinePhotoRule> OnlinePhotoRuleFor(const QString& country, const QString& document) {
     for (const OnlinePhotoDocument& row : OnlinePhotoDocuments())
         if (row.Country.compare(country, Qt::CaseInsensitive) == 0 &&
             row.Document.compare(document, Qt::CaseInsensitive) == 0)

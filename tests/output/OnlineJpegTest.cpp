@@ -260,26 +260,27 @@ class ImpossibleBounds : public OnlineJpeg, public testing::WithParamInterface<I
 TEST_P(ImpossibleBounds, SayWhyInGermanAndWriteNothing) {
     const ImpossibleCase& c = GetParam();
     const OnlineJpegRequest request{PhotoWidth, PhotoHeight, c.minBytes, c.maxBytes};
-    const PhotoWriteResult result = WriteOnlineJpeg(Path("pass.jpg").toStdString(), request,
-                                                    JpegEncoderOf(Photo(), PhotoDpi));
+    const PhotoWriteResult result =
+        WriteOnlineJpeg(Path("pass.jpg").toStdString(), request, JpegEncoderOf(Photo(), PhotoDpi));
     EXPECT_FALSE(result.Saved);
     EXPECT_NE(result.Message.find("wurde nicht gespeichert"), std::string::npos) << result.Message;
     EXPECT_NE(result.Message.find(c.shown), std::string::npos) << result.Message;
     EXPECT_TRUE(Files().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ImpossibleBounds,
-    testing::Values(
-        ImpossibleCase{"EvenQualityOneIsTooLarge", 0, 2000, "niedrigsten JPEG-Qualität"},
-        ImpossibleCase{"EvenQualityHundredIsTooSmall", 20 * 1024 * 1024, 30 * 1000 * 1000,
-                       "Untergrenze von"},
-        // The photo's file is 294 KB at quality 95 and 321 KB at 96: none
-        // lies between 293 KiB and 320 KB.
-        ImpossibleCase{"NoQualityBetweenTheBounds", 293 * 1024, 320000, "Untergrenze von"}),
-    [](const testing::TestParamInfo<ImpossibleCase>& param) {
-        return std::string(param.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ImpossibleBounds,
+                         testing::Values(ImpossibleCase{"EvenQualityOneIsTooLarge", 0, 2000,
+                                                        "niedrigsten JPEG-Qualität"},
+                                         ImpossibleCase{"EvenQualityHundredIsTooSmall",
+                                                        20 * 1024 * 1024, 30 * 1000 * 1000,
+                                                        "Untergrenze von"},
+                                         // The photo's file is 294 KB at quality 95 and 321 KB at
+                                         // 96: none lies between 293 KiB and 320 KB.
+                                         ImpossibleCase{"NoQualityBetweenTheBounds", 293 * 1024,
+                                                        320000, "Untergrenze von"}),
+                         [](const testing::TestParamInfo<ImpossibleCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // The photo rendered at the pixel size asked, placed as GetPassDib places it.
 TEST(PassDibOfSize, IsGetPassDibAtTheSameScale) {
