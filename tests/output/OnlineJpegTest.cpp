@@ -9,6 +9,7 @@
 #include "imaging/Pelmora.h"
 #include "output/core/OnlinePhotoRule.h"
 #include "platform/pelmora/DibOwner.h"
+#include "platform/pelmora/FakeDiskFull.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "tests/output/SavedFile.h"
 
@@ -49,12 +50,8 @@ constexpr int PhotoDpi = 435;    // 600 pixels over 35 mm
 
 class OnlineJpeg : public testing::Test {
 protected:
-    // Made once for all cases.
-    static const TDib& Photo() {
-        static const DibOwner photo = DetailedPhoto(PhotoWidth, PhotoHeight);
-        return photo.get();
-    }
-    static qint64 SizeAt(int quality) {
+    const TDib& Photo() const { return photo_.get(); }
+    qint64 SizeAt(int quality) const {
         std::vector<std::uint8_t> bytes;
         EXPECT_TRUE(EncodeJpegToMemory(Photo(), PhotoDpi, quality, bytes, nullptr));
         return qint64(bytes.size());
@@ -64,6 +61,7 @@ protected:
         return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
+    const DibOwner photo_ = DetailedPhoto(PhotoWidth, PhotoHeight);
     QTemporaryDir dir_;
 };
 
@@ -281,6 +279,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImpossibleBounds,
                          [](const testing::TestParamInfo<ImpossibleCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// The ready bytes go through the same atomic write as every save: a disk
+// that runs full keeps the old file and leaves no temporary behind.
+TEST_F(OnlineJpeg, AFullDiskKeepsTheOldFileAndNamesTheReason) {
+    ASSERT_TRUE(test::WriteAll(Path("pass.jpg"), "das alte Passbild"));
+    detail::SetFakeDiskFullAfter(1000);
+    const PhotoWriteResult result = WriteOnlineJpeg(
+        Path("pass.jpg").toStdString(), OnlineJpegRequest{PhotoWidth, PhotoHeight, 0, 240000},
+        JpegEncoderOf(Photo(), PhotoDpi));
+    detail::SetFakeDiskFullAfter(-1);
+    EXPECT_FALSE(result.Saved);
+    EXPECT_EQ(result.Message, "Die Datei „" + Path("pass.jpg").toStdString() +
+                                  "“ konnte nicht gespeichert werden: Kein Speicherplatz mehr auf "
+                                  "dem Datenträger.");
+    EXPECT_EQ(test::ReadAll(Path("pass.jpg")), QByteArray("das alte Passbild"));
+    EXPECT_EQ(Files(), QStringList{"pass.jpg"});
+}
+
+TEST_F(OnlineJpeg, AMissingFolderIsNamedAndNothingIsWritten) {
+    const std::string target = Path("fehlt/pass.jpg").toStdString();
+    const PhotoWriteResult result =
+        WriteOnlineJpeg(target, OnlineJpegRequest{PhotoWidth, PhotoHeight, 0, 240000},
+                        JpegEncoderOf(Photo(), PhotoDpi));
+    EXPECT_FALSE(result.Saved);
+    EXPECT_EQ(result.Message,
+              "Die Datei „" + target + "“ konnte nicht gespeichert werden: Ordner nicht gefunden.");
+    EXPECT_TRUE(Files().isEmpty());
+}
 
 // The photo rendered at the pixel size asked, placed as GetPassDib places it.
 TEST(PassDibOfSize, IsGetPassDibAtTheSameScale) {
