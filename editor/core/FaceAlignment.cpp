@@ -35,10 +35,26 @@ FaceTarget TemplateFaceTarget(int breitEd) {
     return target;
 }
 
+FaceTarget DocumentFaceTarget(const DocumentTemplateMm& mm, double photoWidthMm) {
+    FaceTarget target;
+    target.ChinMm = mm.ChinMm();
+    target.MinFaceHeightMm = mm.IdealFaceMm.Min;
+    target.MaxFaceHeightMm = mm.IdealFaceMm.Max;
+    target.FaceHeightMm = mm.AimFaceHeightMm;
+    target.CentreMm = photoWidthMm / 2.0;
+    return target;
+}
+
 std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx, int breitEd) {
-    if (!(face.Height() > 0.0) || imageWidthPx <= 0 || breitEd <= 0)
+    if (breitEd <= 0)
         return std::nullopt;
-    const FaceTarget target = TemplateFaceTarget(breitEd);
+    return AlignFace(face, imageWidthPx, TemplateFaceTarget(breitEd));
+}
+
+std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx,
+                                     const FaceTarget& target) {
+    if (!(face.Height() > 0.0) || imageWidthPx <= 0 || !(target.FaceHeightMm > 0.0))
+        return std::nullopt;
     const double mmPerPixel = target.FaceHeightMm / face.Height();
     FaceFraming framing;
     framing.ImageWidthMm = imageWidthPx * mmPerPixel;

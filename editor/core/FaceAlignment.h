@@ -2,6 +2,7 @@
 // the optimal band, the chin on the chin line, the face on the nose column.
 #pragma once
 
+#include "editor/core/DocumentTemplate.h"
 #include "editor/core/FaceDetector.h"
 #include "editor/core/FaceLandmarks.h"
 
@@ -39,6 +40,9 @@ struct FaceTarget {
 };
 
 FaceTarget TemplateFaceTarget(int breitEd);
+// The same for a chosen document's template: the aimed face height with the
+// chin on its chin line, centred on a photo photoWidthMm wide.
+FaceTarget DocumentFaceTarget(const DocumentTemplateMm& mm, double photoWidthMm);
 
 struct FaceFraming {
     double ImageOffsetX = 0.0;
@@ -49,6 +53,8 @@ struct FaceFraming {
 // The image's offsets and width on the photo that put face where the template
 // wants it; none for a face without height or an image without width.
 std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx, int breitEd);
+std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx,
+                                     const FaceTarget& target);
 
 // The zoom value (percent) nearest to an image width on the photo, in the
 // zoom edit's range 10 .. 1000.
