@@ -16,24 +16,6 @@ namespace {
 constexpr int MaxSidePx = 10000;
 constexpr int MaxKilobytes = 100000;
 
-QString CountryName(const QString& code) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"US", "USA"}, {"GB", "Vereinigtes Königreich"}, {"CN", "China"}, {"IN", "Indien"}};
-    for (const auto& [iso, name] : names)
-        if (code == QLatin1String(iso))
-            return QString::fromUtf8(name);
-    return code;
-}
-
-QString DocumentKind(const QString& code) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"visa", "Visum"}, {"passport", "Reisepass"}, {"e_visa", "e-Visum"}};
-    for (const auto& [key, name] : names)
-        if (code == QLatin1String(key))
-            return QString::fromUtf8(name);
-    return code;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, int width) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setGeometry(x, y, width, 16);
@@ -54,10 +36,6 @@ int Clamped(const TRxSpinEdit& edit) {
 
 } // namespace
 
-QString OnlineDocumentName(const OnlinePhotoDocument& document) {
-    return CountryName(document.Country) + QStringLiteral(" – ") + DocumentKind(document.Document);
-}
-
 OnlineFileDialog::OnlineFileDialog(QWidget* parent)
     : QDialog(parent), VorgabeBox(new QComboBox(this)),
       BreiteEd(MakeEdit(this, "BreiteEd", MaxSidePx, 96, 48)),
@@ -76,7 +54,7 @@ OnlineFileDialog::OnlineFileDialog(QWidget* parent)
     VorgabeBox->setGeometry(96, 16, 225, 23);
     VorgabeBox->addItem(QStringLiteral("Eigene Angaben"));
     for (const OnlinePhotoDocument& document : OnlinePhotoDocuments())
-        VorgabeBox->addItem(OnlineDocumentName(document));
+        VorgabeBox->addItem(document.Label);
 
     MakeLabel(this, "Pixel:", 16, 52, 72);
     MakeLabel(this, "×", 184, 52, 16)->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,6 @@
 // The small dialog of the online file ("JPEG für Online-Antrag"): the exact
 // pixel size and the file-size bounds, filled in from a document of the
-// built-in table ("Vorgabe") or typed. Keeps its values for the run.
+// built-in rules ("Vorgabe") or typed. Keeps its values for the run.
 #pragma once
 
 #include "output/core/OnlineJpeg.h"
@@ -52,8 +52,5 @@ private:
 // nullopt for Abbrechen, Escape or the close box.
 std::optional<OnlineJpegRequest> RunOnlineFileDialog(OnlineFileDialog& dialog, double widthMm,
                                                      double heightMm);
-
-// The German name of a row of the built-in table: "USA – Visum".
-QString OnlineDocumentName(const OnlinePhotoDocument& document);
 
 } // namespace pix

@@ -1,15 +1,16 @@
-// What an online application asks of a photo file: its pixel size and its
-// file size, per document, read from the table built into the program
-// (documents-digital.tsv, one row per country and document).
+// What an online application asks of a photo file, its pixel size and its
+// file size, per document: the built-in rules for online applications
+// (DigitalPhotoRules) as the online dialog fills them in.
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace pix {
+
+struct DigitalPhotoRule;
 
 // 0 for a bound the document does not give.
 struct OnlinePhotoRule {
@@ -18,25 +19,27 @@ struct OnlinePhotoRule {
 };
 
 struct OnlinePhotoDocument {
-    QString Country;  // ISO code as in the table: "US"
+    QString Country;  // ISO code as in the rules: "US"
     QString Document; // "visa", "passport", "e_visa"
+    QString Label;    // German: "Vereinigte Staaten – Visum"
     OnlinePhotoRule Rule;
 };
 
-// A table's rule as bytes. The tables give kilobytes without saying which:
-// the upper bound is read as 1000 bytes a kilobyte and the lower as 1024, so
-// that a file within both meets either reading.
+// The rules give kilobytes without saying which: the upper bound is read as
+// 1000 bytes a kilobyte and the lower as 1024, so that a file within both
+// meets either reading.
 qint64 MaxKilobytesToBytes(qint64 kilobytes);
 qint64 MinKilobytesToBytes(qint64 kilobytes);
 
-// The rows of a documents-digital table (tab-separated, header row naming
-// the columns). Rows whose numbers do not read are left out.
-std::vector<OnlinePhotoDocument> ParseOnlinePhotoDocuments(std::string_view table);
+// A rule's bounds in that reading.
+OnlinePhotoRule OnlinePhotoRuleOf(const DigitalPhotoRule& rule);
 
-// The built-in table's rows, read once.
+// Every built-in rule with its German label (the document catalogue's where
+// it has the document), in the rules' order; read once.
 const std::vector<OnlinePhotoDocument>& OnlinePhotoDocuments();
 
-// The rule of one document of the built-in table, if it has one.
+// The rule of one document, if the built-in rules have one: what the
+// document chosen in the main window fills in.
 std::optional<OnlinePhotoRule> OnlinePhotoRuleFor(const QString& country, const QString& document);
 
 } // namespace pix

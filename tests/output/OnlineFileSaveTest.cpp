@@ -95,7 +95,7 @@ TEST_F(OnlineFileSave, AChosenDocumentFillsInItsSizeForAPhotoOfItsProportions) {
     form_.BreitEd->setValue(51); // 2 x 2 in
     form_.HochEd->setValue(51);
     const test::OnNextModal answer([](QWidget& dialog) {
-        ChooseDocument(dialog, QStringLiteral("USA – Visum"));
+        ChooseDocument(dialog, QStringLiteral("Vereinigte Staaten – Visum"));
         auto* width = dialog.findChild<TRxSpinEdit*>(QStringLiteral("BreiteEd"));
         auto* height = dialog.findChild<TRxSpinEdit*>(QStringLiteral("HoeheEd"));
         auto* maxKb = dialog.findChild<TRxSpinEdit*>(QStringLiteral("MaxKbEd"));

@@ -96,6 +96,8 @@ TEST(OnlinePhotoRules, EveryBuiltInDocumentLoadsWithItsBounds) {
         {"IN", "e_visa", {350, 350, 1000, 1000, 10 * 1024, 1024 * 1000}},
     };
     ASSERT_EQ(OnlinePhotoDocuments().size(), std::size(expected));
+    EXPECT_EQ(OnlinePhotoDocuments()[0].Label, QStringLiteral("Vereinigte Staaten – Visum"));
+    EXPECT_EQ(OnlinePhotoDocuments()[4].Label, QStringLiteral("Indien – e-Visum"));
     for (const Row& row : expected) {
         SCOPED_TRACE(std::string(row.country) + " " + row.document);
         const std::optional<OnlinePhotoRule> rule =
@@ -109,19 +111,6 @@ TEST(OnlinePhotoRules, EveryBuiltInDocumentLoadsWithItsBounds) {
         EXPECT_EQ(rule->maxBytes, row.rule.maxBytes);
     }
     EXPECT_FALSE(OnlinePhotoRuleFor(QStringLiteral("DE"), QStringLiteral("passport")));
-}
-
-TEST(OnlinePhotoRules, ARowWhoseNumbersDoNotReadIsLeftOut) {
-    const std::vector<OnlinePhotoDocument> rows = ParseOnlinePhotoDocuments(
-        "country\tdocument\tmin_width_px\tmin_height_px\tmax_width_px\tmax_height_px\tmin_kb\t"
-        "max_kb\n"
-        "AA\tvisa\t600\t600\t\t\t\t240\r\n"
-        "BB\tvisa\tsechshundert\t600\t\t\t\t240\n"
-        "CC\tvisa\t-1\t600\t\t\t\t240\n\n");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Country, QStringLiteral("AA"));
-    EXPECT_EQ(rows[0].Rule.maxBytes, 240000);
-    EXPECT_EQ(rows[0].Rule.maxW, 0);
 }
 
 TEST(OnlineJpegRequests, DefaultsAndDocumentsFillInTheDialog) {
