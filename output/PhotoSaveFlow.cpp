@@ -7,6 +7,7 @@
 #include "platform/vcl/FileDialog.h"
 
 #include <QFileInfo>
+#include <QString>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -24,17 +25,60 @@ void ShowError(HWND owner, const std::string& text) {
     MessageBox(owner, text.c_str(), Title, MB_OK | MB_ICONERROR);
 }
 
+bool IsOnlineEntry(const PhotoSaveFlow& flow) {
+    return flow.ChooseOnlineFile && flow.SaveDialog->FilterIndex == OnlineJpegFilterIndex;
+}
+
+// The file the chosen name and entry write (the online file is a .jpg).
+std::string TargetFileName(const PhotoSaveFlow& flow) {
+    const FileDialog& dialog = *flow.SaveDialog;
+    return FileNameForSave(dialog.FileName.toStdString(),
+                           IsOnlineEntry(flow) ? OnlineJpegExtensionEntry : dialog.FilterIndex);
+}
+
+// Renders and writes the online file, or says why not.
+PhotoWriteResult WriteOnlineFile(const PhotoSaveFlow& flow, const OnlineJpegRequest& request) {
+    PhotoWriteResult result;
+    result.FileName = TargetFileName(flow);
+    const PictureSizeMm size = flow.SizeMm ? flow.SizeMm() : PictureSizeMm{};
+    if (!HasPhotoProportions(request.Width, request.Height, size.Width, size.Height)) {
+        result.Message = QStringLiteral("Die Datei „%1“ wurde nicht gespeichert: %2 × %3 Pixel "
+                                        "passen nicht zum Seitenverhältnis des Passbilds "
+                                        "(%4 × %5 mm). Bitte die Größe des Passbilds oder die "
+                                        "Pixelzahl anpassen.")
+                             .arg(QString::fromStdString(result.FileName))
+                             .arg(request.Width)
+                             .arg(request.Height)
+                             .arg(size.Width)
+                             .arg(size.Height)
+                             .toStdString();
+        return result;
+    }
+    SaveProgress progress(flow.Owner, flow.ProgressDelay);
+    const DibOwner dib = flow.RenderOfSize(request.Width, request.Height);
+    progress.Poll();
+    if (!dib) {
+        result.Message = "Es ist kein Bild zum Speichern vorhanden.";
+        return result;
+    }
+    const int dpi = OnlineJpegDpi(request.Width, size.Width);
+    progress.RunInBackground(
+        [&] { result = WriteOnlineJpeg(result.FileName, request, JpegEncoderOf(dib.get(), dpi)); });
+    return result;
+}
+
 // The save dialog until the user has chosen a file that may be written:
 // a name the dialog did not check for overwriting (its extension was added
 // after it) is confirmed here. False when the user cancels.
 bool ChooseFile(const PhotoSaveFlow& flow) {
     FileDialog& dialog = *flow.SaveDialog;
     while (true) {
-        dialog.Filter = QString::fromUtf8(GetDIBSaveFilter());
+        dialog.Filter = QString::fromStdString(flow.ChooseOnlineFile ? SinglePhotoSaveFilter()
+                                                                     : GetDIBSaveFilter());
         if (!dialog.Execute(flow.Owner))
             return false;
         const std::string typed = dialog.FileName.toStdString();
-        const std::string target = FileNameForSave(typed, dialog.FilterIndex);
+        const std::string target = TargetFileName(flow);
         if (target == typed || !QFileInfo::exists(QString::fromStdString(target)))
             return true;
         const std::string question =
@@ -50,6 +94,25 @@ bool ChooseFile(const PhotoSaveFlow& flow) {
 SaveResult RunPhotoSave(const PhotoSaveFlow& flow) {
     if (!ChooseFile(flow))
         return SaveResult::Cancelled;
+    if (IsOnlineEntry(flow)) {
+        const std::optional<OnlineJpegRequest> online = flow.ChooseOnlineFile();
+        if (!online)
+            return SaveResult::Cancelled;
+        PhotoWriteResult result;
+        try {
+            result = WriteOnlineFile(flow, *online);
+        } catch (const std::bad_alloc&) {
+            result.Saved = false;
+            result.Message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+        } catch (const std::exception& error) {
+            result.Saved = false;
+            result.Message = error.what();
+        }
+        if (result.Saved)
+            return SaveResult::Saved;
+        ShowError(flow.MessageOwner, result.Message);
+        return SaveResult::Failed;
+    }
     const std::optional<int> dpi = flow.ChooseResolution();
     if (!dpi)
         return SaveResult::Cancelled;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/SaveCommand.h"
+#include "output/core/OnlineJpeg.h"
 #include "platform/gdi/GdiHandles.h"
 #include "platform/pelmora/DibOwner.h"
 
@@ -40,12 +41,19 @@ struct PhotoSaveFlow {
     // The picture's size in millimetres, read when it is rendered: the page
     // of a PDF. Empty: the page follows the pixels and the resolution.
     std::function<PictureSizeMm()> SizeMm;
+    // Asks the online file's pixel size and file-size bounds: the request on
+    // OK, nullopt otherwise. When set, the save dialog offers the online
+    // entry after the library's; empty: the library's filter alone.
+    std::function<std::optional<OnlineJpegRequest>()> ChooseOnlineFile;
+    // The picture at exactly width x height pixels (for the online file).
+    std::function<DibOwner(int width, int height)> RenderOfSize;
     // How long a save runs before the busy dialog appears.
     std::chrono::milliseconds ProgressDelay{500};
 };
 
 // Runs the four steps:
-//   1. the save dialog's filter is set anew to GetDIBSaveFilter();
+//   1. the save dialog's filter is set anew to GetDIBSaveFilter() (with the
+//      online entry after it when ChooseOnlineFile is set);
 //   2. the save dialog runs; cancel ends the command (Cancelled). A name typed
 //      without an extension gets the chosen entry's; if that names an existing
 //      file, the user is asked before it is replaced (No: back to the dialog);
@@ -54,6 +62,9 @@ struct PhotoSaveFlow {
 //      the resolution stored in the file (Saved). On any failure the user
 //      sees an error box titled "Pixamund" with the German reason, naming the
 //      file, and nothing on the disk has changed (Failed).
+// For the online entry, step 3 is ChooseOnlineFile instead, and step 4
+// renders the picture at the pixel size asked (refused with a message when
+// it is off the picture's proportions) and writes WriteOnlineJpeg's file.
 SaveResult RunPhotoSave(const PhotoSaveFlow& flow);
 
 // A Render for a picture that is rendered as a bitmap (the sheet): the bitmap

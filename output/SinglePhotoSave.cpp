@@ -3,10 +3,13 @@
 #include "editor/MainUnit.h"
 #include "editor/core/PassBit.h"
 #include "output/DPIFUnit.h"
+#include "output/OnlineFileDialog.h"
 #include "output/PhotoSaveFlow.h"
 #include "platform/rx/TRxSpinEdit.h"
 
+#include <QPointer>
 #include <algorithm>
+#include <memory>
 
 namespace pix {
 
@@ -19,7 +22,9 @@ std::optional<int> RunResolutionDialog(TDPIForm& form) {
 }
 
 SaveCommand MakeSinglePhotoSaveCommand(TDPIForm& dpiForm) {
-    return [&dpiForm](TMainForm& form) {
+    // Made at its first use, owned by the main window; its values last for the run.
+    auto onlineDialog = std::make_shared<QPointer<OnlineFileDialog>>();
+    return [&dpiForm, onlineDialog](TMainForm& form) {
         PhotoSaveFlow flow;
         flow.SaveDialog = &form.SaveDialog1;
         flow.Owner = &form;
@@ -33,6 +38,15 @@ SaveCommand MakeSinglePhotoSaveCommand(TDPIForm& dpiForm) {
         flow.SizeMm = [&form] {
             const EditorPicture photo = form.Picture();
             return PictureSizeMm{double(photo.BreitEd), double(photo.HochEd)};
+        };
+        flow.ChooseOnlineFile = [&form, onlineDialog] {
+            if (onlineDialog->isNull())
+                *onlineDialog = new OnlineFileDialog(&form); // owned by its parent
+            const EditorPicture photo = form.Picture();
+            return RunOnlineFileDialog(**onlineDialog, photo.BreitEd, photo.HochEd);
+        };
+        flow.RenderOfSize = [&form](int width, int height) {
+            return GetPassDibOfSize(form.Picture(), width, height);
         };
         return RunPhotoSave(flow);
     };

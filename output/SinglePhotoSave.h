@@ -1,7 +1,8 @@
 // The main window's single-photo save command, "Speichern einzeln...": the
 // passport photo as GetPassBit renders it (rendered by GetPassDib straight
 // into the record that is encoded), through the window's SaveDialog1 and the
-// resolution dialog DPIForm.
+// resolution dialog DPIForm; after the library's entries the save dialog
+// offers "JPEG für Online-Antrag", which asks its own dialog instead.
 #pragma once
 
 #include "editor/SaveCommand.h"

@@ -199,8 +199,9 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
     return bitmap;
 }
 
-DibOwner GetPassDib(const EditorPicture& picture, int dpi) {
-    const PhotoSize size = SizeAt(picture, dpi);
+namespace {
+
+DibOwner PassDibOf(const EditorPicture& picture, PhotoSize size) {
     DibOwner dib(newdib(size.Width, size.Height, 24, nullptr, 0));
     if (!dib)
         ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
@@ -216,6 +217,18 @@ DibOwner GetPassDib(const EditorPicture& picture, int dpi) {
         DrawImage(picture, size, {record.Bits, record.LineBytes, size.Width, size.Height, 3, true});
     WhiteAround(record, part);
     return dib;
+}
+
+} // namespace
+
+DibOwner GetPassDib(const EditorPicture& picture, int dpi) {
+    return PassDibOf(picture, SizeAt(picture, dpi));
+}
+
+DibOwner GetPassDibOfSize(const EditorPicture& picture, int width, int height) {
+    if (width <= 0 || height <= 0)
+        ThrowNotMade(width, height, "ungültige Größe.");
+    return PassDibOf(picture, {width, height});
 }
 
 } // namespace pix

@@ -33,4 +33,10 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
 // owns the record. Throws PassBitError when it cannot be made.
 DibOwner GetPassDib(const EditorPicture& picture, int dpi);
 
+// The same rendering at exactly width x height pixels, the image placed at
+// width / BreitEd pixels per millimetre as GetPassDib places it (a height off
+// the photo's proportions shows more or less below). Throws PassBitError when
+// it cannot be made.
+DibOwner GetPassDibOfSize(const EditorPicture& picture, int width, int height);
+
 } // namespace pix

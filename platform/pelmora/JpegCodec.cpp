@@ -26,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace pix::detail {
 
@@ -535,3 +536,33 @@ bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
 }
 
 } // namespace pix::detail
+
+namespace pix {
+
+bool EncodeJpegToMemory(const TDib& dib, int dotsPerInch, int quality,
+                        std::vector<std::uint8_t>& bytes, std::string* reason) {
+    bytes.clear();
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    if (stream == nullptr) {
+        if (reason != nullptr)
+            *reason = "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes";
+        return false;
+    }
+    const bool encoded = detail::EncodeJpeg(dib, stream, dotsPerInch, quality, reason);
+    const bool closed = std::fclose(stream) == 0; // buffer and size are final now
+    const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
+    if (!encoded)
+        return false;
+    if (!closed) {
+        if (reason != nullptr)
+            *reason = "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes";
+        return false;
+    }
+    bytes.assign(reinterpret_cast<const std::uint8_t*>(buffer),
+                 reinterpret_cast<const std::uint8_t*>(buffer) + size);
+    return true;
+}
+
+} // namespace pix

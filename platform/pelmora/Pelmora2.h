@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pix {
 
@@ -69,6 +70,17 @@ struct SaveOptions {
 // German text naming the file and the reason. Safe to call from a worker thread.
 bool SaveDib(const TDib& dib, const char* fileName, const SaveOptions& options,
              std::string* errorMessage);
+
+// A baseline JPEG of the image in memory (JFIF header with the density in
+// dots per inch, no other marker), at quality 1 to 100. False with a German
+// reason when the image cannot be encoded; bytes is then empty.
+bool EncodeJpegToMemory(const TDib& dib, int dotsPerInch, int quality,
+                        std::vector<std::uint8_t>& bytes, std::string* reason);
+
+// Writes bytes already encoded as the file fileName, atomically and with the
+// same guarantees and messages as SaveDib.
+bool SaveEncodedFile(const std::vector<std::uint8_t>& bytes, const char* fileName,
+                     std::string* errorMessage);
 
 // Image size limit checked before any pixel memory is allocated (default 1 GiB).
 void SetMaxImageBytes(std::size_t bytes);

@@ -3,6 +3,7 @@
 // when complete. On any failure the temporary is removed and the target is
 // left as it was.
 #include "platform/pelmora/Codecs.h"
+#include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/FakeDiskFull.h"
 #include "platform/pelmora/Pelmora2.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
@@ -279,6 +281,10 @@ void SetFakeDiskFullAfter(long long bytes) {
 
 namespace {
 
+using EncodeBody = std::function<bool(std::FILE* stream, std::string* reason)>;
+
+bool saveThrough(const std::string& name, const EncodeBody& body, std::string& message);
+
 bool save(const TDib& dib, const char* fileName, const SaveOptions& options, std::string& message) {
     if (dib.Bits == nullptr || dib.Info == nullptr) {
         message = "Es ist kein Bild zum Speichern vorhanden.";
@@ -300,7 +306,30 @@ bool save(const TDib& dib, const char* fileName, const SaveOptions& options, std
             std::string("Das Format „") + format.name + "“ kann noch nicht gespeichert werden.";
         return false;
     }
+    return saveThrough(
+        name,
+        [&](std::FILE* stream, std::string* reason) {
+            return encode(format.writer, dib, stream, options, reason);
+        },
+        message);
+}
 
+bool saveEncoded(const std::vector<std::uint8_t>& bytes, const char* fileName,
+                 std::string& message) {
+    if (fileName == nullptr || *fileName == '\0') {
+        message = "Es wurde kein Dateiname angegeben.";
+        return false;
+    }
+    return saveThrough(
+        fileName,
+        [&](std::FILE* stream, std::string* reason) {
+            return detail::writeEncodedFile(bytes, stream, *reason);
+        },
+        message);
+}
+
+// The atomic write itself: body fills the temporary file's stream.
+bool saveThrough(const std::string& name, const EncodeBody& body, std::string& message) {
     std::string target;
     if (const int error = resolveTarget(name, target); error != 0) {
         message = failureText(name, reasonFor(error));
@@ -353,7 +382,7 @@ bool save(const TDib& dib, const char* fileName, const SaveOptions& options, std
         return false;
     }
     std::string reason;
-    const bool encoded = encode(format.writer, dib, stream, options, &reason);
+    const bool encoded = body(stream, &reason);
     const int finishError = temp.finish();
     if (!encoded || finishError != 0) {
         // A write error says more than the encoder's general complaint.
@@ -379,6 +408,19 @@ bool SaveDib(const TDib& dib, const char* fileName, const SaveOptions& options,
     message.clear();
     try {
         return save(dib, fileName, options, message);
+    } catch (...) { // memory short; the temporary file has been removed
+        message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+        return false;
+    }
+}
+
+bool SaveEncodedFile(const std::vector<std::uint8_t>& bytes, const char* fileName,
+                     std::string* errorMessage) {
+    std::string ignored;
+    std::string& message = errorMessage != nullptr ? *errorMessage : ignored;
+    message.clear();
+    try {
+        return saveEncoded(bytes, fileName, message);
     } catch (...) { // memory short; the temporary file has been removed
         message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
         return false;

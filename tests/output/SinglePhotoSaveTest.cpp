@@ -114,7 +114,8 @@ TEST_F(SinglePhotoSaveTest, CancellingTheSaveDialogEndsWithoutTheResolutionDialo
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].kind, FileDialogKind::Save);
     EXPECT_EQ(requests_[0].owner, &form_);
-    EXPECT_EQ(requests_[0].filter, QString::fromUtf8(GetDIBSaveFilter())); // set anew
+    // Set anew: the library's entries, then the online file's.
+    EXPECT_EQ(requests_[0].filter, QString::fromStdString(SinglePhotoSaveFilter()));
     EXPECT_TRUE(Files().isEmpty());
     EXPECT_TRUE(boxes_.requests().empty());
 }
@@ -201,7 +202,7 @@ TEST_F(SinglePhotoSaveTest, TheSaveDialogOffersTheLastNameAndEntryWithTheFilterS
     ASSERT_EQ(requests_.size(), 2u);
     EXPECT_EQ(requests_[1].fileName, Path("erstes"));
     EXPECT_EQ(requests_[1].filterIndex, 6);
-    EXPECT_EQ(requests_[1].filter, QString::fromUtf8(GetDIBSaveFilter()));
+    EXPECT_EQ(requests_[1].filter, QString::fromStdString(SinglePhotoSaveFilter()));
     EXPECT_EQ(Files(), QStringList{"erstes.jpg"});
 }
 
