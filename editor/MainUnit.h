@@ -83,7 +83,7 @@ public:
     TRxSpinEdit* ZoomEd = nullptr;
     QCheckBox* SchabloneCheck = nullptr;
     TBitBtnXP* BitBtnXP5 = nullptr;   // "Gesicht ausrichten"
-    std::array<QLabel*, 7> Messung{}; // the framing measurements, one per line
+    std::array<QLabel*, 11> Messung{}; // the framing measurements, one per line
 
     QScrollArea* ScrollBox1 = nullptr;
     PaintBoxWidget* PaintBox1 = nullptr;
