@@ -229,7 +229,7 @@ TEST(FaceDetection, EvenLightBackgroundIsMeasuredBesideAndAboveTheFace) {
     in.ImageWidthPx = 1400;
     in.State.ImageWidthMm = 100.0;
     const FramingReport report = ReportFraming(in);
-    ASSERT_EQ(report.Lines.size(), 7u);
+    ASSERT_EQ(report.Lines.size(), 11u);
     EXPECT_EQ(report.Lines[5].Name, QStringLiteral("Hintergrund"));
     EXPECT_EQ(report.Lines[5].Mark, Verdict::Pass);
     EXPECT_EQ(report.Lines[5].Reason, QStringLiteral("hell und gleichmäßig"));
