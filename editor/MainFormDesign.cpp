@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pix {
 
@@ -158,7 +159,10 @@ void TMainForm::CreateDesign() {
     for (std::size_t i = 0; i < Messung.size(); ++i) {
         const QByteArray name = "Messung" + QByteArray::number(int(i) + 1);
         Messung[i] = named(new QLabel(Panel2), name.constData());
-        Messung[i]->setGeometry(8, 218 + int(i) * 28, 169, 28);
+        const int twoRow = int(std::min(i, MessungWithReasonRow));
+        const int oneRow = int(i - std::size_t(twoRow));
+        Messung[i]->setGeometry(8, 218 + twoRow * 28 + oneRow * 16, 169,
+                                i < MessungWithReasonRow ? 28 : 16);
         Messung[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Messung[i]->setTextFormat(Qt::PlainText);
     }

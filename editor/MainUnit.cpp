@@ -511,8 +511,10 @@ void TMainForm::UpdateFramingPanel() {
         return; // the design is not made yet
     const std::optional<FaceDetection>& detection = faces_->Result();
     if (!detection || !detection->Face) {
-        for (QLabel* line : Messung)
+        for (QLabel* line : Messung) {
             line->clear();
+            line->setToolTip({});
+        }
         if (faces_->Running())
             Messung[0]->setText(QStringLiteral("Gesicht wird gesucht …"));
         else if (detection && !detection->Error.isEmpty())
@@ -540,8 +542,15 @@ void TMainForm::UpdateFramingPanel() {
         const QString mark = line.Mark == Verdict::Pass ? QStringLiteral("✔") : QStringLiteral("⚠");
         // setText does nothing when the text is the same, so a drag that
         // leaves a line alone costs no relayout.
-        Messung[i]->setText(
-            QStringLiteral("%1 %2: %3\n    %4").arg(mark, line.Name, line.Value, line.Reason));
+        const QString full =
+            QStringLiteral("%1 %2: %3\n    %4").arg(mark, line.Name, line.Value, line.Reason);
+        if (i < MessungWithReasonRow) {
+            Messung[i]->setText(full);
+        } else {
+            Messung[i]->setText(
+                QStringLiteral("%1 %2: %3, %4").arg(mark, line.Name, line.Value, line.Reason));
+            Messung[i]->setToolTip(full);
+        }
     }
     StatusBar1->showMessage(report.Summary);
 }

@@ -82,8 +82,11 @@ public:
     QLabel* Label3 = nullptr;
     TRxSpinEdit* ZoomEd = nullptr;
     QCheckBox* SchabloneCheck = nullptr;
-    TBitBtnXP* BitBtnXP5 = nullptr;   // "Gesicht ausrichten"
+    TBitBtnXP* BitBtnXP5 = nullptr;    // "Gesicht ausrichten"
     std::array<QLabel*, 11> Messung{}; // the framing measurements, one per line
+    // The first lines show their reason on a second row; the expression and
+    // light checks after them take one row each (the full line in the tool tip).
+    static constexpr std::size_t MessungWithReasonRow = 7;
 
     QScrollArea* ScrollBox1 = nullptr;
     PaintBoxWidget* PaintBox1 = nullptr;

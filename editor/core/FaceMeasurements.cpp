@@ -33,40 +33,40 @@ MeasurementLine Missing(const char* name, const char* reason) {
     return {QString::fromUtf8(name), QStringLiteral("–"), Verdict::Warn, QString::fromUtf8(reason)};
 }
 
-// Eyes open, mouth closed, head turned, light on the face.
+// Eyes open, mouth closed, head turned, light on the face: short enough for
+// one row of the panel.
 void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& lines) {
     if (n.EyeOpening)
         lines.push_back(Line("Augen", Number(*n.EyeOpening, 2), *n.EyeOpening >= MinEyeOpening,
-                             "geöffnet", QStringLiteral("geschlossen oder zusammengekniffen")));
+                             "geöffnet", QStringLiteral("fast geschlossen")));
     else
-        lines.push_back(Missing("Augen", "Lidränder nicht gefunden"));
+        lines.push_back(Missing("Augen", "Lider nicht gefunden"));
 
     if (n.MouthGapMm && n.MouthGapRatio)
         lines.push_back(Line("Mund", Mm(*n.MouthGapMm), *n.MouthGapRatio <= MaxMouthGap,
-                             "geschlossen",
-                             QStringLiteral("geöffnet (Lippen geschlossen halten)")));
+                             "geschlossen", QStringLiteral("geöffnet")));
     else
         lines.push_back(Missing("Mund", "Lippen nicht gefunden"));
 
     if (n.YawAsymmetry) {
         const double yaw = *n.YawAsymmetry;
-        lines.push_back(Line("Kopfhaltung", Number(std::abs(yaw) * 100.0, 0) + QStringLiteral(" %"),
+        lines.push_back(Line("Kopf", Number(std::abs(yaw) * 100.0, 0) + QStringLiteral(" %"),
                              std::abs(yaw) <= MaxYawAsymmetry, "frontal",
-                             yaw > 0 ? QStringLiteral("Kopf nach rechts gedreht")
-                                     : QStringLiteral("Kopf nach links gedreht")));
+                             yaw > 0 ? QStringLiteral("nach rechts gedreht")
+                                     : QStringLiteral("nach links gedreht")));
     } else {
-        lines.push_back(Missing("Kopfhaltung", "Gesichtsumriss nicht gefunden"));
+        lines.push_back(Missing("Kopf", "Umriss nicht gefunden"));
     }
 
     if (n.Cheeks) {
+        // The darker cheek in percent of the brighter.
         const double left = n.Cheeks->Left, right = n.Cheeks->Right;
         const double brighter = std::max(left, right);
-        const bool even =
-            brighter <= 0.0 || std::min(left, right) >= (1.0 - MaxCheekDifference) * brighter;
-        lines.push_back(Line("Licht", Number(left, 0) + QStringLiteral(" : ") + Number(right, 0),
-                             even, "gleichmäßig",
-                             left < right ? QStringLiteral("linke Gesichtshälfte zu dunkel")
-                                          : QStringLiteral("rechte Gesichtshälfte zu dunkel")));
+        const double ratio = brighter > 0.0 ? std::min(left, right) / brighter : 1.0;
+        lines.push_back(Line("Licht", Number(ratio * 100.0, 0) + QStringLiteral(" %"),
+                             ratio >= 1.0 - MaxCheekDifference, "gleichmäßig",
+                             left < right ? QStringLiteral("links dunkler")
+                                          : QStringLiteral("rechts dunkler")));
     } else {
         lines.push_back(Missing("Licht", "Wangen nicht gefunden"));
     }

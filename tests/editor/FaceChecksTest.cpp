@@ -109,7 +109,7 @@ TEST(FaceChecks, UprightFrontalFaceOnTheTemplatePassesEveryLine) {
     EXPECT_EQ(report.Lines[Eyes].Value, QStringLiteral("0,30"));
     EXPECT_EQ(report.Lines[Mouth].Value, QStringLiteral("0,0 mm"));
     EXPECT_EQ(report.Lines[Turn].Value, QStringLiteral("0 %"));
-    EXPECT_EQ(report.Lines[Light].Value, QStringLiteral("160 : 160"));
+    EXPECT_EQ(report.Lines[Light].Value, QStringLiteral("100 %"));
     EXPECT_EQ(report.Summary, QStringLiteral("Gesicht gefunden: alle Prüfungen bestanden"));
 }
 
@@ -152,30 +152,29 @@ TEST_P(FaceCheckTable, ChangedFaceWarnsOnItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Thresholds, FaceCheckTable,
-    testing::Values(CheckCase{"EyesClosed", With([](FaceShape& s) { s.EyeOpening = 0.12; }), Eyes,
-                              "geschlossen oder zusammengekniffen"},
-                    CheckCase{"MouthOpen", With([](FaceShape& s) { s.LipGap = 12.0; }), Mouth,
-                              "geöffnet (Lippen geschlossen halten)"},
-                    CheckCase{"HeadTurnedRight", With([](FaceShape& s) { s.NoseShift = 20.0; }),
-                              Turn, "Kopf nach rechts gedreht"},
-                    CheckCase{"HeadTurnedLeft", With([](FaceShape& s) { s.NoseShift = -20.0; }),
-                              Turn, "Kopf nach links gedreht"},
-                    CheckCase{"LeftCheekInShadow", With([](FaceShape& s) {
-                                  s.Cheeks = {110.0, 160.0};
-                              }),
-                              Light, "linke Gesichtshälfte zu dunkel"},
-                    CheckCase{"RightCheekInShadow", With([](FaceShape& s) {
-                                  s.Cheeks = {170.0, 120.0};
-                              }),
-                              Light, "rechte Gesichtshälfte zu dunkel"},
-                    // 37.5 mm of face, above the band's 36 mm.
-                    CheckCase{"FaceTooTall",
-                              With([](FaceShape& s) { s.CrownY = 610.0 - 37.5 / 0.085; }), Height,
-                              "zu groß (höchstens 36,0 mm)"},
-                    // 35.2 mm: inside the band, but the crown's ± 1.4 mm reaches past 36 mm.
-                    CheckCase{"CrownUncertaintyPastTheBand",
-                              With([](FaceShape& s) { s.CrownY = 610.0 - 35.2 / 0.085; }), Height,
-                              "unsicher: knapp an der Grenze"}),
+    testing::Values(
+        CheckCase{"EyesClosed", With([](FaceShape& s) { s.EyeOpening = 0.12; }), Eyes,
+                  "fast geschlossen"},
+        CheckCase{"MouthOpen", With([](FaceShape& s) { s.LipGap = 12.0; }), Mouth, "geöffnet"},
+        CheckCase{"HeadTurnedRight", With([](FaceShape& s) { s.NoseShift = 20.0; }), Turn,
+                  "nach rechts gedreht"},
+        CheckCase{"HeadTurnedLeft", With([](FaceShape& s) { s.NoseShift = -20.0; }), Turn,
+                  "nach links gedreht"},
+        CheckCase{"LeftCheekInShadow", With([](FaceShape& s) {
+                      s.Cheeks = {110.0, 160.0};
+                  }),
+                  Light, "links dunkler"},
+        CheckCase{"RightCheekInShadow", With([](FaceShape& s) {
+                      s.Cheeks = {170.0, 120.0};
+                  }),
+                  Light, "rechts dunkler"},
+        // 37.5 mm of face, above the band's 36 mm.
+        CheckCase{"FaceTooTall", With([](FaceShape& s) { s.CrownY = 610.0 - 37.5 / 0.085; }),
+                  Height, "zu groß (höchstens 36,0 mm)"},
+        // 35.2 mm: inside the band, but the crown's ± 1.4 mm reaches past 36 mm.
+        CheckCase{"CrownUncertaintyPastTheBand",
+                  With([](FaceShape& s) { s.CrownY = 610.0 - 35.2 / 0.085; }), Height,
+                  "unsicher: knapp an der Grenze"}),
     [](const auto& param) { return param.param.Name; });
 
 // Just inside each threshold still passes, just outside warns.
@@ -221,11 +220,14 @@ TEST(FaceChecks, LinesWithoutTheirLandmarksSaySoAndDoNotPass) {
     in.Face.Box = RectPx{280.0, 250.0, 240.0, 330.0};
     const FramingReport withoutEyes = ReportFraming(in);
     ASSERT_EQ(withoutEyes.Lines.size(), std::size_t(LineCount));
-    const std::pair<Line, const char*> missing[] = {
-        {Height, "Kinn und Scheitel nicht gefunden"}, {EyeLine, "Augen nicht gefunden"},
-        {Centre, "Nase und Augen nicht gefunden"},    {Tilt, "Augen nicht gefunden"},
-        {Eyes, "Lidränder nicht gefunden"},           {Mouth, "Lippen nicht gefunden"},
-        {Turn, "Gesichtsumriss nicht gefunden"},      {Light, "Wangen nicht gefunden"}};
+    const std::pair<Line, const char*> missing[] = {{Height, "Kinn und Scheitel nicht gefunden"},
+                                                    {EyeLine, "Augen nicht gefunden"},
+                                                    {Centre, "Nase und Augen nicht gefunden"},
+                                                    {Tilt, "Augen nicht gefunden"},
+                                                    {Eyes, "Lider nicht gefunden"},
+                                                    {Mouth, "Lippen nicht gefunden"},
+                                                    {Turn, "Umriss nicht gefunden"},
+                                                    {Light, "Wangen nicht gefunden"}};
     for (const auto& [line, reason] : missing) {
         EXPECT_EQ(withoutEyes.Lines[line].Mark, Verdict::Warn);
         EXPECT_EQ(withoutEyes.Lines[line].Value, QStringLiteral("–"));

@@ -106,7 +106,7 @@ TEST_F(FaceWindow, AlignsAsOneUndoStepAndTheLinesFollowADrag) {
     // was not rescaled by it.
     EXPECT_EQ(after.ZoomEd, int(std::lround(after.ImageWidthMm * 100.0 / 35.0)));
     EXPECT_NE(after.ImageWidthMm, 35.0 * after.ZoomEd / 100.0);
-    EXPECT_TRUE(form.Messung[0]->text().startsWith(QStringLiteral("✔ Gesichtshöhe: 34,0 mm")))
+    EXPECT_TRUE(form.Messung[0]->text().startsWith(QStringLiteral("✔ Gesichtshöhe: 34,0 ± ")))
         << form.Messung[0]->text().toStdString();
     EXPECT_TRUE(form.Messung[1]->text().startsWith(QStringLiteral("✔ Augenlinie")))
         << form.Messung[1]->text().toStdString();
@@ -156,6 +156,48 @@ TEST_F(FaceWindow, AlignsByTheLandmarks) {
         EXPECT_NEAR(form.State.ImageOffsetX + eyesX * mmPerPixel, 17.5, 1.0);
         const FaceLandmarks& landmarks = *form.Faces().Landmarks();
         EXPECT_NEAR((landmarks.Chin.Y - landmarks.Crown.Y) * mmPerPixel, 34.0, 1e-9);
+    }
+}
+
+// After the one click every line of the panel holds a measurement: eleven
+// lines, the one-row ones within their label's width with the whole line as
+// tool tip, and the status bar counting exactly the lines marked with a warning.
+TEST_F(FaceWindow, PanelShowsEveryCheckAndTheStatusBarCountsTheWarnings) {
+    for (const test::FacePhoto& photo : test::MarkedPortraits()) {
+        SCOPED_TRACE(photo.Name);
+        if (!Open(photo.Path))
+            GTEST_SKIP() << "sample portrait " << photo.Path.toStdString()
+                         << " not found (package opencv-doc); skipped";
+        form.Gesichtausrichten1->trigger();
+        ASSERT_TRUE(form.Faces().Landmarks());
+        const char* names[] = {"Gesichtshöhe", "Augenlinie",  "Mitte",   "Neigung",
+                               "Auflösung",    "Hintergrund", "Schärfe", "Augen",
+                               "Mund",         "Kopf",        "Licht"};
+        ASSERT_EQ(std::size(names), form.Messung.size());
+        int warnings = 0;
+        for (std::size_t i = 0; i < form.Messung.size(); ++i) {
+            const QLabel* line = form.Messung[i];
+            const QString text = line->text();
+            SCOPED_TRACE(text.toStdString());
+            const bool warned = text.startsWith(QStringLiteral("⚠ "));
+            EXPECT_TRUE(warned || text.startsWith(QStringLiteral("✔ ")));
+            EXPECT_TRUE(text.mid(2).startsWith(QString::fromUtf8(names[i]) + QLatin1Char(':')));
+            EXPECT_FALSE(line->geometry().intersects(form.BitBtnXP5->geometry()));
+            if (i + 1 < form.Messung.size()) {
+                EXPECT_LT(line->geometry().bottom(), form.Messung[i + 1]->geometry().top());
+            }
+            if (i >= TMainForm::MessungWithReasonRow) {
+                EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+                EXPECT_LE(line->fontMetrics().horizontalAdvance(text), line->width());
+                EXPECT_TRUE(line->toolTip().startsWith(text.section(QLatin1Char(','), 0, 0)));
+            }
+            warnings += warned ? 1 : 0;
+        }
+        const QString summary = form.StatusBar1->currentMessage();
+        const QString expected =
+            warnings == 0 ? QStringLiteral("Gesicht gefunden: alle Prüfungen bestanden")
+                          : QStringLiteral("Gesicht gefunden: %1 Hinweis(e): ").arg(warnings);
+        EXPECT_TRUE(summary.startsWith(expected)) << summary.toStdString();
     }
 }
 
