@@ -192,6 +192,8 @@ TEST_F(FaceWindow, PanelShowsEveryCheckAndTheStatusBarCountsTheWarnings) {
                 EXPECT_TRUE(line->toolTip().startsWith(text.section(QLatin1Char(','), 0, 0)));
             }
             warnings += warned ? 1 : 0;
+            std::printf("[ panel    ] %s\n",
+                        qPrintable(QString(text).replace(QLatin1Char('\n'), QStringLiteral(" |"))));
         }
         const QString summary = form.StatusBar1->currentMessage();
         const QString expected =
