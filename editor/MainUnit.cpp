@@ -5,6 +5,7 @@
 #include "editor/core/EditorView.h"
 #include "editor/core/FaceAlignment.h"
 #include "editor/core/FaceMeasurements.h"
+#include "editor/core/FrameFit.h"
 #include "imaging/Pelmora.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/pelmora/Pelmora2.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -75,7 +77,13 @@ TMainForm::TMainForm(QWidget* parent)
                                }}) {
     setAcceptDrops(true);
     faces_ = new FaceAssistant(this);
-    connect(faces_, &FaceAssistant::Finished, this, &TMainForm::UpdateFramingPanel);
+    connect(faces_, &FaceAssistant::Finished, this, [this] {
+        if (PaintBox1 != nullptr) {
+            PaintBox1->setHairTop(HairTopInView());
+            PaintBox1->update();
+        }
+        UpdateFramingPanel();
+    });
     CreateDesign();
     BindEvents();
     FormCreate();
@@ -236,6 +244,31 @@ void TMainForm::RenderView() {
     // The raster is implicitly shared: the widget keeps the pixels after the
     // bitmap is freed, and nothing draws into it any more, so no copy is needed.
     PaintBox1->setRaster(view.Bitmap ? BitmapImage(view.Bitmap.get()) : QImage());
+    PaintBox1->setHairTop(HairTopInView());
+}
+
+std::optional<QPoint> TMainForm::HairTopInView() const {
+    const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
+    const int imageWidth = DibWidth(CurrentDib.get());
+    if (!landmarks || !landmarks->HairTop || !SchabloneCheck->isChecked() || imageWidth <= 0)
+        return std::nullopt;
+    const int breitEd = BreitEd->asInteger();
+    const FrameRect frame =
+        FitFrame(PaintBox1->width(), PaintBox1->height(), breitEd, HochEd->asInteger());
+    if (frame.empty() || breitEd <= 0)
+        return std::nullopt;
+    // Source pixels to photo millimetres to view pixels, as the view places the image.
+    const double mmPerPixel = State.ImageWidthMm / imageWidth;
+    const double pixelsPerMm = double(frame.FW) / breitEd;
+    const QPoint point(
+        frame.Left + int(std::floor((State.ImageOffsetX + landmarks->HairTop->X * mmPerPixel) *
+                                    pixelsPerMm)),
+        frame.Top + int(std::floor((State.ImageOffsetY + landmarks->HairTop->Y * mmPerPixel) *
+                                   pixelsPerMm)));
+    if (point.x() < frame.Left || point.x() >= frame.Right || point.y() < frame.Top ||
+        point.y() >= frame.Bottom)
+        return std::nullopt;
+    return point;
 }
 
 void TMainForm::PaintBox1MouseDown(int X, int Y) {

@@ -13,9 +13,11 @@
 #include "platform/vcl/FileDialog.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -219,6 +221,9 @@ private:
     // The measurement lines and the status bar from the detection and the
     // framing now.
     void UpdateFramingPanel();
+    // Where the view shows the found top of the hair: with the template
+    // shown, inside the frame; none otherwise.
+    std::optional<QPoint> HairTopInView() const;
 
     WindowHandle handle_{this};
     SaveCommand saveCommand_;

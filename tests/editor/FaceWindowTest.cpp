@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -200,6 +201,42 @@ TEST_F(FaceWindow, PanelShowsEveryCheckAndTheStatusBarCountsTheWarnings) {
             warnings == 0 ? QStringLiteral("Gesicht gefunden: alle Prüfungen bestanden")
                           : QStringLiteral("Gesicht gefunden: %1 Hinweis(e): ").arg(warnings);
         EXPECT_TRUE(summary.startsWith(expected)) << summary.toStdString();
+    }
+}
+
+// The found top of the hair is marked in the view over the picture (the
+// rendered picture itself unchanged) where the marked hair top lies, with the
+// template shown; no mark without the template or without a plain background.
+TEST_F(FaceWindow, ViewMarksTheFoundTopOfTheHair) {
+    for (const test::FacePhoto& photo : test::MarkedPortraits()) {
+        SCOPED_TRACE(photo.Name);
+        if (!Open(photo.Path))
+            GTEST_SKIP() << "sample portrait " << photo.Path.toStdString()
+                         << " not found (package opencv-doc); skipped";
+        form.Gesichtausrichten1->trigger();
+        ASSERT_TRUE(form.Faces().Landmarks());
+        const std::optional<QPoint> mark = form.PaintBox1->hairTop();
+        if (!photo.HairTop) {
+            EXPECT_FALSE(mark);
+            continue;
+        }
+        ASSERT_TRUE(mark) << "no hair top shown";
+        const int fw = form.State.FrameWidthPx;
+        const double pixelsPerMm = fw / 35.0;
+        const double mmPerPixel = form.State.ImageWidthMm / DibWidth(form.CurrentDib.get());
+        const QImage shown = form.PaintBox1->grab().toImage();
+        const QImage& raster = form.PaintBox1->raster();
+        const int frameTop = (form.PaintBox1->height() - int(fw * 45 / 35)) / 2;
+        const double markedY =
+            frameTop + (form.State.ImageOffsetY + photo.HairTop->Y * mmPerPixel) * pixelsPerMm;
+        EXPECT_NEAR(mark->y(), markedY, 0.10 * pixelsPerMm * 64 * mmPerPixel); // 0.1 eye distance
+        EXPECT_EQ(shown.pixelColor(*mark).rgb() & 0xffffff, QColor(Qt::cyan).rgb() & 0xffffff);
+        EXPECT_NE(raster.pixelColor(*mark).rgb() & 0xffffff, QColor(Qt::cyan).rgb() & 0xffffff);
+
+        form.SchabloneCheck->click();
+        EXPECT_FALSE(form.PaintBox1->hairTop());
+        form.SchabloneCheck->click();
+        EXPECT_EQ(form.PaintBox1->hairTop(), mark);
     }
 }
 
