@@ -154,6 +154,10 @@ TEST_P(FacePhotoTest, AlignedPhotoHasTheEyesInTheZoneAndTheFaceOnTheNoseColumn) 
         const double markedHeightMm =
             (photo.Chin.Y - photo.Crown.Y) * picture.State.ImageWidthMm / DibWidth(image_.get());
         EXPECT_NEAR(*numbers.FaceHeightMm, markedHeightMm, numbers.FaceHeightUncertaintyMm);
+        std::printf("[ figures  ] %s at %d mm, framed by the box: face height %.2f +- %.2f mm, "
+                    "marked %.2f mm\n",
+                    photo.Name.c_str(), breitEd, *numbers.FaceHeightMm,
+                    numbers.FaceHeightUncertaintyMm, markedHeightMm);
         // Head tilt against the tilt of the marked eyes, within 2 degrees.
         ASSERT_TRUE(numbers.TiltDegrees);
         EXPECT_NEAR(*numbers.TiltDegrees, photo.TiltDegrees, 2.0);
