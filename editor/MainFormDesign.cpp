@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pix {
 
@@ -156,15 +157,27 @@ void TMainForm::CreateDesign() {
     BitBtnXP5->setGlyph(FaceGlyph());
     BitBtnXP5->setGeometry(8, 182, 169, 30);
     BitBtnXP5->setFocusPolicy(Qt::TabFocus);
+    // The first lines take two rows each (value, then reason); the checks
+    // after them one row each, two side by side (the whole line in the tool tip).
+    constexpr int linesTop = 218, twoRowPitch = 27, oneRowPitch = 16;
+    constexpr int checksTop = linesTop + int(MessungWithReasonRow) * twoRowPitch;
+    constexpr int checkWidth = 83, checkPitch = 86;
     for (std::size_t i = 0; i < Messung.size(); ++i) {
         const QByteArray name = "Messung" + QByteArray::number(int(i) + 1);
         Messung[i] = named(new QLabel(Panel2), name.constData());
-        Messung[i]->setGeometry(8, 218 + int(i) * 28, 169, 28);
+        if (i < MessungWithReasonRow) {
+            Messung[i]->setGeometry(8, linesTop + int(i) * twoRowPitch, 169, twoRowPitch);
+        } else {
+            const int check = int(i - MessungWithReasonRow);
+            Messung[i]->setGeometry(8 + check % 2 * checkPitch, checksTop + check / 2 * oneRowPitch,
+                                    checkWidth, oneRowPitch);
+        }
         Messung[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Messung[i]->setTextFormat(Qt::PlainText);
     }
     // The image's turn, under the assistant that sets it when it levels the eyes.
-    const int turnTop = 218 + int(Messung.size()) * 28 + 4;
+    const int checkRows = (int(Messung.size() - MessungWithReasonRow) + 1) / 2;
+    const int turnTop = checksTop + checkRows * oneRowPitch;
     Label4 = addLabel(Panel2, "Label4", "Drehung in Grad", turnTop);
     DrehungEd = addSpinEdit(Panel2, "DrehungEd", turnTop + 18, 0, 0, 0);
     DrehungEd->setValueType(TRxSpinEdit::ValueType::Float);

@@ -5,6 +5,7 @@
 #include "editor/core/EditorView.h"
 #include "editor/core/FaceAlignment.h"
 #include "editor/core/FaceMeasurements.h"
+#include "editor/core/FrameFit.h"
 #include "editor/core/ImageRotation.h"
 #include "imaging/Pelmora.h"
 #include "platform/gdi/Gdi.h"
@@ -78,7 +79,13 @@ TMainForm::TMainForm(QWidget* parent)
                                }}) {
     setAcceptDrops(true);
     faces_ = new FaceAssistant(this);
-    connect(faces_, &FaceAssistant::Finished, this, &TMainForm::UpdateFramingPanel);
+    connect(faces_, &FaceAssistant::Finished, this, [this] {
+        if (PaintBox1 != nullptr) {
+            PaintBox1->setHairTop(HairTopInView());
+            PaintBox1->update();
+        }
+        UpdateFramingPanel();
+    });
     CreateDesign();
     BindEvents();
     FormCreate();
@@ -250,6 +257,33 @@ void TMainForm::RenderView() {
     // The raster is implicitly shared: the widget keeps the pixels after the
     // bitmap is freed, and nothing draws into it any more, so no copy is needed.
     PaintBox1->setRaster(view.Bitmap ? BitmapImage(view.Bitmap.get()) : QImage());
+    PaintBox1->setHairTop(HairTopInView());
+}
+
+std::optional<QPoint> TMainForm::HairTopInView() const {
+    const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
+    const int imageWidth = DibWidth(CurrentDib.get());
+    if (!landmarks || !landmarks->HairTop || !SchabloneCheck->isChecked() || imageWidth <= 0)
+        return std::nullopt;
+    const int breitEd = BreitEd->asInteger();
+    const FrameRect frame =
+        FitFrame(PaintBox1->width(), PaintBox1->height(), breitEd, HochEd->asInteger());
+    if (frame.empty() || breitEd <= 0)
+        return std::nullopt;
+    // Source pixels (turned with the picture) to photo millimetres to view
+    // pixels, as the view places the image.
+    const PlanePoint hair =
+        TurnedAboutCentre({landmarks->HairTop->X, landmarks->HairTop->Y}, imageWidth,
+                          DibHeight(CurrentDib.get()), State.RotationDegrees);
+    const double mmPerPixel = State.ImageWidthMm / imageWidth;
+    const double pixelsPerMm = double(frame.FW) / breitEd;
+    const QPoint point(
+        frame.Left + int(std::floor((State.ImageOffsetX + hair.X * mmPerPixel) * pixelsPerMm)),
+        frame.Top + int(std::floor((State.ImageOffsetY + hair.Y * mmPerPixel) * pixelsPerMm)));
+    if (point.x() < frame.Left || point.x() >= frame.Right || point.y() < frame.Top ||
+        point.y() >= frame.Bottom)
+        return std::nullopt;
+    return point;
 }
 
 void TMainForm::PaintBox1MouseDown(int X, int Y) {
@@ -547,8 +581,10 @@ void TMainForm::UpdateFramingPanel() {
         return; // the design is not made yet
     const std::optional<FaceDetection>& detection = faces_->Result();
     if (!detection || !detection->Face) {
-        for (QLabel* line : Messung)
+        for (QLabel* line : Messung) {
             line->clear();
+            line->setToolTip({});
+        }
         if (faces_->Running())
             Messung[0]->setText(QStringLiteral("Gesicht wird gesucht …"));
         else if (detection && !detection->Error.isEmpty())
@@ -579,8 +615,18 @@ void TMainForm::UpdateFramingPanel() {
         const QString mark = line.Mark == Verdict::Pass ? QStringLiteral("✔") : QStringLiteral("⚠");
         // setText does nothing when the text is the same, so a drag that
         // leaves a line alone costs no relayout.
-        Messung[i]->setText(
-            QStringLiteral("%1 %2: %3\n    %4").arg(mark, line.Name, line.Value, line.Reason));
+        const QString full =
+            QStringLiteral("%1 %2: %3\n    %4").arg(mark, line.Name, line.Value, line.Reason);
+        if (i < MessungWithReasonRow) {
+            Messung[i]->setText(full);
+        } else {
+            // Two checks share a row: as much of the line as its half holds.
+            const QString shown =
+                QStringLiteral("%1 %2: %3, %4").arg(mark, line.Name, line.Value, line.Reason);
+            Messung[i]->setText(
+                Messung[i]->fontMetrics().elidedText(shown, Qt::ElideRight, Messung[i]->width()));
+            Messung[i]->setToolTip(full);
+        }
     }
     StatusBar1->showMessage(report.Summary);
 }

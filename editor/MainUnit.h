@@ -13,9 +13,11 @@
 #include "platform/vcl/FileDialog.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -82,8 +84,11 @@ public:
     QLabel* Label3 = nullptr;
     TRxSpinEdit* ZoomEd = nullptr;
     QCheckBox* SchabloneCheck = nullptr;
-    TBitBtnXP* BitBtnXP5 = nullptr;   // "Gesicht ausrichten"
-    std::array<QLabel*, 7> Messung{}; // the framing measurements, one per line
+    TBitBtnXP* BitBtnXP5 = nullptr;    // "Gesicht ausrichten"
+    std::array<QLabel*, 11> Messung{}; // the framing measurements, one per line
+    // The first lines show their reason on a second row; the expression and
+    // light checks after them take half a row each (the full line in the tool tip).
+    static constexpr std::size_t MessungWithReasonRow = 7;
     QLabel* Label4 = nullptr;         // "Drehung in Grad"
     TRxSpinEdit* DrehungEd = nullptr; // the image's turn, degrees
 
@@ -219,6 +224,9 @@ private:
     // The measurement lines and the status bar from the detection and the
     // framing now.
     void UpdateFramingPanel();
+    // Where the view shows the found top of the hair: with the template
+    // shown, inside the frame; none otherwise.
+    std::optional<QPoint> HairTopInView() const;
 
     WindowHandle handle_{this};
     SaveCommand saveCommand_;

@@ -27,6 +27,12 @@ void PaintBoxWidget::paintEvent(QPaintEvent* /*event*/) {
         painter.fillRect(rect(), palette().color(QPalette::Dark));
     else
         painter.drawImage(0, 0, raster_);
+    if (hairTop_) {
+        const QPoint p = *hairTop_;
+        painter.setPen(QPen(Qt::cyan, 1));
+        painter.drawLine(p.x() - 12, p.y(), p.x() + 12, p.y());
+        painter.drawLine(p.x(), p.y() - 4, p.x(), p.y());
+    }
 }
 
 void PaintBoxWidget::mousePressEvent(QMouseEvent* event) {

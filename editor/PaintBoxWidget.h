@@ -8,8 +8,10 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace pix {
 
@@ -20,6 +22,11 @@ public:
 
     void setRaster(const QImage& raster) { raster_ = raster; }
     const QImage& raster() const { return raster_; }
+
+    // The found top of the hair, drawn over the picture as a short cyan
+    // line with a notch (the picture itself stays as rendered); none: no mark.
+    void setHairTop(std::optional<QPoint> point) { hairTop_ = point; }
+    const std::optional<QPoint>& hairTop() const { return hairTop_; }
 
     // Called from paintEvent when the stored picture has the wrong size; it
     // is to call setRaster with a picture of the widget's size.
@@ -38,6 +45,7 @@ protected:
 
 private:
     QImage raster_;
+    std::optional<QPoint> hairTop_;
     std::function<void()> rebuild_;
 };
 

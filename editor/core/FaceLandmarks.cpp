@@ -1,5 +1,7 @@
 #include "editor/core/FaceLandmarks.h"
 
+#include "editor/core/FaceExpression.h"
+
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -197,6 +199,7 @@ std::optional<FaceLandmarks> LandmarkModel::Find(const ReducedGrey& grey,
         // The skull cannot reach above the hair that covers it.
         found.Crown.Y = std::max(found.Crown.Y, found.HairTop->Y);
     }
+    found.Cheeks = MeasureCheekLight(grey, found.Points);
     return found;
 }
 

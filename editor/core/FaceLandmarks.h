@@ -28,6 +28,12 @@ inline constexpr int LandmarkCount = 68;
 inline constexpr double CrownFactor = 1.0;
 inline constexpr double CrownUncertaintyFactor = 0.08; // of the eye-to-chin distance
 
+// Mean grey of each cheek on the reduced copy (0 .. 255).
+struct CheekLight {
+    double Left = 0.0; // the cheek further left in the picture
+    double Right = 0.0;
+};
+
 struct FaceLandmarks {
     std::array<PointPx, LandmarkCount>
         Points{};     // in the model's order (0 .. 16 jaw, 36 .. 47 eyes)
@@ -41,6 +47,8 @@ struct FaceLandmarks {
     // The hair's top on the face's centre column: found only where the
     // background above the head is plain.
     std::optional<PointPx> HairTop;
+    // None when a cheek lies outside the picture.
+    std::optional<CheekLight> Cheeks;
 };
 
 // The shape predictor, read once from its file. Loading takes about half a

@@ -1,6 +1,7 @@
 #include "editor/core/FaceMeasurements.h"
 
 #include "editor/core/FaceAlignment.h"
+#include "editor/core/FaceExpression.h"
 #include "editor/core/MmToPixels.h"
 #include "editor/core/TemplateGeometry.h"
 
@@ -28,30 +29,79 @@ MeasurementLine Line(const char* name, QString value, bool pass, const char* pas
             pass ? QString::fromUtf8(passReason) : warnReason};
 }
 
+MeasurementLine Missing(const char* name, const char* reason) {
+    return {QString::fromUtf8(name), QStringLiteral("–"), Verdict::Warn, QString::fromUtf8(reason)};
+}
+
+// Eyes open, mouth closed, head turned, light on the face: short enough for
+// one row of the panel.
+void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& lines) {
+    if (n.EyeOpening)
+        lines.push_back(Line("Augen", Number(*n.EyeOpening, 2), *n.EyeOpening >= MinEyeOpening,
+                             "geöffnet", QStringLiteral("fast geschlossen")));
+    else
+        lines.push_back(Missing("Augen", "Lider nicht gefunden"));
+
+    if (n.MouthGapMm && n.MouthGapRatio)
+        lines.push_back(Line("Mund", Mm(*n.MouthGapMm), *n.MouthGapRatio <= MaxMouthGap,
+                             "geschlossen", QStringLiteral("geöffnet")));
+    else
+        lines.push_back(Missing("Mund", "Lippen nicht gefunden"));
+
+    if (n.YawAsymmetry) {
+        const double yaw = *n.YawAsymmetry;
+        lines.push_back(Line("Kopf", Number(std::abs(yaw) * 100.0, 0) + QStringLiteral(" %"),
+                             std::abs(yaw) <= MaxYawAsymmetry, "frontal",
+                             yaw > 0 ? QStringLiteral("nach rechts gedreht")
+                                     : QStringLiteral("nach links gedreht")));
+    } else {
+        lines.push_back(Missing("Kopf", "Umriss nicht gefunden"));
+    }
+
+    if (n.Cheeks) {
+        // The darker cheek in percent of the brighter.
+        const double left = n.Cheeks->Left, right = n.Cheeks->Right;
+        const double brighter = std::max(left, right);
+        const double ratio = brighter > 0.0 ? std::min(left, right) / brighter : 1.0;
+        lines.push_back(Line("Licht", Number(ratio * 100.0, 0) + QStringLiteral(" %"),
+                             ratio >= 1.0 - MaxCheekDifference, "gleichmäßig",
+                             left < right ? QStringLiteral("links dunkler")
+                                          : QStringLiteral("rechts dunkler")));
+    } else {
+        lines.push_back(Missing("Licht", "Wangen nicht gefunden"));
+    }
+}
+
 } // namespace
 
 FaceNumbers MeasureFraming(const FramingInputs& in) {
     FaceNumbers numbers;
     if (in.ImageWidthPx <= 0 || in.BreitEd <= 0)
         return numbers;
-    const FaceGeometry geometry =
-        in.Landmarks ? FaceGeometryOf(*in.Landmarks) : FaceGeometryOf(in.Face);
+    const double mmPerPixel = in.State.ImageWidthMm / in.ImageWidthPx;
     std::optional<PointPx> leftEye = in.Face.LeftEye, rightEye = in.Face.RightEye;
     if (in.Landmarks) {
-        leftEye = in.Landmarks->LeftEye;
-        rightEye = in.Landmarks->RightEye;
+        const FaceLandmarks& face = *in.Landmarks;
+        leftEye = face.LeftEye;
+        rightEye = face.RightEye;
+        const double heightPx = face.Chin.Y - face.Crown.Y;
+        numbers.FaceHeightMm = heightPx * mmPerPixel;
+        numbers.FaceHeightUncertaintyMm = face.CrownUncertainty * mmPerPixel;
+        const double centreX = (face.NoseTip.X + face.EyeMidpoint.X) / 2.0;
+        numbers.CentreOffsetMm = in.State.ImageOffsetX + centreX * mmPerPixel - in.BreitEd / 2.0;
+        numbers.EyeOpening = EyeOpening(face);
+        const double gap = InnerLipGap(face);
+        numbers.MouthGapMm = gap * mmPerPixel;
+        if (heightPx > 0.0)
+            numbers.MouthGapRatio = gap / heightPx;
+        numbers.YawAsymmetry = YawAsymmetry(face);
+        numbers.Cheeks = face.Cheeks;
     }
-    const double mmPerPixel = in.State.ImageWidthMm / in.ImageWidthPx;
-    numbers.FaceHeightMm = geometry.Height() * mmPerPixel;
-    const double eyeY = leftEye && rightEye
-                            ? (leftEye->Y + rightEye->Y) / 2.0
-                            : in.Face.Box.Top + 0.4 * in.Face.Box.Height; // eyes not found
-    numbers.EyeLineMm = in.State.ImageOffsetY + eyeY * mmPerPixel;
-    numbers.CentreOffsetMm =
-        in.State.ImageOffsetX + geometry.CentreX * mmPerPixel - in.BreitEd / 2.0;
-    if (leftEye && rightEye)
+    if (leftEye && rightEye) {
+        numbers.EyeLineMm = in.State.ImageOffsetY + (leftEye->Y + rightEye->Y) / 2.0 * mmPerPixel;
         numbers.TiltDegrees = std::atan2(rightEye->Y - leftEye->Y, rightEye->X - leftEye->X) *
                               180.0 / std::numbers::pi;
+    }
     numbers.SourcePpi = mmPerPixel > 0.0 ? double(MmPerInch) / mmPerPixel : 0.0;
     numbers.Enlargement = numbers.SourcePpi > 0.0 ? in.Dpi / numbers.SourcePpi : 0.0;
     return numbers;
@@ -64,25 +114,44 @@ FramingReport ReportFraming(const FramingInputs& in) {
     FramingReport report;
     auto& lines = report.Lines;
 
-    const bool heightOk =
-        n.FaceHeightMm >= target.MinFaceHeightMm && n.FaceHeightMm <= target.MaxFaceHeightMm;
-    lines.push_back(
-        Line("Gesichtshöhe", Mm(n.FaceHeightMm), heightOk, "im optimalen Bereich",
-             n.FaceHeightMm < target.MinFaceHeightMm
-                 ? QStringLiteral("zu klein (mindestens %1)").arg(Mm(target.MinFaceHeightMm))
-                 : QStringLiteral("zu groß (höchstens %1)").arg(Mm(target.MaxFaceHeightMm))));
+    if (n.FaceHeightMm) {
+        const double height = *n.FaceHeightMm, spread = n.FaceHeightUncertaintyMm;
+        const bool inside = height >= target.MinFaceHeightMm && height <= target.MaxFaceHeightMm;
+        const bool sure =
+            height - spread >= target.MinFaceHeightMm && height + spread <= target.MaxFaceHeightMm;
+        QString reason;
+        if (!inside)
+            reason =
+                height < target.MinFaceHeightMm
+                    ? QStringLiteral("zu klein (mindestens %1)").arg(Mm(target.MinFaceHeightMm))
+                    : QStringLiteral("zu groß (höchstens %1)").arg(Mm(target.MaxFaceHeightMm));
+        else if (!sure)
+            reason = QStringLiteral("unsicher: knapp an der Grenze");
+        lines.push_back(Line("Gesichtshöhe", Number(height, 1) + QStringLiteral(" ± ") + Mm(spread),
+                             inside && sure, "im optimalen Bereich", reason));
+    } else {
+        lines.push_back(Missing("Gesichtshöhe", "Kinn und Scheitel nicht gefunden"));
+    }
 
-    const bool eyesOk = n.EyeLineMm >= EyeZoneTop && n.EyeLineMm <= EyeZoneBottom;
-    lines.push_back(Line("Augenlinie", Mm(n.EyeLineMm) + QStringLiteral(" v. oben"), eyesOk,
-                         "im Augenbereich",
-                         n.EyeLineMm < EyeZoneTop ? QStringLiteral("über dem Augenbereich")
-                                                  : QStringLiteral("unter dem Augenbereich")));
+    if (n.EyeLineMm) {
+        const bool eyesOk = *n.EyeLineMm >= EyeZoneTop && *n.EyeLineMm <= EyeZoneBottom;
+        lines.push_back(Line("Augenlinie", Mm(*n.EyeLineMm) + QStringLiteral(" v. oben"), eyesOk,
+                             "im Augenbereich",
+                             *n.EyeLineMm < EyeZoneTop ? QStringLiteral("über dem Augenbereich")
+                                                       : QStringLiteral("unter dem Augenbereich")));
+    } else {
+        lines.push_back(Missing("Augenlinie", "Augen nicht gefunden"));
+    }
 
-    const double allowed = std::max(0.5, in.BreitEd / 2.0 - NoseColumnInset);
-    const bool centreOk = std::abs(n.CentreOffsetMm) <= allowed;
-    lines.push_back(Line("Mitte", Mm(n.CentreOffsetMm), centreOk, "auf der Nasenspalte",
-                         n.CentreOffsetMm > 0 ? QStringLiteral("Gesicht zu weit rechts")
-                                              : QStringLiteral("Gesicht zu weit links")));
+    if (n.CentreOffsetMm) {
+        const double allowed = std::max(0.5, in.BreitEd / 2.0 - NoseColumnInset);
+        const bool centreOk = std::abs(*n.CentreOffsetMm) <= allowed;
+        lines.push_back(Line("Mitte", Mm(*n.CentreOffsetMm), centreOk, "auf der Nasenspalte",
+                             *n.CentreOffsetMm > 0 ? QStringLiteral("Gesicht zu weit rechts")
+                                                   : QStringLiteral("Gesicht zu weit links")));
+    } else {
+        lines.push_back(Missing("Mitte", "Nase und Augen nicht gefunden"));
+    }
 
     if (n.TiltDegrees) {
         const bool tiltOk = std::abs(*n.TiltDegrees) <= MaxTiltDegrees;
@@ -90,8 +159,7 @@ FramingReport ReportFraming(const FramingInputs& in) {
             Line("Neigung", Number(*n.TiltDegrees, 1) + QStringLiteral("°"), tiltOk, "Kopf gerade",
                  QStringLiteral("Kopf um mehr als %1° geneigt").arg(Number(MaxTiltDegrees, 0))));
     } else {
-        lines.push_back(Line("Neigung", QStringLiteral("–"), false, "",
-                             QStringLiteral("Augen nicht gefunden")));
+        lines.push_back(Missing("Neigung", "Augen nicht gefunden"));
     }
 
     const bool sharpEnoughSource = n.Enlargement <= MaxEnlargement;
@@ -118,6 +186,8 @@ FramingReport ReportFraming(const FramingInputs& in) {
     lines.push_back(
         Line("Schärfe", Number(s.FaceSharpness, 0), sharp, "Gesicht scharf",
              QStringLiteral("Gesicht unscharf (unter %1)").arg(Number(MinFaceSharpness, 0))));
+
+    AddExpressionLines(n, lines);
 
     const auto warnings = std::count_if(lines.begin(), lines.end(), [](const MeasurementLine& l) {
         return l.Mark == Verdict::Warn;

@@ -35,6 +35,8 @@ AffineMap TargetToSource(double xDest, double yDest, double destWidth, double de
 }
 
 PlanePoint TurnedAboutCentre(PlanePoint source, int imageWidth, int imageHeight, double degrees) {
+    if (degrees == 0.0)
+        return source; // exactly, without the round trip through the centre
     const double c = std::cos(Radians(degrees)), s = std::sin(Radians(degrees));
     const double dx = source.X - imageWidth / 2.0, dy = source.Y - imageHeight / 2.0;
     return {imageWidth / 2.0 + c * dx + s * dy, imageHeight / 2.0 - s * dx + c * dy};

@@ -8,6 +8,7 @@
 #include "FacePhotos.h"
 #include "editor/core/FaceAlignment.h"
 #include "editor/core/FaceDetector.h"
+#include "editor/core/FaceMeasurements.h"
 #include "editor/core/TemplateGeometry.h"
 #include "imaging/Pelmora.h"
 
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <opencv2/imgproc.hpp>
 #include <tuple>
 
@@ -223,6 +225,71 @@ TEST_P(FaceLandmarksTest, AlignedByTheLandmarksTheMarksLieOnTheTemplate) {
         EXPECT_LE(eyes.Y, TemplateMmLines::EyeZoneBottom);
         EXPECT_GE(faceHeight, target.MinFaceHeightMm);
         EXPECT_LE(faceHeight, target.MaxFaceHeightMm);
+    }
+}
+
+// The panel's numbers against the marked points carried through the same
+// framing: after "Gesicht ausrichten" and on the framing moved and zoomed
+// from there, the eye line and the centring within 0.5 mm, the chin-to-crown
+// height within the crown estimate's stated uncertainty. The tilt is held to
+// 1.5 degrees: the eye centres are means of the lid contours, the marks are
+// pupils, and on these two faces the two lines differ by 0.4 to 1.4 degrees
+// (the same amount, mirrored, on the mirrored variants), 1 to 2 pixels over
+// the eye distance.
+TEST_P(FaceLandmarksTest, PanelValuesFollowTheMarksOnEveryFraming) {
+    const FacePhoto& marks = made_.Marks;
+    const int imageWidth = DibWidth(made_.Image.get());
+    const int breitEd = 35;
+    const std::optional<FaceFraming> aligned =
+        AlignFace(FaceGeometryOf(*found_), imageWidth, breitEd);
+    ASSERT_TRUE(aligned);
+    struct Framing {
+        const char* Name;
+        double ShiftXMm, ShiftYMm, Zoom;
+    };
+    for (const Framing& f :
+         {Framing{"aligned", 0, 0, 1.0}, Framing{"moved", 4.5, -3.0, 1.0},
+          Framing{"zoomed out", -2.0, 1.0, 0.8}, Framing{"zoomed in", 1.0, -6.0, 1.25}}) {
+        SCOPED_TRACE(f.Name);
+        FramingInputs in;
+        in.Face = *detection_.Face;
+        in.Landmarks = found_;
+        in.Statistics = detection_.Statistics;
+        in.ImageWidthPx = imageWidth;
+        in.BreitEd = breitEd;
+        in.State.ImageOffsetX = aligned->ImageOffsetX * f.Zoom + f.ShiftXMm;
+        in.State.ImageOffsetY = aligned->ImageOffsetY * f.Zoom + f.ShiftYMm;
+        in.State.ImageWidthMm = aligned->ImageWidthMm * f.Zoom;
+        const double mmPerPixel = in.State.ImageWidthMm / imageWidth;
+        const FaceNumbers n = MeasureFraming(in);
+        ASSERT_TRUE(n.EyeLineMm && n.CentreOffsetMm && n.TiltDegrees && n.FaceHeightMm);
+
+        const PointPx eyes{(marks.LeftEye.X + marks.RightEye.X) / 2,
+                           (marks.LeftEye.Y + marks.RightEye.Y) / 2};
+        const double markedEyeLine = in.State.ImageOffsetY + eyes.Y * mmPerPixel;
+        const double markedCentre =
+            in.State.ImageOffsetX + (eyes.X + marks.NoseTip.X) / 2 * mmPerPixel - breitEd / 2.0;
+        const double markedTilt =
+            std::atan2(marks.RightEye.Y - marks.LeftEye.Y, marks.RightEye.X - marks.LeftEye.X) *
+            180.0 / std::numbers::pi;
+        const double markedHeight = Distance(marks.Chin, marks.Crown) * mmPerPixel;
+        EXPECT_NEAR(*n.EyeLineMm, markedEyeLine, 0.5);
+        EXPECT_NEAR(*n.CentreOffsetMm, markedCentre, 0.5);
+        EXPECT_NEAR(*n.TiltDegrees, markedTilt, 1.5);
+        EXPECT_NEAR(*n.FaceHeightMm, markedHeight, n.FaceHeightUncertaintyMm);
+        std::printf("[ figures  ] %s %s: eye line %+.2f mm, centre %+.2f mm, tilt %+.2f deg, "
+                    "height %+.2f mm (+-%.2f), eyes %.2f, mouth %.3f, yaw %+.3f, cheeks %s\n",
+                    (std::get<0>(GetParam()).Name + "/" + std::get<1>(GetParam()).Name).c_str(),
+                    f.Name, *n.EyeLineMm - markedEyeLine, *n.CentreOffsetMm - markedCentre,
+                    *n.TiltDegrees - markedTilt, *n.FaceHeightMm - markedHeight,
+                    n.FaceHeightUncertaintyMm, *n.EyeOpening, n.MouthGapRatio.value_or(-1),
+                    *n.YawAsymmetry,
+                    n.Cheeks ? QStringLiteral("%1 : %2")
+                                   .arg(n.Cheeks->Left, 0, 'f', 0)
+                                   .arg(n.Cheeks->Right, 0, 'f', 0)
+                                   .toStdString()
+                                   .c_str()
+                             : "none");
     }
 }
 

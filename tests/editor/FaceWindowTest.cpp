@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -108,7 +109,7 @@ TEST_F(FaceWindow, AlignsAsOneUndoStepAndTheLinesFollowADrag) {
     // was not rescaled by it.
     EXPECT_EQ(after.ZoomEd, int(std::lround(after.ImageWidthMm * 100.0 / 35.0)));
     EXPECT_NE(after.ImageWidthMm, 35.0 * after.ZoomEd / 100.0);
-    EXPECT_TRUE(form.Messung[0]->text().startsWith(QStringLiteral("✔ Gesichtshöhe: 34,0 mm")))
+    EXPECT_TRUE(form.Messung[0]->text().startsWith(QStringLiteral("✔ Gesichtshöhe: 34,0 ± ")))
         << form.Messung[0]->text().toStdString();
     EXPECT_TRUE(form.Messung[1]->text().startsWith(QStringLiteral("✔ Augenlinie")))
         << form.Messung[1]->text().toStdString();
@@ -168,6 +169,88 @@ TEST_F(FaceWindow, AlignsByTheLandmarks) {
             TurnedLandmarks(*form.Faces().Landmarks(), degrees, width, height);
         EXPECT_NEAR(landmarks.LeftEye.Y, landmarks.RightEye.Y, 1e-6);
         EXPECT_NEAR((landmarks.Chin.Y - landmarks.Crown.Y) * mmPerPixel, 34.0, 1e-9);
+    }
+}
+
+// After the one click every line of the panel holds a measurement: eleven
+// lines, the one-row ones within their label's width with the whole line as
+// tool tip, and the status bar counting exactly the lines marked with a warning.
+TEST_F(FaceWindow, PanelShowsEveryCheckAndTheStatusBarCountsTheWarnings) {
+    for (const test::FacePhoto& photo : test::MarkedPortraits()) {
+        SCOPED_TRACE(photo.Name);
+        if (!Open(photo.Path))
+            GTEST_SKIP() << "sample portrait " << photo.Path.toStdString()
+                         << " not found (package opencv-doc); skipped";
+        form.Gesichtausrichten1->trigger();
+        ASSERT_TRUE(form.Faces().Landmarks());
+        const char* names[] = {"Gesichtshöhe", "Augenlinie",  "Mitte",   "Neigung",
+                               "Auflösung",    "Hintergrund", "Schärfe", "Augen",
+                               "Mund",         "Kopf",        "Licht"};
+        ASSERT_EQ(std::size(names), form.Messung.size());
+        int warnings = 0;
+        for (std::size_t i = 0; i < form.Messung.size(); ++i) {
+            const QLabel* line = form.Messung[i];
+            const QString text = line->text();
+            SCOPED_TRACE(text.toStdString());
+            const bool warned = text.startsWith(QStringLiteral("⚠ "));
+            EXPECT_TRUE(warned || text.startsWith(QStringLiteral("✔ ")));
+            EXPECT_TRUE(text.mid(2).startsWith(QString::fromUtf8(names[i]) + QLatin1Char(':')));
+            EXPECT_FALSE(line->geometry().intersects(form.BitBtnXP5->geometry()));
+            for (std::size_t j = i + 1; j < form.Messung.size(); ++j)
+                EXPECT_FALSE(line->geometry().intersects(form.Messung[j]->geometry()));
+            if (i >= TMainForm::MessungWithReasonRow) {
+                EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+                EXPECT_LE(line->fontMetrics().horizontalAdvance(text), line->width());
+                // Cut to its half row where longer; the tool tip holds it whole.
+                const QString kept =
+                    text.section(QChar(0x2026), 0, 0).section(QLatin1Char(','), 0, 0);
+                EXPECT_TRUE(line->toolTip().startsWith(kept));
+            }
+            warnings += warned ? 1 : 0;
+            std::printf("[ panel    ] %s\n",
+                        qPrintable(QString(text).replace(QLatin1Char('\n'), QStringLiteral(" |"))));
+        }
+        const QString summary = form.StatusBar1->currentMessage();
+        const QString expected =
+            warnings == 0 ? QStringLiteral("Gesicht gefunden: alle Prüfungen bestanden")
+                          : QStringLiteral("Gesicht gefunden: %1 Hinweis(e): ").arg(warnings);
+        EXPECT_TRUE(summary.startsWith(expected)) << summary.toStdString();
+    }
+}
+
+// The found top of the hair is marked in the view over the picture (the
+// rendered picture itself unchanged) where the marked hair top lies, with the
+// template shown; no mark without the template or without a plain background.
+TEST_F(FaceWindow, ViewMarksTheFoundTopOfTheHair) {
+    for (const test::FacePhoto& photo : test::MarkedPortraits()) {
+        SCOPED_TRACE(photo.Name);
+        if (!Open(photo.Path))
+            GTEST_SKIP() << "sample portrait " << photo.Path.toStdString()
+                         << " not found (package opencv-doc); skipped";
+        form.Gesichtausrichten1->trigger();
+        ASSERT_TRUE(form.Faces().Landmarks());
+        const std::optional<QPoint> mark = form.PaintBox1->hairTop();
+        if (!photo.HairTop) {
+            EXPECT_FALSE(mark);
+            continue;
+        }
+        ASSERT_TRUE(mark) << "no hair top shown";
+        const int fw = form.State.FrameWidthPx;
+        const double pixelsPerMm = fw / 35.0;
+        const double mmPerPixel = form.State.ImageWidthMm / DibWidth(form.CurrentDib.get());
+        const QImage shown = form.PaintBox1->grab().toImage();
+        const QImage& raster = form.PaintBox1->raster();
+        const int frameTop = (form.PaintBox1->height() - int(fw * 45 / 35)) / 2;
+        const double markedY =
+            frameTop + (form.State.ImageOffsetY + photo.HairTop->Y * mmPerPixel) * pixelsPerMm;
+        EXPECT_NEAR(mark->y(), markedY, 0.10 * pixelsPerMm * 64 * mmPerPixel); // 0.1 eye distance
+        EXPECT_EQ(shown.pixelColor(*mark).rgb() & 0xffffff, QColor(Qt::cyan).rgb() & 0xffffff);
+        EXPECT_NE(raster.pixelColor(*mark).rgb() & 0xffffff, QColor(Qt::cyan).rgb() & 0xffffff);
+
+        form.SchabloneCheck->click();
+        EXPECT_FALSE(form.PaintBox1->hairTop());
+        form.SchabloneCheck->click();
+        EXPECT_EQ(form.PaintBox1->hairTop(), mark);
     }
 }
 
