@@ -20,19 +20,33 @@ PixelBox SheetOnPaper(const SheetPixels& layout, const QRect& paper) {
 
 bool PrintSheet(QPrinter& printer, const EditorPicture& photo, const SheetMm& sheet,
                 HWND messageOwner) {
+    return PrintSheet(printer, photo, sheet, SheetOptions{}, messageOwner);
+}
+
+bool PrintSheet(QPrinter& printer, const EditorPicture& photo, const SheetMm& sheet,
+                const SheetOptions& options, HWND messageOwner) {
     PhotoOnPage rendered;
-    SheetPixels layout{};
+    SheetPlacement layout{};
     PageDrawing drawing;
     drawing.Prepare = [&](const PrintPage& page) -> std::string {
-        layout = SheetPixelsAt(sheet, photo.BreitEd, photo.HochEd, page.Dpi);
-        if (CopyCount(layout, SheetOnPaper(layout, page.Paper)) > MaxPrintedCopies)
+        layout = ArrangeSheet(SheetPixelsAt(sheet, photo.BreitEd, photo.HochEd, page.Dpi),
+                              options.BestUse);
+        if (CopyCount(layout, SheetOnPaper(layout.Layout, page.Paper)) > MaxPrintedCopies)
             return "Auf dem Blatt lägen über 10000 Passbilder; bitte prüfen Sie Rand und "
                    "Abstand. Es wurde nichts gedruckt.";
         return rendered.Render(photo, page.Dpi);
     };
     drawing.Draw = [&](QPainter& painter, const PrintPage& page) {
-        ForEachCopy(layout, SheetOnPaper(layout, page.Paper),
+        const PixelBox onPaper = SheetOnPaper(layout.Layout, page.Paper);
+        ForEachCopy(layout, onPaper,
                     [&](std::int64_t x, std::int64_t y) { rendered.DrawAt(painter, page, x, y); });
+        if (options.CutMarks)
+            ForEachCutMark(layout, CutMarkSizeAt(page.Dpi), onPaper, [&](const PixelBox& mark) {
+                // Cut to the part of the sheet on the paper: int-sized.
+                painter.fillRect(QRect(int(mark.X0), int(mark.Y0), int(mark.X1 - mark.X0),
+                                       int(mark.Y1 - mark.Y0)),
+                                 Qt::black);
+            });
     };
     return PrintOnePage(printer, drawing, messageOwner);
 }
