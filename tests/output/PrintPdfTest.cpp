@@ -20,6 +20,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +157,27 @@ TEST_F(PdfPrint, PhotoPaperWithCutMarksAndBestUseLiesAtTrueSizeFromTheCorner) {
     EXPECT_FALSE(page->DarkAt(16.51, 4.3)) << "the clearance above the photo stays white";
     EXPECT_FALSE(page->DarkAt(17.5, 2.0)) << "a thin mark, not a bar";
     EXPECT_TRUE(page->DarkAt(34.0, 27.0)) << "a copy";
+}
+
+TEST_F(PdfPrint, BestUseTurnsThePageForTheJobAndGivesTheOrientationBack) {
+    // 10 x 15 cm paper upright holds six; turned, eight: the job's page is
+    // landscape, 7086 x 4724 pixels at 1200 dpi, the block of 4 x 2 copies
+    // centred from (96, 190).
+    auto printer = PdfPrinter(QStringLiteral("postcard.pdf"));
+    printer->setPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    ASSERT_TRUE(
+        PrintSheet(*printer, photo_.picture(), {100, 150, 2, 2}, SheetOptions{false, true}));
+    EXPECT_TRUE(boxes_.texts().empty());
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait)
+        << "the printer's own orientation is given back";
+    EXPECT_EQ(test::ListPdfImages(printer->outputFileName()).size(), 8u);
+
+    const auto page = test::MeasureDarkAreas(printer->outputFileName(), 150.0, 100.0);
+    ASSERT_TRUE(page.has_value());
+    const double xs[] = {2.032, 39.010, 75.988, 112.966};
+    const double ys[] = {4.022, 50.990};
+    ExpectDefaultSheetCopies(*page, xs, ys);
 }
 
 TEST_F(PdfPrint, UnwritableOutputIsReportedAndLeavesNoFile) {
