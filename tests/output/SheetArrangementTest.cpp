@@ -253,5 +253,20 @@ TEST(SheetArrangement, MarksAreVisitedOnlyNearTheVisibleBox) {
         EXPECT_TRUE(Overlap(m, {0, 0, 600, 400}));
 }
 
+TEST(SheetArrangement, ValuesFarBeyondTheEditsRangeArrangeAndMarkBoundedly) {
+    const PixelBox screen{0, 0, 1000, 800};
+    for (const SheetMm sheet : {SheetMm{1e300, 1e300, 2, 2}, SheetMm{1e300, 1e299, -1e300, 2},
+                                SheetMm{150, 100, 2, -1e300}, SheetMm{1e18, 1e18, 1e17, -1e17}}) {
+        SCOPED_TRACE(testing::Message() << sheet.Width << " " << sheet.Margin << " " << sheet.Gap);
+        for (const bool bestUse : {false, true}) {
+            const SheetPlacement p = ArrangeSheet(SheetPixelsAt(sheet, 35, 45, 96), bestUse);
+            const std::vector<PixelBox> marks = Marks(p, 96, screen);
+            EXPECT_LT(marks.size(), 200u);
+            for (const PixelBox& m : marks)
+                EXPECT_TRUE(Overlap(m, screen));
+        }
+    }
+}
+
 } // namespace
 } // namespace pix
