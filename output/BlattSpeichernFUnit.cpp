@@ -80,7 +80,7 @@ constexpr int LabelWidth = 80;
 constexpr int EditLeft = 84;
 constexpr int UnitLeft = 180;
 
-// The paper row below the design's panel.
+// The paper row below the top panel.
 constexpr int PaperPanelHeight = 30;
 
 QComboBox* paperChoice(QWidget* panel) {

@@ -59,7 +59,7 @@ public:
     QLabel* Label4;
     TRxSpinEdit* AbstandEd;
     QLabel* Label8;
-    // Below the design's panel: the photo paper and how the copies go on it.
+    // Below Panel1: the photo paper and how the copies go on it.
     QWidget* PaperPanel;
     QLabel* PapierLabel;
     QComboBox* PapierBox; // "Eigene Größe", the photo papers, "Papier des Druckers"

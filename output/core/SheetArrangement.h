@@ -29,7 +29,7 @@ std::span<const PaperSize> PhotoPapers();
 
 // The placement of the copies: with best use the paper is turned when that
 // holds more copies, and the block of copies is centred on it; otherwise the
-// design's placement from (m, m).
+// plain placement from (m, m).
 SheetPlacement ArrangeSheet(const SheetPixels& layout, bool bestUse);
 
 // Cut marks at dpi: each mark is a thin bar on a cut line (a copy's edge), in

@@ -46,7 +46,7 @@ struct SheetPlacement {
     bool PaperTurned;
 };
 
-// The design's placement: the first copy at (m, m), the paper as given.
+// The plain placement: the first copy at (m, m), the paper as given.
 SheetPlacement PlacementAtMargin(const SheetPixels& layout);
 
 // Copies across (columns) and down (rows) by the rule below.

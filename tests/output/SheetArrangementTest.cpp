@@ -133,7 +133,7 @@ TEST(SheetArrangement, BestUseCentresTheBlockOfCopies) {
     }
 }
 
-TEST(SheetArrangement, DefaultSheetWithoutBestUseIsTheDesignsPlacement) {
+TEST(SheetArrangement, DefaultSheetWithoutBestUseIsThePlainPlacement) {
     const SheetPixels layout = SheetPixelsAt(SheetMm{}, 35, 45, 96);
     const SheetPlacement p = ArrangeSheet(layout, false);
     std::vector<PixelBox> expected;

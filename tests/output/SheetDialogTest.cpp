@@ -378,7 +378,7 @@ TEST_F(SheetDialog, ValuesStayFromOneOpeningToTheNext) {
     EXPECT_EQ(form_.RandEd->value(), 5);
 }
 
-TEST_F(SheetDialog, PaperChoiceAndOptionsSitBelowTheDesignsPanel) {
+TEST_F(SheetDialog, PaperChoiceAndOptionsSitBelowTheTopPanel) {
     Show();
     EXPECT_EQ(form_.PaperPanel->y(), form_.Panel1->geometry().bottom() + 1);
     EXPECT_LT(form_.PaperPanel->geometry().bottom(), form_.ScrollBox1->y());

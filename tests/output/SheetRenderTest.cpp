@@ -99,13 +99,14 @@ TEST_F(SheetRender, TooLargeASheetThrowsBeforeAllocatingAnything) {
     EXPECT_EQ(LargestSheetDpi({1e300, 100, 2, 2}, 4800), 0);
 }
 
-TEST_F(SheetRender, DefaultOptionsGiveTheDesignsSheetPixelForPixel) {
+TEST_F(SheetRender, DefaultOptionsGiveThePlainSheetPixelForPixel) {
     for (const int dpi : {96, 254}) {
         SCOPED_TRACE(dpi);
-        const QImage design = test::PixelsOfBitmap(GetPassBitBlatt(picture_, SheetMm{}, dpi).get());
+        const QImage plainSheet =
+            test::PixelsOfBitmap(GetPassBitBlatt(picture_, SheetMm{}, dpi).get());
         EXPECT_EQ(
             test::PixelsOfBitmap(GetPassBitBlatt(picture_, SheetMm{}, SheetOptions{}, dpi).get()),
-            design);
+            plainSheet);
     }
 }
 
