@@ -57,7 +57,8 @@ int RunPixamund(Application& app) {
     windows.mainForm().SetScanner({TWAIN_SelectScanner, TWAIN_ScanImage, GetScanedDib});
     // "Blatt drucken": at once, without a dialog, on the current printer.
     windows.sheetForm().SetPrintCommand([](TBlattSpeichernForm& sheet) {
-        PrintSheet(CurrentPrinter(), sheet.Photo(), sheet.SheetValues(), sheet.Handle());
+        PrintSheet(CurrentPrinter(), sheet.Photo(), sheet.SheetValues(), sheet.SheetChoices(),
+                   sheet.Handle());
     });
     ShowMainWindow(windows.mainForm(), QCoreApplication::arguments());
     return app.exec();

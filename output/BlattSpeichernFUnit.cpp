@@ -2,6 +2,7 @@
 
 #include "editor/MainUnit.h"
 #include "editor/ToolBarGlyphs.h"
+#include "output/CurrentPrinter.h"
 #include "output/DPIFUnit.h"
 #include "output/PhotoSaveFlow.h"
 #include "output/SheetPaintBox.h"
@@ -11,12 +12,18 @@
 #include "widgets/ButtonsXP.h"
 #include "widgets/DesignFont.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace pix {
 
@@ -73,6 +80,33 @@ constexpr int LabelWidth = 80;
 constexpr int EditLeft = 84;
 constexpr int UnitLeft = 180;
 
+// The paper row below the top panel.
+constexpr int PaperPanelHeight = 30;
+
+QComboBox* paperChoice(QWidget* panel) {
+    auto* box = named(new QComboBox(panel), "PapierBox");
+    box->addItem(QStringLiteral("Eigene Größe"));
+    for (const PaperSize& paper : PhotoPapers())
+        box->addItem(QString::fromUtf8(paper.Name));
+    box->addItem(QStringLiteral("Papier des Druckers"));
+    box->setGeometry(Column1 + 84, 4, 150, 22);
+    return box;
+}
+
+QCheckBox* check(QWidget* panel, const char* name, const char* caption, int left, int width) {
+    auto* box = named(new QCheckBox(QString::fromUtf8(caption), panel), name);
+    box->setGeometry(left, 6, width, 18);
+    return box;
+}
+
+std::optional<QSizeF> CurrentPrinterPaper() {
+    const QPrinter& printer = CurrentPrinter();
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+    if (paper.width() <= 0 || paper.height() <= 0)
+        return std::nullopt;
+    return paper.size();
+}
+
 } // namespace
 
 TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
@@ -92,6 +126,11 @@ TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
       Label4(label(Panel1, "Label4", "Abstand:", Column2, Row2 + 3, LabelWidth)),
       AbstandEd(sheetEdit(Panel1, "AbstandEd", 2, Column2 + EditLeft, Row2)),
       Label8(label(Panel1, "Label8", "mm", Column2 + UnitLeft, Row2 + 3, 24)),
+      PaperPanel(named(new QWidget(this), "PaperPanel")),
+      PapierLabel(label(PaperPanel, "PapierLabel", "Papier:", Column1, 8, LabelWidth)),
+      PapierBox(paperChoice(PaperPanel)),
+      SchnittmarkenCheck(check(PaperPanel, "SchnittmarkenCheck", "Schnittmarken", Column2, 120)),
+      AusnutzungCheck(check(PaperPanel, "AusnutzungCheck", "Beste Ausnutzung", Column2 + 124, 150)),
       ScrollBox1(named(new QScrollArea(this), "ScrollBox1")),
       PaintBox1(named(new SheetPaintBox, "PaintBox1")),
       StatusBar1(named(new QStatusBar(this), "StatusBar1")) {
@@ -105,6 +144,7 @@ TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
     BitBtn2->setGlyph(SaveGlyph());
     DruckBtn->setGlyph(PrinterGlyph());
     Panel1->setFixedHeight(89);
+    PaperPanel->setFixedHeight(PaperPanelHeight);
 
     // The workspace colour behind the sheet, as in the main window's view.
     QPalette workspace = ScrollBox1->viewport()->palette();
@@ -125,6 +165,7 @@ TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(Panel1);
+    column->addWidget(PaperPanel);
     column->addWidget(ScrollBox1, 1);
     column->addWidget(StatusBar1);
 
@@ -132,6 +173,12 @@ TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
     connect(HochEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::HochEdChange);
     connect(RandEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::BreitEdChange);
     connect(AbstandEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::BreitEdChange);
+    connect(BreitEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::SheetSizeTyped);
+    connect(HochEd, &TRxSpinEdit::changed, this, &TBlattSpeichernForm::SheetSizeTyped);
+    connect(PapierBox, &QComboBox::currentIndexChanged, this,
+            &TBlattSpeichernForm::PapierBoxChange);
+    connect(SchnittmarkenCheck, &QCheckBox::toggled, this, &TBlattSpeichernForm::PaintBox1Paint);
+    connect(AusnutzungCheck, &QCheckBox::toggled, this, &TBlattSpeichernForm::PaintBox1Paint);
     connect(BitBtn2, &QPushButton::clicked, this, &TBlattSpeichernForm::BitBtn2Click);
     connect(DruckBtn, &QPushButton::clicked, this, &TBlattSpeichernForm::DruckBtnClick);
     PaintBox1->visiblePart = [this] {
@@ -151,6 +198,9 @@ TBlattSpeichernForm::~TBlattSpeichernForm() {
     // no longer one.
     for (TRxSpinEdit* edit : {BreitEd, HochEd, RandEd, AbstandEd})
         disconnect(edit, nullptr, this, nullptr);
+    disconnect(PapierBox, nullptr, this, nullptr);
+    disconnect(SchnittmarkenCheck, nullptr, this, nullptr);
+    disconnect(AusnutzungCheck, nullptr, this, nullptr);
     PaintBox1->paint = nullptr;
     if (BlattSpeichernForm == this)
         BlattSpeichernForm = nullptr;
@@ -158,6 +208,53 @@ TBlattSpeichernForm::~TBlattSpeichernForm() {
 
 SheetMm TBlattSpeichernForm::SheetValues() const {
     return {BreitEd->value(), HochEd->value(), RandEd->value(), AbstandEd->value()};
+}
+
+SheetOptions TBlattSpeichernForm::SheetChoices() const {
+    return {SchnittmarkenCheck->isChecked(), AusnutzungCheck->isChecked()};
+}
+
+int TBlattSpeichernForm::PrinterPaperEntry() const {
+    return PapierBox->count() - 1;
+}
+
+std::optional<QSizeF> TBlattSpeichernForm::ChosenPaper() const {
+    const int entry = PapierBox->currentIndex();
+    if (entry == PrinterPaperEntry())
+        return printerPaper_ ? printerPaper_() : CurrentPrinterPaper();
+    const auto papers = PhotoPapers();
+    if (entry <= OwnSheetEntry || entry > int(papers.size()))
+        return std::nullopt;
+    const PaperSize& paper = papers[std::size_t(entry - 1)];
+    return QSizeF(paper.WidthMm, paper.HeightMm);
+}
+
+void TBlattSpeichernForm::PapierBoxChange() {
+    const std::optional<QSizeF> paper = ChosenPaper();
+    if (!paper)
+        return; // "Eigene Größe": the edits stay as they are
+    {
+        // One repaint for both edits, not one for each.
+        const QSignalBlocker width(BreitEd);
+        const QSignalBlocker height(HochEd);
+        BreitEd->setValue(paper->width());
+        HochEd->setValue(paper->height());
+    }
+    PaintBox1Paint();
+}
+
+void TBlattSpeichernForm::SheetSizeTyped() {
+    if (PapierBox->currentIndex() == OwnSheetEntry)
+        return;
+    const std::optional<QSizeF> paper = ChosenPaper();
+    // The edits show two decimals; a paper given finer still counts as chosen.
+    const auto same = [](double typed, double chosen) {
+        return std::abs(typed - chosen) < 0.005;
+    };
+    if (paper && same(BreitEd->value(), paper->width()) && same(HochEd->value(), paper->height()))
+        return;
+    const QSignalBlocker quiet(PapierBox);
+    PapierBox->setCurrentIndex(OwnSheetEntry);
 }
 
 EditorPicture TBlattSpeichernForm::Photo() const {
@@ -189,7 +286,8 @@ QImage TBlattSpeichernForm::SizeAndRenderVisiblePart(QPoint& origin) {
     const int dpi = PaintBoxDpi();
     const EditorPicture photo = Photo();
     const SheetMm sheet = SheetValues();
-    const SheetPixels layout = SheetPixelsAt(sheet, photo.BreitEd, photo.HochEd, dpi);
+    const SheetOptions options = SheetChoices();
+    const SheetPixels layout = SheetPlacementAt(photo, sheet, options, dpi).Layout;
     // A sheet typed beyond what a widget can be shows its top-left part.
     const auto side = [](std::int64_t pixels) {
         return static_cast<int>(std::clamp<std::int64_t>(pixels, 0, MaxPreviewSide));
@@ -199,7 +297,7 @@ QImage TBlattSpeichernForm::SizeAndRenderVisiblePart(QPoint& origin) {
     const QRect part = PaintBox1->visiblePart();
     const PixelBox box{part.left(), part.top(), part.left() + part.width(),
                        part.top() + part.height()};
-    const UniqueBitmap raster = RenderSheetPreview(photo, sheet, dpi, box);
+    const UniqueBitmap raster = RenderSheetPreview(photo, sheet, options, dpi, box);
     origin = part.topLeft();
     // The raster is implicitly shared: the box keeps the pixels after the
     // bitmap is freed, and nothing draws into it any more.
@@ -207,7 +305,7 @@ QImage TBlattSpeichernForm::SizeAndRenderVisiblePart(QPoint& origin) {
 }
 
 UniqueBitmap TBlattSpeichernForm::GetPassBitBlatt(int Dpi) {
-    return pix::GetPassBitBlatt(Photo(), SheetValues(), Dpi);
+    return pix::GetPassBitBlatt(Photo(), SheetValues(), SheetChoices(), Dpi);
 }
 
 void TBlattSpeichernForm::BitBtn2Click() {

@@ -6,14 +6,19 @@
 #pragma once
 
 #include "editor/core/EditorPicture.h"
+#include "output/core/SheetArrangement.h"
 #include "output/core/SheetLayout.h"
 #include "platform/gdi/GdiHandles.h"
 #include "platform/gdi/WindowHandle.h"
 #include "platform/vcl/FileDialog.h"
 
 #include <QDialog>
+#include <QSizeF>
 #include <functional>
+#include <optional>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QScrollArea;
 class QStatusBar;
@@ -54,6 +59,12 @@ public:
     QLabel* Label4;
     TRxSpinEdit* AbstandEd;
     QLabel* Label8;
+    // Below Panel1: the photo paper and how the copies go on it.
+    QWidget* PaperPanel;
+    QLabel* PapierLabel;
+    QComboBox* PapierBox; // "Eigene Größe", the photo papers, "Papier des Druckers"
+    QCheckBox* SchnittmarkenCheck;
+    QCheckBox* AusnutzungCheck;
     QScrollArea* ScrollBox1;
     SheetPaintBox* PaintBox1;
     QStatusBar* StatusBar1;
@@ -62,6 +73,8 @@ public:
 
     // The edits' values as the layout reads them, in millimetres.
     SheetMm SheetValues() const;
+    // The check boxes' choices.
+    SheetOptions SheetChoices() const;
     // The photo as the main window shows it now (MainForm; a white 35 x 45 mm
     // photo when there is none).
     EditorPicture Photo() const;
@@ -73,6 +86,7 @@ public:
     void HochEdChange();
     void PaintBox1Paint();
     void BitBtn2Click();
+    void PapierBoxChange();
     void DruckBtnClick();
 
     // The whole sheet at Dpi; the caller owns it. Throws SheetBitmapError (a
@@ -86,6 +100,14 @@ public:
     void SetResolutionDialog(TDPIForm* form) { dpiForm_ = form; }
     // The photo source (default: the main window's current photo).
     void SetPhotoSource(std::function<EditorPicture()> source) { photoSource_ = std::move(source); }
+    // The current printer's paper in millimetres as it lies on the page
+    // (default: CurrentPrinter's); nullopt when there is none.
+    using PrinterPaperSource = std::function<std::optional<QSizeF>()>;
+    void SetPrinterPaperSource(PrinterPaperSource source) { printerPaper_ = std::move(source); }
+
+    // PapierBox's first entry (the edits as typed) and its last (the printer's paper).
+    static constexpr int OwnSheetEntry = 0;
+    int PrinterPaperEntry() const;
 
     // The largest side the preview's paint box takes; a sheet typed larger
     // shows its top-left part.
@@ -96,12 +118,16 @@ private:
     // and renders the part the scroll box shows; returns that part's picture.
     QImage SizeAndRenderVisiblePart(QPoint& origin);
     int PaintBoxDpi();
+    // Back to "Eigene Größe" when the typed sheet is no longer the chosen paper.
+    void SheetSizeTyped();
+    std::optional<QSizeF> ChosenPaper() const;
 
     WindowHandle handle_{this};
     WindowHandle paintBoxHandle_;
     SheetPrintCommand printCommand_;
     TDPIForm* dpiForm_ = nullptr;
     std::function<EditorPicture()> photoSource_;
+    PrinterPaperSource printerPaper_;
 };
 
 inline TBlattSpeichernForm* BlattSpeichernForm = nullptr;

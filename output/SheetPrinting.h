@@ -4,6 +4,7 @@
 // layout; no bitmap of the whole sheet is made, so memory stays near one photo.
 #pragma once
 
+#include "output/core/SheetArrangement.h"
 #include "output/core/SheetLayout.h"
 #include "platform/gdi/Gdi.h"
 
@@ -22,5 +23,11 @@ inline constexpr std::int64_t MaxPrintedCopies = 10000;
 // told why.
 bool PrintSheet(QPrinter& printer, const EditorPicture& photo, const SheetMm& sheet,
                 HWND messageOwner = nullptr);
+// The same with the paper's options (best use, cut marks), still at true size
+// from the paper's top-left corner. A sheet the best use turns is printed on
+// the page turned for this job (the printer's orientation is given back
+// afterwards), so its photos lie turned on the paper.
+bool PrintSheet(QPrinter& printer, const EditorPicture& photo, const SheetMm& sheet,
+                const SheetOptions& options, HWND messageOwner = nullptr);
 
 } // namespace pix

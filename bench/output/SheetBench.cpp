@@ -5,17 +5,23 @@
 // eight one-to-one blits of the photo written as a plain loop.
 //   SheetBitmap/600      vs  Yardstick/600
 //   PreviewKeystroke/96  vs  Yardstick/96
+// and the preview with "Schnittmarken" beside the same preview without
+// (wanted: within 1.2 x), on the shown dialog and for the whole sheet:
+//   PreviewKeystroke/96/marks:1  vs  PreviewKeystroke/96/marks:0
+//   SheetPreview/dpi/marks:1     vs  SheetPreview/dpi/marks:0
 #include "bench/RunBenchmarks.h"
 #include "bench/output/BenchPhoto.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
 #include "output/BlattSpeichernFUnit.h"
+#include "output/core/SheetArrangement.h"
 #include "output/core/SheetLayout.h"
 #include "output/core/SheetRender.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -79,10 +85,32 @@ void BM_PreviewKeystroke(benchmark::State& state) {
     const WindowDC display(GetDesktopWindow());
     if (GetDeviceCaps(display.get(), LOGPIXELSX) != 96)
         state.SkipWithError("the display is not at 96 dpi");
+    form.SchnittmarkenCheck->setChecked(state.range(1) != 0);
     for (auto _ : state)
         form.BreitEdChange();
 }
-BENCHMARK(BM_PreviewKeystroke)->ArgName("dpi")->Arg(96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewKeystroke)
+    ->ArgNames({"dpi", "marks"})
+    ->Args({96, 0})
+    ->Args({96, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The preview's rendering of the whole default sheet, with and without marks.
+void BM_SheetPreview(benchmark::State& state) {
+    const int dpi = int(state.range(0));
+    const SheetOptions options{state.range(1) != 0, false};
+    const EditorPicture picture = Photo();
+    const SheetPixels l = SheetPixelsAt(SheetMm{}, 35, 45, dpi);
+    for (auto _ : state) {
+        const UniqueBitmap sheet =
+            RenderSheetPreview(picture, SheetMm{}, options, dpi, {0, 0, l.W, l.H});
+        benchmark::DoNotOptimize(sheet.get());
+    }
+}
+BENCHMARK(BM_SheetPreview)
+    ->ArgNames({"dpi", "marks"})
+    ->ArgsProduct({{96, 300}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pix

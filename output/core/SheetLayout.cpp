@@ -49,12 +49,14 @@ std::int64_t CountAlong(std::int64_t sheet, std::int64_t margin, std::int64_t si
     return (room - 1) / step + 1;
 }
 
-Axis ColumnsOf(const SheetPixels& l) {
-    return {l.m, l.w, l.w + l.g, CountAlong(l.W, l.m, l.w, l.g)};
+Axis ColumnsOf(const SheetPlacement& p) {
+    const SheetPixels& l = p.Layout;
+    return {p.OriginX, l.w, l.w + l.g, CountAlong(l.W, l.m, l.w, l.g)};
 }
 
-Axis RowsOf(const SheetPixels& l) {
-    return {l.m, l.h, l.h + l.g, CountAlong(l.H, l.m, l.h, l.g)};
+Axis RowsOf(const SheetPlacement& p) {
+    const SheetPixels& l = p.Layout;
+    return {p.OriginY, l.h, l.h + l.g, CountAlong(l.H, l.m, l.h, l.g)};
 }
 
 struct Range {
@@ -128,14 +130,44 @@ SheetPixels SheetPixelsAt(const SheetMm& sheet, double photoWidthMm, double phot
             SheetMmToPixels(sheet.Margin, dpi), SheetMmToPixels(sheet.Gap, dpi)};
 }
 
+SheetPlacement PlacementAtMargin(const SheetPixels& layout) {
+    return {layout, layout.m, layout.m, false};
+}
+
+std::int64_t ColumnCount(const SheetPixels& layout) {
+    return CountAlong(layout.W, layout.m, layout.w, layout.g);
+}
+
+std::int64_t RowCount(const SheetPixels& layout) {
+    return CountAlong(layout.H, layout.m, layout.h, layout.g);
+}
+
 std::int64_t CopyCount(const SheetPixels& layout) {
-    return SaturatedProduct(ColumnsOf(layout).Count, RowsOf(layout).Count);
+    return CopyCount(PlacementAtMargin(layout));
 }
 
 void ForEachCopy(const SheetPixels& layout, const PixelBox& visible,
                  const std::function<void(std::int64_t x, std::int64_t y)>& place) {
-    const Axis columns = ColumnsOf(layout);
-    const Axis rows = RowsOf(layout);
+    ForEachCopy(PlacementAtMargin(layout), visible, place);
+}
+
+std::int64_t CopyCount(const SheetPixels& layout, const PixelBox& visible) {
+    return CopyCount(PlacementAtMargin(layout), visible);
+}
+
+void ForEachVisiblePart(const SheetPixels& layout, const PixelBox& visible,
+                        const std::function<void(const CopyPart& part)>& draw) {
+    ForEachVisiblePart(PlacementAtMargin(layout), visible, draw);
+}
+
+std::int64_t CopyCount(const SheetPlacement& placement) {
+    return SaturatedProduct(ColumnsOf(placement).Count, RowsOf(placement).Count);
+}
+
+void ForEachCopy(const SheetPlacement& placement, const PixelBox& visible,
+                 const std::function<void(std::int64_t x, std::int64_t y)>& place) {
+    const Axis columns = ColumnsOf(placement);
+    const Axis rows = RowsOf(placement);
     const Range across = MeetingRange(columns, ClampBox(visible.X0), ClampBox(visible.X1));
     const Range down = MeetingRange(rows, ClampBox(visible.Y0), ClampBox(visible.Y1));
     for (std::int64_t j = down.First; j < down.End; ++j)
@@ -143,17 +175,17 @@ void ForEachCopy(const SheetPixels& layout, const PixelBox& visible,
             place(columns.At(k), rows.At(j));
 }
 
-std::int64_t CopyCount(const SheetPixels& layout, const PixelBox& visible) {
+std::int64_t CopyCount(const SheetPlacement& placement, const PixelBox& visible) {
     const Range across =
-        MeetingRange(ColumnsOf(layout), ClampBox(visible.X0), ClampBox(visible.X1));
-    const Range down = MeetingRange(RowsOf(layout), ClampBox(visible.Y0), ClampBox(visible.Y1));
+        MeetingRange(ColumnsOf(placement), ClampBox(visible.X0), ClampBox(visible.X1));
+    const Range down = MeetingRange(RowsOf(placement), ClampBox(visible.Y0), ClampBox(visible.Y1));
     return SaturatedProduct(across.End - across.First, down.End - down.First);
 }
 
-void ForEachVisiblePart(const SheetPixels& layout, const PixelBox& visible,
+void ForEachVisiblePart(const SheetPlacement& placement, const PixelBox& visible,
                         const std::function<void(const CopyPart& part)>& draw) {
-    const Axis columns = ColumnsOf(layout);
-    const Axis rows = RowsOf(layout);
+    const Axis columns = ColumnsOf(placement);
+    const Axis rows = RowsOf(placement);
     const std::int64_t x0 = ClampBox(visible.X0), x1 = ClampBox(visible.X1);
     const std::int64_t y0 = ClampBox(visible.Y0), y1 = ClampBox(visible.Y1);
     const Range across = ShowingRange(columns, x0, x1);
@@ -173,6 +205,16 @@ void ForEachVisiblePart(const SheetPixels& layout, const PixelBox& visible,
             draw({x, y, left - x, top - y, right - x, bottom - y});
         }
     }
+}
+
+CopyRange ColumnsMeeting(const SheetPlacement& placement, std::int64_t v0, std::int64_t v1) {
+    const Range r = MeetingRange(ColumnsOf(placement), ClampBox(v0), ClampBox(v1));
+    return {r.First, r.End};
+}
+
+CopyRange RowsMeeting(const SheetPlacement& placement, std::int64_t v0, std::int64_t v1) {
+    const Range r = MeetingRange(RowsOf(placement), ClampBox(v0), ClampBox(v1));
+    return {r.First, r.End};
 }
 
 } // namespace pix

@@ -38,6 +38,21 @@ struct PixelBox {
     std::int64_t X0, Y0, X1, Y1;
 };
 
+// Where the copies go: the six values (W and H those of the sheet as laid
+// out, so swapped when the paper is turned) and the first copy's corner.
+struct SheetPlacement {
+    SheetPixels Layout;
+    std::int64_t OriginX, OriginY;
+    bool PaperTurned;
+};
+
+// The plain placement: the first copy at (m, m), the paper as given.
+SheetPlacement PlacementAtMargin(const SheetPixels& layout);
+
+// Copies across (columns) and down (rows) by the rule below.
+std::int64_t ColumnCount(const SheetPixels& layout);
+std::int64_t RowCount(const SheetPixels& layout);
+
 // Columns x rows, computed without iterating; saturates at the int64 maximum.
 // Copies across are the whole k >= 0 with m + k*(w+g) + w < W - m (likewise
 // down with h and H). A step w+g (h+g) that is zero or negative would never
@@ -68,5 +83,21 @@ struct CopyPart {
 // copy in placement order, and the drawn area never exceeds the visible box.
 void ForEachVisiblePart(const SheetPixels& layout, const PixelBox& visible,
                         const std::function<void(const CopyPart& part)>& draw);
+
+// The same for a placement whose first copy may lie elsewhere than (m, m).
+std::int64_t CopyCount(const SheetPlacement& placement);
+void ForEachCopy(const SheetPlacement& placement, const PixelBox& visible,
+                 const std::function<void(std::int64_t x, std::int64_t y)>& place);
+std::int64_t CopyCount(const SheetPlacement& placement, const PixelBox& visible);
+void ForEachVisiblePart(const SheetPlacement& placement, const PixelBox& visible,
+                        const std::function<void(const CopyPart& part)>& draw);
+
+// The copies of `placement` whose extent meets [v0, v1) across (columns) or
+// down (rows): the first index and one past the last.
+struct CopyRange {
+    std::int64_t First, End;
+};
+CopyRange ColumnsMeeting(const SheetPlacement& placement, std::int64_t v0, std::int64_t v1);
+CopyRange RowsMeeting(const SheetPlacement& placement, std::int64_t v0, std::int64_t v1);
 
 } // namespace pix

@@ -2,6 +2,7 @@
 
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
+#include "platform/gdi/Canvas.h"
 
 #include <QString>
 #include <algorithm>
@@ -35,7 +36,7 @@ QString Number(std::int64_t value) {
 // Copies the photo (w x h, not selected into any DC) onto dc for each copy part
 // that meets `visible` (sheet pixels); sheet point (x, y) lands at dc point
 // (x - visible.X0, y - visible.Y0). Returns false when a copy failed.
-bool DrawSheetCopies(HDC dc, const SheetPixels& layout, HBITMAP photo, const PixelBox& visible) {
+bool DrawSheetCopies(HDC dc, const SheetPlacement& layout, HBITMAP photo, const PixelBox& visible) {
     const UniqueDC source(CreateCompatibleDC(dc));
     if (!source)
         return false;
@@ -53,7 +54,25 @@ bool DrawSheetCopies(HDC dc, const SheetPixels& layout, HBITMAP photo, const Pix
     return allCopied;
 }
 
+// Fills the cut marks that meet `visible` black on dc (placed as the copies).
+void DrawCutMarks(HDC dc, const SheetPlacement& placement, int dpi, const PixelBox& visible) {
+    Canvas canvas(dc);
+    canvas.SetBrushColor(RGB(0, 0, 0));
+    ForEachCutMark(placement, CutMarkSizeAt(dpi), visible, [&](const PixelBox& mark) {
+        // Marks are cut to the sheet, which the callers keep to int-sized rasters.
+        canvas.FillRect(
+            RECT{static_cast<int>(mark.X0 - visible.X0), static_cast<int>(mark.Y0 - visible.Y0),
+                 static_cast<int>(mark.X1 - visible.X0), static_cast<int>(mark.Y1 - visible.Y0)});
+    });
+}
+
 } // namespace
+
+SheetPlacement SheetPlacementAt(const EditorPicture& picture, const SheetMm& sheet,
+                                const SheetOptions& options, int dpi) {
+    return ArrangeSheet(SheetPixelsAt(sheet, picture.BreitEd, picture.HochEd, dpi),
+                        options.BestUse);
+}
 
 bool SheetBitmapFits(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
@@ -83,7 +102,13 @@ int LargestSheetDpi(const SheetMm& sheet, int maxDpi) {
 
 UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet, int dpi,
                              HDC compatibleWith) {
-    const SheetPixels layout = SheetPixelsAt(sheet, picture.BreitEd, picture.HochEd, dpi);
+    return GetPassBitBlatt(picture, sheet, SheetOptions{}, dpi, compatibleWith);
+}
+
+UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
+                             const SheetOptions& options, int dpi, HDC compatibleWith) {
+    const SheetPlacement placement = SheetPlacementAt(picture, sheet, options, dpi);
+    const SheetPixels& layout = placement.Layout;
     if (!SheetBitmapFits(layout.W, layout.H))
         ThrowSheetTooLarge(sheet, layout, dpi,
                            layout.W <= 0 || layout.H <= 0 ? "ungültige Größe."
@@ -106,9 +131,13 @@ UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
     if (!memory)
         ThrowSheetTooLarge(sheet, layout, dpi, "kein Gerätekontext verfügbar.");
     bool copied = !photo;
-    if (photo) {
+    {
         const SelectedBitmap selected(memory.get(), bitmap.get());
-        copied = DrawSheetCopies(memory.get(), layout, photo.get(), {0, 0, layout.W, layout.H});
+        const PixelBox whole{0, 0, layout.W, layout.H};
+        if (photo)
+            copied = DrawSheetCopies(memory.get(), placement, photo.get(), whole);
+        if (options.CutMarks)
+            DrawCutMarks(memory.get(), placement, dpi, whole);
     }
     if (!copied)
         ThrowSheetTooLarge(sheet, layout, dpi, "das Passbild konnte nicht übertragen werden.");
@@ -117,7 +146,14 @@ UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
 
 UniqueBitmap RenderSheetPreview(const EditorPicture& picture, const SheetMm& sheet, int dpi,
                                 const PixelBox& visible, HDC compatibleWith) {
-    const SheetPixels layout = SheetPixelsAt(sheet, picture.BreitEd, picture.HochEd, dpi);
+    return RenderSheetPreview(picture, sheet, SheetOptions{}, dpi, visible, compatibleWith);
+}
+
+UniqueBitmap RenderSheetPreview(const EditorPicture& picture, const SheetMm& sheet,
+                                const SheetOptions& options, int dpi, const PixelBox& visible,
+                                HDC compatibleWith) {
+    const SheetPlacement placement = SheetPlacementAt(picture, sheet, options, dpi);
+    const SheetPixels& layout = placement.Layout;
     const PixelBox box{std::max<std::int64_t>(visible.X0, 0), std::max<std::int64_t>(visible.Y0, 0),
                        std::min(visible.X1, layout.W), std::min(visible.Y1, layout.H)};
     if (!SheetBitmapFits(box.X1 - box.X0, box.Y1 - box.Y0))
@@ -142,7 +178,9 @@ UniqueBitmap RenderSheetPreview(const EditorPicture& picture, const SheetMm& she
         return nullptr;
     {
         const SelectedBitmap selected(memory.get(), bitmap.get());
-        DrawSheetCopies(memory.get(), layout, photo.get(), box);
+        DrawSheetCopies(memory.get(), placement, photo.get(), box);
+        if (options.CutMarks)
+            DrawCutMarks(memory.get(), placement, dpi, box);
     }
     return bitmap;
 }

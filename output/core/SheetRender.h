@@ -3,6 +3,7 @@
 // is rendered once; each copy is a one-to-one copy of it.
 #pragma once
 
+#include "output/core/SheetArrangement.h"
 #include "output/core/SheetLayout.h"
 #include "platform/gdi/GdiHandles.h"
 
@@ -34,6 +35,10 @@ int LargestSheetDpi(const SheetMm& sheet, int maxDpi);
 // PassBitError when the photo cannot); nothing is left allocated then.
 UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet, int dpi,
                              HDC compatibleWith = nullptr);
+// The same with the paper's options: with best use the bitmap is the turned
+// paper's size when the paper is turned, the copies centred; cut marks black.
+UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
+                             const SheetOptions& options, int dpi, HDC compatibleWith = nullptr);
 
 // The preview's pixels inside `visible` (sheet pixels at dpi, cut to the
 // sheet): white, with the copies that meet it. The bitmap is visible's size
@@ -41,5 +46,13 @@ UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
 // is rendered anew, at dpi.
 UniqueBitmap RenderSheetPreview(const EditorPicture& picture, const SheetMm& sheet, int dpi,
                                 const PixelBox& visible, HDC compatibleWith = nullptr);
+UniqueBitmap RenderSheetPreview(const EditorPicture& picture, const SheetMm& sheet,
+                                const SheetOptions& options, int dpi, const PixelBox& visible,
+                                HDC compatibleWith = nullptr);
+
+// The placement of the copies for sheet and options at dpi (the sheet's
+// size as laid out is placement.Layout.W x H).
+SheetPlacement SheetPlacementAt(const EditorPicture& picture, const SheetMm& sheet,
+                                const SheetOptions& options, int dpi);
 
 } // namespace pix

@@ -20,6 +20,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +121,63 @@ TEST_F(PdfPrint, DefaultSheetPlacesEightCopiesOfOneEmbeddedPhoto) {
     const double ys[] = {1.990, 48.959};
     ExpectDefaultSheetCopies(*page, xs, ys);
     EXPECT_NEAR(xs[3] + 35.0, 147.9, ToleranceMm) << "the sheet's right margin stays free";
+}
+
+TEST_F(PdfPrint, PhotoPaperWithCutMarksAndBestUseLiesAtTrueSizeFromTheCorner) {
+    // A6 upright (105 x 148 mm) holds 2 x 3 copies either way; best use
+    // centres the block: at 1200 dpi the sheet is 4960 x 6992 pixels, the
+    // block 3400 x 6563 from (780, 214). Marks 4 pixels thin, 23 pixels clear
+    // of the photos, at most 236 long.
+    const auto printer = PdfPrinter(QStringLiteral("a6.pdf"));
+    ASSERT_TRUE(PrintSheet(*printer, photo_.picture(), {105, 148, 2, 2}, SheetOptions{true, true}));
+    EXPECT_TRUE(boxes_.texts().empty());
+    const auto images = test::ListPdfImages(printer->outputFileName());
+    ASSERT_EQ(images.size(), 6u);
+    for (const auto& image : images)
+        EXPECT_EQ(image.ObjectId, images[0].ObjectId) << "the photo is embedded once";
+
+    const auto page = test::MeasureDarkAreas(printer->outputFileName(), 120.0, 160.0);
+    ASSERT_TRUE(page.has_value());
+    // Across: the marks left of the block, two photo columns (their edges'
+    // marks above and below lie within them), the marks right of it.
+    ASSERT_EQ(page->Columns.size(), 4u);
+    ExpectSpan(page->Columns[0], 11.028, 16.023, "left marks");
+    ExpectSpan(page->Columns[1], 16.510, 51.498, "first column");
+    ExpectSpan(page->Columns[2], 53.488, 88.476, "second column");
+    ExpectSpan(page->Columns[3], 88.963, 93.959, "right marks");
+    // Down: marks from the paper's top edge, three rows, marks to the sheet's bottom edge.
+    ASSERT_EQ(page->Rows.size(), 5u);
+    ExpectSpan(page->Rows[0], 0.0, 4.043, "top marks");
+    ExpectSpan(page->Rows[1], 4.530, 49.509, "first row");
+    ExpectSpan(page->Rows[2], 51.498, 96.477, "second row");
+    ExpectSpan(page->Rows[3], 98.467, 143.446, "third row");
+    ExpectSpan(page->Rows[4], 143.933, 147.996, "bottom marks");
+    // A mark on the first column's left edge, clear of the photo below it.
+    EXPECT_TRUE(page->DarkAt(16.51, 2.0));
+    EXPECT_FALSE(page->DarkAt(16.51, 4.3)) << "the clearance above the photo stays white";
+    EXPECT_FALSE(page->DarkAt(17.5, 2.0)) << "a thin mark, not a bar";
+    EXPECT_TRUE(page->DarkAt(34.0, 27.0)) << "a copy";
+}
+
+TEST_F(PdfPrint, BestUseTurnsThePageForTheJobAndGivesTheOrientationBack) {
+    // 10 x 15 cm paper upright holds six; turned, eight: the job's page is
+    // landscape, 7086 x 4724 pixels at 1200 dpi, the block of 4 x 2 copies
+    // centred from (96, 190).
+    auto printer = PdfPrinter(QStringLiteral("postcard.pdf"));
+    printer->setPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    ASSERT_TRUE(
+        PrintSheet(*printer, photo_.picture(), {100, 150, 2, 2}, SheetOptions{false, true}));
+    EXPECT_TRUE(boxes_.texts().empty());
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait)
+        << "the printer's own orientation is given back";
+    EXPECT_EQ(test::ListPdfImages(printer->outputFileName()).size(), 8u);
+
+    const auto page = test::MeasureDarkAreas(printer->outputFileName(), 150.0, 100.0);
+    ASSERT_TRUE(page.has_value());
+    const double xs[] = {2.032, 39.010, 75.988, 112.966};
+    const double ys[] = {4.022, 50.990};
+    ExpectDefaultSheetCopies(*page, xs, ys);
 }
 
 TEST_F(PdfPrint, UnwritableOutputIsReportedAndLeavesNoFile) {

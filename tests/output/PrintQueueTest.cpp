@@ -108,6 +108,33 @@ TEST_F(PrintQueue, DefaultSheetAtTrueSize) {
     ExpectDefaultSheetCopies(*page, xs, ys);
 }
 
+TEST_F(PrintQueue, PhotoPaperWithCutMarksAtTrueSize) {
+    AddQueue();
+    const auto printer = ChosenQueue();
+    // A6 upright with best use and cut marks: at 600 dpi the 2 x 3 copies
+    // are centred from (390, 108); marks 2 pixels thin, 11 clear of the photos.
+    ASSERT_TRUE(PrintSheet(*printer, photo_.picture(), {105, 148, 2, 2}, SheetOptions{true, true}))
+        << boxes_.texts()[0];
+    ASSERT_TRUE(cupsd_.WaitForOutput(Queue)) << cupsd_.Log().toStdString();
+    EXPECT_TRUE(boxes_.texts().empty());
+    EXPECT_EQ(test::ListPdfImages(Output()).size(), 6u);
+
+    const auto page = test::MeasureDarkAreas(Output(), 120.0, 160.0);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->Columns.size(), 4u);
+    ExpectSpan(page->Columns[0], 11.049, 16.044, "left marks");
+    ExpectSpan(page->Columns[1], 16.510, 51.477, "first column");
+    ExpectSpan(page->Columns[2], 53.467, 88.434, "second column");
+    ExpectSpan(page->Columns[3], 88.900, 93.895, "right marks");
+    ASSERT_EQ(page->Rows.size(), 5u);
+    ExpectSpan(page->Rows[0], 0.0, 4.106, "top marks");
+    ExpectSpan(page->Rows[1], 4.572, 49.530, "first row");
+    ExpectSpan(page->Rows[2], 51.520, 96.477, "second row");
+    ExpectSpan(page->Rows[3], 98.467, 143.425, "third row");
+    ExpectSpan(page->Rows[4], 143.891, 147.997, "bottom marks");
+    EXPECT_FALSE(page->DarkAt(16.51, 4.35)) << "the clearance above the photo stays white";
+}
+
 TEST_F(PrintQueue, SystemDefaultQueueIsUsedUntilAnotherIsChosen) {
     AddQueue();
     ASSERT_TRUE(cupsd_.Tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), Queue}));

@@ -15,6 +15,8 @@
 #include "tests/widgets/CaptionFit.h"
 #include "widgets/ButtonsXP.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
@@ -374,6 +376,80 @@ TEST_F(SheetDialog, ValuesStayFromOneOpeningToTheNext) {
         [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); });
     form_.exec();
     EXPECT_EQ(form_.RandEd->value(), 5);
+}
+
+TEST_F(SheetDialog, PaperChoiceAndOptionsSitBelowTheTopPanel) {
+    Show();
+    EXPECT_EQ(form_.PaperPanel->y(), form_.Panel1->geometry().bottom() + 1);
+    EXPECT_LT(form_.PaperPanel->geometry().bottom(), form_.ScrollBox1->y());
+    EXPECT_EQ(form_.PapierLabel->text(), QStringLiteral("Papier:"));
+    const QStringList entries = [&] {
+        QStringList list;
+        for (int i = 0; i < form_.PapierBox->count(); ++i)
+            list << form_.PapierBox->itemText(i);
+        return list;
+    }();
+    EXPECT_EQ(entries, QStringList({QStringLiteral("Eigene Größe"), QStringLiteral("10 × 15 cm"),
+                                    QStringLiteral("9 × 13 cm"), QStringLiteral("13 × 18 cm"),
+                                    QStringLiteral("4 × 6 in"), QStringLiteral("5 × 7 in"),
+                                    QStringLiteral("A6"), QStringLiteral("A5"),
+                                    QStringLiteral("A4"), QStringLiteral("Papier des Druckers")}));
+    EXPECT_EQ(form_.PapierBox->currentIndex(), TBlattSpeichernForm::OwnSheetEntry);
+    EXPECT_EQ(form_.SchnittmarkenCheck->text(), QStringLiteral("Schnittmarken"));
+    EXPECT_EQ(form_.AusnutzungCheck->text(), QStringLiteral("Beste Ausnutzung"));
+    EXPECT_FALSE(form_.SchnittmarkenCheck->isChecked());
+    EXPECT_FALSE(form_.AusnutzungCheck->isChecked());
+    EXPECT_FALSE(form_.SheetChoices().CutMarks);
+    EXPECT_FALSE(form_.SheetChoices().BestUse);
+    EXPECT_THAT(test::ClippedCaptions(form_), testing::IsEmpty());
+}
+
+TEST_F(SheetDialog, ChoosingAPaperSetsTheSheetAndTypingGoesBackToOwnSize) {
+    Show();
+    form_.PapierBox->setCurrentIndex(1); // 10 x 15 cm, upright
+    EXPECT_EQ(form_.BreitEd->value(), 100);
+    EXPECT_EQ(form_.HochEd->value(), 150);
+    const int dpi = std::max(1, DisplayDpi());
+    const SheetPixels upright = SheetPixelsAt({100, 150, 2, 2}, 35, 45, dpi);
+    EXPECT_EQ(form_.PaintBox1->size(), QSize(int(upright.W), int(upright.H)));
+
+    // Best use turns the paper: the preview is the landscape sheet.
+    form_.AusnutzungCheck->setChecked(true);
+    EXPECT_EQ(form_.PaintBox1->size(), QSize(int(upright.H), int(upright.W)));
+    const QImage sheet = test::PixelsOfBitmap(form_.GetPassBitBlatt(600).get());
+    EXPECT_EQ(sheet.size(), QSize(3543, 2362));
+
+    Type(form_.BreitEd, QStringLiteral("120"));
+    EXPECT_EQ(form_.PapierBox->currentIndex(), TBlattSpeichernForm::OwnSheetEntry);
+    EXPECT_EQ(form_.HochEd->value(), 150) << "the other value stays";
+
+    // The printer's paper, as its source gives it.
+    form_.SetPrinterPaperSource([] { return std::optional<QSizeF>(QSizeF(215.9, 279.4)); });
+    form_.PapierBox->setCurrentIndex(form_.PrinterPaperEntry());
+    EXPECT_DOUBLE_EQ(form_.BreitEd->value(), 215.9);
+    EXPECT_DOUBLE_EQ(form_.HochEd->value(), 279.4);
+    // None to be had: the edits stay.
+    form_.SetPrinterPaperSource([] { return std::optional<QSizeF>(); });
+    form_.PapierBox->setCurrentIndex(TBlattSpeichernForm::OwnSheetEntry);
+    form_.PapierBox->setCurrentIndex(form_.PrinterPaperEntry());
+    EXPECT_DOUBLE_EQ(form_.BreitEd->value(), 215.9);
+}
+
+TEST_F(SheetDialog, CutMarksShowInThePreviewOutsideThePhotos) {
+    if (DisplayDpi() != 96)
+        GTEST_SKIP() << "the figures are for a 96-dpi display, this one has " << DisplayDpi();
+    Show();
+    form_.BreitEdChange();
+    EXPECT_EQ(Preview(7, 3), White);
+    form_.SchnittmarkenCheck->setChecked(true);
+    // The first column's left edge (x 7): a one-pixel mark from the top edge
+    // to 1 pixel above the photo (y 7), none on the photo.
+    EXPECT_EQ(Preview(7, 3), 0xFF000000u);
+    EXPECT_EQ(Preview(7, 5), 0xFF000000u);
+    EXPECT_EQ(Preview(7, 6), White);
+    EXPECT_EQ(Preview(7, 7), Blue);
+    EXPECT_EQ(Preview(8, 3), White) << "one pixel thin";
+    EXPECT_EQ(form_.PaintBox1->size(), QSize(566, 377)) << "the sheet keeps its size";
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "tests/output/SavedFile.h"
 
 #include <QImage>
+#include <QRect>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace pix {
 namespace {
@@ -95,6 +97,59 @@ TEST_F(SheetRender, TooLargeASheetThrowsBeforeAllocatingAnything) {
     EXPECT_EQ(LargestSheetDpi({1000, 1000, 2, 2}, 4800), 588);
     EXPECT_EQ(LargestSheetDpi({150, 100, 2, 2}, 4800), 4800);
     EXPECT_EQ(LargestSheetDpi({1e300, 100, 2, 2}, 4800), 0);
+}
+
+TEST_F(SheetRender, DefaultOptionsGiveThePlainSheetPixelForPixel) {
+    for (const int dpi : {96, 254}) {
+        SCOPED_TRACE(dpi);
+        const QImage plainSheet =
+            test::PixelsOfBitmap(GetPassBitBlatt(picture_, SheetMm{}, dpi).get());
+        EXPECT_EQ(
+            test::PixelsOfBitmap(GetPassBitBlatt(picture_, SheetMm{}, SheetOptions{}, dpi).get()),
+            plainSheet);
+    }
+}
+
+TEST_F(SheetRender, CutMarksAreBlackOnTheSheetAndLeaveEveryPhotoPixelAsItWas) {
+    const SheetOptions marked{true, false};
+    const QImage plain = test::PixelsOfBitmap(GetPassBitBlatt(picture_, SheetMm{}, 254).get());
+    const QImage withMarks =
+        test::PixelsOfBitmap(GetPassBitBlatt(picture_, SheetMm{}, marked, 254).get());
+    ASSERT_EQ(withMarks.size(), plain.size());
+    const SheetPlacement placement = SheetPlacementAt(picture_, SheetMm{}, marked, 254);
+    std::vector<QRect> photos;
+    ForEachCopy(placement, {0, 0, 1500, 1000}, [&](std::int64_t x, std::int64_t y) {
+        photos.emplace_back(int(x), int(y), 350, 450);
+    });
+    ASSERT_EQ(photos.size(), 6u);
+    int black = 0, changed = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            if (withMarks.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            ++changed;
+            black += withMarks.pixel(x, y) == 0xFF000000u ? 1 : 0;
+            for (const QRect& photo : photos)
+                ASSERT_FALSE(photo.contains(x, y)) << "a mark over the photo at " << x << ", " << y;
+        }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(black, changed) << "marks are black, nothing else changes";
+    // The first column's left edge (x 20) above the first row (y 20): the
+    // mark ends 0.5 mm (5 pixels) above the photo.
+    EXPECT_EQ(withMarks.pixel(20, 14), 0xFF000000u);
+    EXPECT_EQ(withMarks.pixel(20, 15), White);
+}
+
+TEST_F(SheetRender, BestUseTurnsTheSheetBitmapAndThePreviewFollows) {
+    const SheetMm postcard{100, 150, 2, 2};
+    const SheetOptions best{true, true};
+    const QImage whole = test::PixelsOfBitmap(GetPassBitBlatt(picture_, postcard, best, 600).get());
+    EXPECT_EQ(whole.size(), QSize(3543, 2362)) << "turned: 150 x 100 mm at 600 dpi";
+    const QRect part(900, 1000, 700, 400);
+    const UniqueBitmap preview =
+        RenderSheetPreview(picture_, postcard, best, 600,
+                           {part.left(), part.top(), part.right() + 1, part.bottom() + 1});
+    EXPECT_EQ(test::PixelsOfBitmap(preview.get()), whole.copy(part));
 }
 
 // Fake: a device whose blits fail, which no real memory raster does.
