@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write %s\n", argv[1]);
         return 1;
     }
-    if (argc == 3) {
+    if (argc >= 3) {
         // The dialog as "Blatt speichern/drucken..." shows it, without its modal loop.
         pix::TBlattSpeichernForm& sheet = windows.sheetForm();
         sheet.show();
