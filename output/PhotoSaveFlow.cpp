@@ -67,6 +67,30 @@ PhotoWriteResult WriteOnlineFile(const PhotoSaveFlow& flow, const OnlineJpegRequ
     return result;
 }
 
+// What write leaves in its result, with a lack of memory or any other
+// exception on the way taken as a failure with its German reason.
+template <typename Write> PhotoWriteResult Guarded(Write&& write) {
+    PhotoWriteResult result;
+    try {
+        write(result);
+    } catch (const std::bad_alloc&) {
+        result.Saved = false;
+        result.Message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+    } catch (const std::exception& error) {
+        result.Saved = false;
+        result.Message = error.what();
+    }
+    return result;
+}
+
+// The save's outcome; a failure is shown first.
+SaveResult Reported(const PhotoSaveFlow& flow, const PhotoWriteResult& result) {
+    if (result.Saved)
+        return SaveResult::Saved;
+    ShowError(flow.MessageOwner, result.Message);
+    return SaveResult::Failed;
+}
+
 // The save dialog until the user has chosen a file that may be written:
 // a name the dialog did not check for overwriting (its extension was added
 // after it) is confirmed here. False when the user cancels.
@@ -98,20 +122,9 @@ SaveResult RunPhotoSave(const PhotoSaveFlow& flow) {
         const std::optional<OnlineJpegRequest> online = flow.ChooseOnlineFile();
         if (!online)
             return SaveResult::Cancelled;
-        PhotoWriteResult result;
-        try {
-            result = WriteOnlineFile(flow, *online);
-        } catch (const std::bad_alloc&) {
-            result.Saved = false;
-            result.Message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
-        } catch (const std::exception& error) {
-            result.Saved = false;
-            result.Message = error.what();
-        }
-        if (result.Saved)
-            return SaveResult::Saved;
-        ShowError(flow.MessageOwner, result.Message);
-        return SaveResult::Failed;
+        return Reported(flow, Guarded([&](PhotoWriteResult& result) {
+                            result = WriteOnlineFile(flow, *online);
+                        }));
     }
     const std::optional<int> dpi = flow.ChooseResolution();
     if (!dpi)
@@ -124,27 +137,17 @@ SaveResult RunPhotoSave(const PhotoSaveFlow& flow) {
         request.WidthMm = size.Width;
         request.HeightMm = size.Height;
     }
-    PhotoWriteResult result;
-    try {
-        // The busy dialog and wait cursor end before any message box shows.
-        SaveProgress progress(flow.Owner, flow.ProgressDelay);
-        const DibOwner dib = flow.Render(*dpi);
-        progress.Poll();
-        if (dib)
-            progress.RunInBackground([&] { result = WritePhotoDib(dib.get(), request); });
-        else
-            result.Message = "Es ist kein Bild zum Speichern vorhanden.";
-    } catch (const std::bad_alloc&) {
-        result.Saved = false;
-        result.Message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
-    } catch (const std::exception& error) {
-        result.Saved = false;
-        result.Message = error.what();
-    }
-    if (result.Saved)
-        return SaveResult::Saved;
-    ShowError(flow.MessageOwner, result.Message);
-    return SaveResult::Failed;
+    return Reported(flow, Guarded([&](PhotoWriteResult& result) {
+                        // The busy dialog and wait cursor end before any message box shows.
+                        SaveProgress progress(flow.Owner, flow.ProgressDelay);
+                        const DibOwner dib = flow.Render(*dpi);
+                        progress.Poll();
+                        if (dib)
+                            progress.RunInBackground(
+                                [&] { result = WritePhotoDib(dib.get(), request); });
+                        else
+                            result.Message = "Es ist kein Bild zum Speichern vorhanden.";
+                    }));
 }
 
 std::function<DibOwner(int dpi)> RecordOfBitmap(std::function<UniqueBitmap(int dpi)> render) {

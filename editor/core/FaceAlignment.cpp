@@ -30,12 +30,20 @@ double LevellingDegrees(PointPx leftEye, PointPx rightEye) {
     return std::atan2(rightEye.Y - leftEye.Y, rightEye.X - leftEye.X) * 180.0 / std::numbers::pi;
 }
 
+namespace {
+
+PointPx TurnedPoint(PointPx p, int imageWidth, int imageHeight, double degrees) {
+    const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, imageWidth, imageHeight, degrees);
+    return {q.X, q.Y};
+}
+
+} // namespace
+
 DetectedFace TurnedFace(const DetectedFace& face, double degrees, int imageWidth, int imageHeight) {
     if (degrees == 0.0)
         return face;
     const auto turned = [&](PointPx p) {
-        const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, imageWidth, imageHeight, degrees);
-        return PointPx{q.X, q.Y};
+        return TurnedPoint(p, imageWidth, imageHeight, degrees);
     };
     DetectedFace out = face;
     const PointPx centre = turned({face.Box.CentreX(), face.Box.Top + face.Box.Height / 2.0});
@@ -53,8 +61,7 @@ FaceLandmarks TurnedLandmarks(const FaceLandmarks& landmarks, double degrees, in
     if (degrees == 0.0)
         return landmarks;
     const auto turned = [&](PointPx p) {
-        const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, imageWidth, imageHeight, degrees);
-        return PointPx{q.X, q.Y};
+        return TurnedPoint(p, imageWidth, imageHeight, degrees);
     };
     FaceLandmarks out = landmarks;
     for (PointPx& point : out.Points)
