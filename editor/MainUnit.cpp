@@ -1,6 +1,7 @@
 #include "editor/MainUnit.h"
 
 #include "editor/FaceAssistant.h"
+#include "editor/FramingPanel.h"
 #include "editor/PaintBoxWidget.h"
 #include "editor/core/EditorView.h"
 #include "editor/core/FaceAlignment.h"
@@ -581,17 +582,8 @@ void TMainForm::UpdateFramingPanel() {
         return; // the design is not made yet
     const std::optional<FaceDetection>& detection = faces_->Result();
     if (!detection || !detection->Face) {
-        for (QLabel* line : Messung) {
-            line->clear();
-            line->setToolTip({});
-        }
-        if (faces_->Running())
-            Messung[0]->setText(QStringLiteral("Gesicht wird gesucht …"));
-        else if (detection && !detection->Error.isEmpty())
-            Messung[0]->setText(QStringLiteral("Gesichtserkennung nicht verfügbar"));
-        else if (detection)
-            Messung[0]->setText(QStringLiteral("Kein Gesicht gefunden"));
-        StatusBar1->showMessage(Messung[0]->text());
+        ShowFaceSearchState(Messung, *StatusBar1, faces_->Running(),
+                            detection && !detection->Error.isEmpty(), detection.has_value());
         return;
     }
     FramingInputs in;
@@ -605,30 +597,7 @@ void TMainForm::UpdateFramingPanel() {
     in.State = State;
     in.BreitEd = BreitEd->asInteger();
     in.Dpi = resolution_ ? resolution_() : 600;
-    const FramingReport report = ReportFraming(in);
-    for (std::size_t i = 0; i < Messung.size(); ++i) {
-        if (i >= report.Lines.size()) {
-            Messung[i]->clear();
-            continue;
-        }
-        const MeasurementLine& line = report.Lines[i];
-        const QString mark = line.Mark == Verdict::Pass ? QStringLiteral("✔") : QStringLiteral("⚠");
-        // setText does nothing when the text is the same, so a drag that
-        // leaves a line alone costs no relayout.
-        const QString full =
-            QStringLiteral("%1 %2: %3\n    %4").arg(mark, line.Name, line.Value, line.Reason);
-        if (i < MessungWithReasonRow) {
-            Messung[i]->setText(full);
-        } else {
-            // Two checks share a row: as much of the line as its half holds.
-            const QString shown =
-                QStringLiteral("%1 %2: %3, %4").arg(mark, line.Name, line.Value, line.Reason);
-            Messung[i]->setText(
-                Messung[i]->fontMetrics().elidedText(shown, Qt::ElideRight, Messung[i]->width()));
-            Messung[i]->setToolTip(full);
-        }
-    }
-    StatusBar1->showMessage(report.Summary);
+    ShowFramingReport(Messung, MessungWithReasonRow, *StatusBar1, ReportFraming(in));
 }
 
 } // namespace pix
