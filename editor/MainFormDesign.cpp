@@ -114,7 +114,7 @@ void TMainForm::CreateDesign() {
     DokumentBtn = named(new QToolButton(MainMenu1), "DokumentBtn");
     DokumentBtn->setAutoRaise(true);
     DokumentBtn->setText(QStringLiteral("Dokument: Freie Größe"));
-    DokumentBtn->setFont(menuFont);
+    DokumentBtn->setFont(DesignFont());
     MainMenu1->setCornerWidget(DokumentBtn, Qt::TopRightCorner);
 
     auto* client = named(new QWidget(this), "ClientArea");
