@@ -609,6 +609,7 @@ void TMainForm::UpdateFramingPanel() {
     in.State = State;
     in.BreitEd = BreitEd->asInteger();
     in.Dpi = resolution_ ? resolution_() : 600;
+    in.Document = documents_.Template();
     const FramingReport report = ReportFraming(in);
     for (std::size_t i = 0; i < Messung.size(); ++i) {
         if (i >= report.Lines.size()) {
