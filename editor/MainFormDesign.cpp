@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -110,6 +111,11 @@ void TMainForm::CreateDesign() {
     Gesichtausrichten1 = addItem(Bearbeiten1, "Gesichtausrichten1", "Gesicht ausrichten");
     Hilfe1 = named(MainMenu1->addMenu(QStringLiteral("Hilfe")), "Hilfe1");
     ber1 = addItem(Hilfe1, "ber1", "Über...");
+    DokumentBtn = named(new QToolButton(MainMenu1), "DokumentBtn");
+    DokumentBtn->setAutoRaise(true);
+    DokumentBtn->setText(QStringLiteral("Dokument: Freie Größe"));
+    DokumentBtn->setFont(DesignFont());
+    MainMenu1->setCornerWidget(DokumentBtn, Qt::TopRightCorner);
 
     auto* client = named(new QWidget(this), "ClientArea");
     auto* rows = new QVBoxLayout(client);
@@ -229,6 +235,7 @@ void TMainForm::BindEvents() {
     connect(DrehungEd, &TRxSpinEdit::changed, this, &TMainForm::DrehungEdChange);
     connect(SchabloneCheck, &QCheckBox::toggled, this, &TMainForm::SchabloneCheckClick);
     connect(Gesichtausrichten1, &QAction::triggered, this, &TMainForm::Gesichtausrichten1Click);
+    connect(DokumentBtn, &QToolButton::clicked, this, &TMainForm::DokumentBtnClick);
     connect(BitBtnXP5, &QPushButton::clicked, this, &TMainForm::Gesichtausrichten1Click);
 
     connect(PaintBox1, &PaintBoxWidget::mouseDown, this, &TMainForm::PaintBox1MouseDown);

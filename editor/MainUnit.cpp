@@ -102,8 +102,12 @@ TMainForm::~TMainForm() {
 }
 
 EditorPicture TMainForm::Picture() const {
-    return EditorPicture{BreitEd->asInteger(), HochEd->asInteger(), SchabloneCheck->isChecked(),
-                         CurrentDib.get(), State};
+    return EditorPicture{BreitEd->asInteger(),
+                         HochEd->asInteger(),
+                         SchabloneCheck->isChecked(),
+                         CurrentDib.get(),
+                         State,
+                         documents_.Template()};
 }
 
 // --- Window ----------------------------------------------------------------
@@ -555,7 +559,7 @@ void TMainForm::Gesichtausrichten1Click() {
     const std::optional<FaceFraming> framing = AlignFace(
         landmarks ? FaceGeometryOf(TurnedLandmarks(*landmarks, degrees, imageWidth, imageHeight))
                   : FaceGeometryOf(TurnedFace(face, degrees, imageWidth, imageHeight)),
-        imageWidth, BreitEd->asInteger());
+        imageWidth, documents_.AlignmentTarget(BreitEd->asInteger()));
     if (!framing) {
         MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
                    "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
@@ -597,6 +601,7 @@ void TMainForm::UpdateFramingPanel() {
     in.State = State;
     in.BreitEd = BreitEd->asInteger();
     in.Dpi = resolution_ ? resolution_() : 600;
+    in.Document = documents_.Template();
     ShowFramingReport(Messung, MessungWithReasonRow, *StatusBar1, ReportFraming(in));
 }
 

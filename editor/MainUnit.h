@@ -3,6 +3,7 @@
 // objectName); the handlers are thin and leave the work to editor/core.
 #pragma once
 
+#include "editor/DocumentChoice.h"
 #include "editor/PrintCommand.h"
 #include "editor/SaveCommand.h"
 #include "editor/core/EditorPicture.h"
@@ -25,6 +26,7 @@ class QDialog;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QToolButton;
 class QMenuBar;
 class QScrollArea;
 class QStatusBar;
@@ -66,6 +68,8 @@ public:
     QAction* Wiederholen1 = nullptr;
     QAction* N4 = nullptr;
     QAction* Gesichtausrichten1 = nullptr;
+    // Beside the menus: the current document, one click to choose another.
+    QToolButton* DokumentBtn = nullptr;
     QMenu* Hilfe1 = nullptr;
     QAction* ber1 = nullptr;
 
@@ -186,6 +190,12 @@ public:
     // Frames the detected face by the template as one undo step; without a
     // face a message box says so and nothing changes.
     void Gesichtausrichten1Click();
+    // MainDocumentHandlers.cpp: the document choice.
+    void DokumentBtnClick();
+    // Sets the photo size to the document's (rounded to whole mm, one undo
+    // step), its template and the button's caption; nullptr is "Freie Größe".
+    void ChooseDocument(const DocumentRule* rule);
+    const DocumentChoice& Documents() const { return documents_; }
 
 protected:
     // Takes scan::ScanReadyEvent (message $0401) to WMUser2, in any event
@@ -244,6 +254,7 @@ private:
     int framingCommandDepth_ = 0;     // inside ChangeFraming: handlers do not record
     bool wheelZooming_ = false;       // ZoomEd is being stepped by the wheel
     FaceAssistant* faces_ = nullptr;  // child object
+    DocumentChoice documents_;        // "Freie Größe" at every start
     std::function<int()> resolution_;
 };
 

@@ -2,8 +2,11 @@
 // image and the placement state, as plain values (no widgets).
 #pragma once
 
+#include "editor/core/DocumentTemplate.h"
 #include "editor/core/EditorState.h"
 #include "platform/pelmora/TDib.h"
+
+#include <optional>
 
 namespace pix {
 
@@ -13,6 +16,8 @@ struct EditorPicture {
     bool SchabloneCheck = true; // draw the template in the view
     TDib CurrentDib;            // read only; must hold an image to be drawn
     EditorState State;          // offsets and width on the photo
+    // A chosen document's template; none draws the standard template.
+    std::optional<DocumentTemplateMm> DocumentTemplate;
 };
 
 } // namespace pix

@@ -1,5 +1,6 @@
 #include "editor/core/EditorView.h"
 
+#include "editor/core/DocumentTemplate.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/FrameFit.h"
 #include "editor/core/OutlinedText.h"
@@ -42,9 +43,16 @@ void DrawPlacedImage(HDC dc, const FrameRect& frame, const EditorPicture& pictur
                 false, SRCCOPY, true, nullptr);
 }
 
-void DrawTemplate(Canvas& canvas, const FrameRect& frame, int breitEd) {
-    for (const InclusiveRect& band : TemplateBands(frame, breitEd))
-        HighLightRectYellow2(canvas, band, TemplateBlue);
+void DrawTemplate(Canvas& canvas, const FrameRect& frame, const EditorPicture& picture) {
+    const int breitEd = picture.BreitEd;
+    const std::optional<DocumentTemplateMm>& document = picture.DocumentTemplate;
+    if (document) {
+        for (const InclusiveRect& band : DocumentTemplateBands(frame, breitEd, *document))
+            HighLightRectYellow2(canvas, band, TemplateBlue);
+    } else {
+        for (const InclusiveRect& band : TemplateBands(frame, breitEd))
+            HighLightRectYellow2(canvas, band, TemplateBlue);
+    }
 
     // Fonts exist only under a GUI application; without one the labels are
     // left out rather than touching a font database that is not there.
@@ -53,8 +61,17 @@ void DrawTemplate(Canvas& canvas, const FrameRect& frame, int breitEd) {
     SetBkMode(canvas.Handle(), TRANSPARENT);
     canvas.SetFont(QStringLiteral("Arial"), 15);
     const int textHeight = canvas.TextHeight(QStringLiteral(" "));
-    for (const TemplateLabel& label : TemplateLabels(frame, breitEd, textHeight))
+    const auto drawLabel = [&canvas](const TemplateLabel& label) {
         OutlinedTextOut(canvas, label.X, label.Y, QString::fromUtf8(label.Text));
+    };
+    if (document) {
+        for (const TemplateLabel& label :
+             DocumentTemplateLabels(frame, breitEd, textHeight, *document))
+            drawLabel(label);
+    } else {
+        for (const TemplateLabel& label : TemplateLabels(frame, breitEd, textHeight))
+            drawLabel(label);
+    }
 }
 
 // The canvas's bitmap is grey all over already (pen and brush grey over the
@@ -76,7 +93,7 @@ void DrawView(Canvas& canvas, const FrameRect& frame, const EditorPicture& pictu
     }
     DrawPlacedImage(dc, frame, picture);
     if (picture.SchabloneCheck)
-        DrawTemplate(canvas, frame, picture.BreitEd);
+        DrawTemplate(canvas, frame, picture);
     SelectClipRgn(dc, nullptr);
 }
 

@@ -110,7 +110,10 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
 FramingReport ReportFraming(const FramingInputs& in) {
     using namespace TemplateMmLines;
     const FaceNumbers n = MeasureFraming(in);
-    const FaceTarget target = TemplateFaceTarget(in.BreitEd);
+    const FaceTarget target =
+        in.Document ? DocumentFaceTarget(*in.Document, in.BreitEd) : TemplateFaceTarget(in.BreitEd);
+    const double eyeZoneTop = in.Document ? in.Document->EyeZoneTop : double(EyeZoneTop);
+    const double eyeZoneBottom = in.Document ? in.Document->EyeZoneBottom : double(EyeZoneBottom);
     FramingReport report;
     auto& lines = report.Lines;
 
@@ -134,10 +137,10 @@ FramingReport ReportFraming(const FramingInputs& in) {
     }
 
     if (n.EyeLineMm) {
-        const bool eyesOk = *n.EyeLineMm >= EyeZoneTop && *n.EyeLineMm <= EyeZoneBottom;
+        const bool eyesOk = *n.EyeLineMm >= eyeZoneTop && *n.EyeLineMm <= eyeZoneBottom;
         lines.push_back(Line("Augenlinie", Mm(*n.EyeLineMm) + QStringLiteral(" v. oben"), eyesOk,
                              "im Augenbereich",
-                             *n.EyeLineMm < EyeZoneTop ? QStringLiteral("über dem Augenbereich")
+                             *n.EyeLineMm < eyeZoneTop ? QStringLiteral("über dem Augenbereich")
                                                        : QStringLiteral("unter dem Augenbereich")));
     } else {
         lines.push_back(Missing("Augenlinie", "Augen nicht gefunden"));

@@ -6,6 +6,7 @@
 // Pure and cheap (no pixels are read): recomputed on every change of framing.
 #pragma once
 
+#include "editor/core/DocumentTemplate.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/FaceDetector.h"
 #include "editor/core/FaceLandmarks.h"
@@ -56,6 +57,9 @@ struct FramingInputs {
     EditorState State; // offsets and width on the photo
     int BreitEd = 35;
     int Dpi = 600; // the resolution the photo will be saved at
+    // A chosen document's template: its face heights and eye zone are judged;
+    // none judges by the standard template.
+    std::optional<DocumentTemplateMm> Document;
 };
 
 FaceNumbers MeasureFraming(const FramingInputs& in);

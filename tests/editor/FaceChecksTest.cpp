@@ -113,6 +113,23 @@ TEST(FaceChecks, UprightFrontalFaceOnTheTemplatePassesEveryLine) {
     EXPECT_EQ(report.Summary, QStringLiteral("Gesicht gefunden: alle Prüfungen bestanden"));
 }
 
+// A chosen document's bands judge the face: the 34 mm that the standard
+// template calls ideal is too large for China's 28-33 mm.
+TEST(FaceChecks, ChosenDocumentsFaceBandJudgesTheHeight) {
+    const DocumentCatalogueResult& catalogue = BuiltInDocumentCatalogue();
+    ASSERT_TRUE(catalogue.Catalogue) << catalogue.Error.toStdString();
+    const DocumentRule* china =
+        catalogue.Catalogue->Find(QStringLiteral("CN"), QStringLiteral("passport"));
+    ASSERT_NE(china, nullptr);
+    FramingInputs in = Framed(MakeFace({}));
+    in.BreitEd = 33;
+    in.Document = TemplateForDocument(china);
+    const FramingReport report = ReportFraming(in);
+    ASSERT_EQ(report.Lines.size(), std::size_t(LineCount));
+    EXPECT_EQ(report.Lines[Height].Mark, Verdict::Warn);
+    EXPECT_EQ(report.Lines[Height].Reason, QStringLiteral("zu groß (höchstens 33,0 mm)"));
+}
+
 struct CheckCase {
     std::string Name;
     FaceShape Shape;

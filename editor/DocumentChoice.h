@@ -1,0 +1,37 @@
+// The document the photo is made for, and what follows from it: the template's
+// bands, the alignment's target and the one-line note. Nothing chosen is
+// "Freie Größe": the standard template and the sizes the user types.
+#pragma once
+
+#include "editor/core/DocumentTemplate.h"
+#include "editor/core/FaceAlignment.h"
+
+#include <QString>
+#include <optional>
+
+namespace pix {
+
+inline const char* const FreeSizeLabel = "Freie Größe";
+
+class DocumentChoice {
+public:
+    // nullptr is "Freie Größe". The rule must outlive the choice (the
+    // built-in catalogue lives for the run).
+    void Choose(const DocumentRule* rule) { rule_ = rule; }
+    const DocumentRule* Current() const { return rule_; }
+
+    // "Freie Größe" or "Deutschland – Reisepass".
+    QString Label() const;
+    // The German line shown with the choice; empty when nothing needs saying.
+    QString Note() const;
+    // The template to draw instead of the standard one; none while the
+    // standard template applies.
+    std::optional<DocumentTemplateMm> Template() const;
+    // Where "Gesicht ausrichten" puts the face on a photo breitEd mm wide.
+    FaceTarget AlignmentTarget(int breitEd) const;
+
+private:
+    const DocumentRule* rule_ = nullptr;
+};
+
+} // namespace pix
