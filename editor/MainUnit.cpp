@@ -101,8 +101,13 @@ TMainForm::~TMainForm() {
 }
 
 EditorPicture TMainForm::Picture() const {
-    return EditorPicture{BreitEd->asInteger(), HochEd->asInteger(), SchabloneCheck->isChecked(),
-                         CurrentDib.get(), State};
+    return EditorPicture{BreitEd->asInteger(),
+                         HochEd->asInteger(),
+                         SchabloneCheck->isChecked(),
+                         CurrentDib.get(),
+                         State,
+                         imageGeneration_,
+                         &turnedViewCache_};
 }
 
 // --- Window ----------------------------------------------------------------
@@ -113,6 +118,7 @@ void TMainForm::FormCreate() {
     if (blank.Bits != nullptr)
         std::memset(blank.Bits, 255, std::size_t(blank.LineBytes) * 45);
     CurrentDib.reset(blank);
+    ++imageGeneration_;
     State = EditorState{};
     State.ImageWidthMm = 35.0;
     OpenDialog1.Filter = QString::fromUtf8(GetDIBOpenFilter());
@@ -120,6 +126,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() {
     CurrentDib.reset();
+    ++imageGeneration_;
 }
 
 void TMainForm::FormCloseQuery(bool& CanClose) {
@@ -376,6 +383,7 @@ void TMainForm::RestoreFraming(const FramingSnapshot& framing) {
 }
 
 void TMainForm::CurrentImageReplaced() {
+    ++imageGeneration_;
     faces_->Start(CurrentDib.get());
     PaintBox1Paint();
 }

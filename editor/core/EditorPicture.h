@@ -5,7 +5,11 @@
 #include "editor/core/EditorState.h"
 #include "platform/pelmora/TDib.h"
 
+#include <cstdint>
+
 namespace pix {
+
+class ReducedImageCache;
 
 struct EditorPicture {
     int BreitEd = 35;           // photo width, mm
@@ -13,6 +17,12 @@ struct EditorPicture {
     bool SchabloneCheck = true; // draw the template in the view
     TDib CurrentDib;            // read only; must hold an image to be drawn
     EditorState State;          // offsets and width on the photo
+    // Counts the replacements of the current image, so a kept reduced copy
+    // is never taken for a new image at the same address.
+    std::uint64_t ImageGeneration = 0;
+    // Where the turned view keeps its reduced copy between repaints (owned
+    // by the window); without one every turned repaint makes its own.
+    ReducedImageCache* TurnedViewCache = nullptr;
 };
 
 } // namespace pix
