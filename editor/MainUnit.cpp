@@ -107,7 +107,9 @@ EditorPicture TMainForm::Picture() const {
                          SchabloneCheck->isChecked(),
                          CurrentDib.get(),
                          State,
-                         documents_.Template()};
+                         documents_.Template(),
+                         imageGeneration_,
+                         &turnedViewCache_};
 }
 
 // --- Window ----------------------------------------------------------------
@@ -118,6 +120,7 @@ void TMainForm::FormCreate() {
     if (blank.Bits != nullptr)
         std::memset(blank.Bits, 255, std::size_t(blank.LineBytes) * 45);
     CurrentDib.reset(blank);
+    ++imageGeneration_;
     State = EditorState{};
     State.ImageWidthMm = 35.0;
     OpenDialog1.Filter = QString::fromUtf8(GetDIBOpenFilter());
@@ -125,6 +128,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() {
     CurrentDib.reset();
+    ++imageGeneration_;
 }
 
 void TMainForm::FormCloseQuery(bool& CanClose) {
@@ -381,6 +385,7 @@ void TMainForm::RestoreFraming(const FramingSnapshot& framing) {
 }
 
 void TMainForm::CurrentImageReplaced() {
+    ++imageGeneration_;
     faces_->Start(CurrentDib.get());
     PaintBox1Paint();
 }

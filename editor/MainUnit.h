@@ -9,6 +9,7 @@
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/FramingHistory.h"
+#include "editor/core/ReducedImage.h"
 #include "platform/gdi/WindowHandle.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/vcl/FileDialog.h"
@@ -249,12 +250,16 @@ private:
     int formWheel_ = 0;      // wheel angle not yet a whole notch, window
     int scrollBoxWheel_ = 0; // and scroll box
     FramingHistory history_;
-    FramingSnapshot recordedFraming_; // the framing after the last recorded change
-    bool framingMuted_ = false;       // a snapshot is being restored: edits' handlers do nothing
-    int framingCommandDepth_ = 0;     // inside ChangeFraming: handlers do not record
-    bool wheelZooming_ = false;       // ZoomEd is being stepped by the wheel
-    FaceAssistant* faces_ = nullptr;  // child object
-    DocumentChoice documents_;        // "Freie Größe" at every start
+    FramingSnapshot recordedFraming_;   // the framing after the last recorded change
+    std::uint64_t imageGeneration_ = 0; // counts replacements of CurrentDib
+    // The turned view's reduced copy, kept between repaints (a cache, so
+    // filled also by the const Picture()'s repaints).
+    mutable ReducedImageCache turnedViewCache_;
+    bool framingMuted_ = false;      // a snapshot is being restored: edits' handlers do nothing
+    int framingCommandDepth_ = 0;    // inside ChangeFraming: handlers do not record
+    bool wheelZooming_ = false;      // ZoomEd is being stepped by the wheel
+    FaceAssistant* faces_ = nullptr; // child object
+    DocumentChoice documents_;       // "Freie Größe" at every start
     std::function<int()> resolution_;
 };
 

@@ -1,7 +1,9 @@
 // The turned image against the unturned one and against OpenCV:
 //   Repaint        one drag repaint of the whole view (6000 x 4000 photo,
 //                  template and labels on) at 0 and at 7 degrees; arguments
-//                  view (0: 575 x 450, 1: 1920 x 1080), zoom in percent, degrees
+//                  view (0: 575 x 450, 1: 1920 x 1080), zoom in percent, degrees;
+//                  the turned view's reduced copy already made
+//   ReducedCopy    making that copy of the photo; argument: level (2^level)
 //   TurnedPassDib  the photo record at 7 degrees (what a file is written from)
 //   TurnedPassBit  the photo bitmap at 7 degrees (sheet, printing)
 //   LibraryWarp    only OpenCV's bicubic warpAffine of the same region (the
@@ -14,6 +16,7 @@
 #include "editor/core/MmToPixels.h"
 #include "editor/core/PassBit.h"
 #include "editor/core/Placement.h"
+#include "editor/core/ReducedImage.h"
 #include "imaging/Pelmora.h"
 #include "platform/pelmora/DibOwner.h"
 
@@ -64,7 +67,12 @@ double Least(const std::vector<double>& v) {
 void RepaintBench(benchmark::State& state) {
     const auto [vw, vh] = Views[std::size_t(state.range(0))];
     EditorPicture picture = PictureAt(int(state.range(1)), double(state.range(2)));
+    // As in the window: the turned view's reduced copy kept between repaints,
+    // made by a first repaint before the drag (ReducedCopy times making it).
+    ReducedImageCache cache;
+    picture.TurnedViewCache = &cache;
     const WindowDC display(GetDesktopWindow());
+    RenderEditorView(display.get(), vw, vh, picture);
     int step = 0;
     for (auto _ : state) {
         // A drag step: the image moves a little each time.
@@ -79,6 +87,20 @@ BENCHMARK(RepaintBench)
     ->ArgsProduct({{0, 1}, {100, 400, 1000}, {0, 7}})
     ->ArgNames({"view", "zoom", "degrees"})
     ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Least);
+
+void ReducedCopyBench(benchmark::State& state) {
+    for (auto _ : state) {
+        DibOwner copy = ReduceByPowerOfTwo(TestPhoto().get(), int(state.range(0)));
+        benchmark::DoNotOptimize(copy.get().Bits);
+    }
+}
+
+BENCHMARK(ReducedCopyBench)
+    ->Name("ReducedCopy")
+    ->DenseRange(1, 4)
+    ->ArgName("level")
+    ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 
 void TurnedPassDibBench(benchmark::State& state) {

@@ -6,9 +6,12 @@
 #include "editor/core/EditorState.h"
 #include "platform/pelmora/TDib.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace pix {
+
+class ReducedImageCache;
 
 struct EditorPicture {
     int BreitEd = 35;           // photo width, mm
@@ -18,6 +21,12 @@ struct EditorPicture {
     EditorState State;          // offsets and width on the photo
     // A chosen document's template; none draws the standard template.
     std::optional<DocumentTemplateMm> DocumentTemplate;
+    // Counts the replacements of the current image, so a kept reduced copy
+    // is never taken for a new image at the same address.
+    std::uint64_t ImageGeneration = 0;
+    // Where the turned view keeps its reduced copy between repaints (owned
+    // by the window); without one every turned repaint makes its own.
+    ReducedImageCache* TurnedViewCache = nullptr;
 };
 
 } // namespace pix

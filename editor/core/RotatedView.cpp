@@ -3,6 +3,8 @@
 #include "editor/core/EditorPicture.h"
 #include "editor/core/ImageRotation.h"
 #include "editor/core/Placement.h"
+#include "editor/core/ReducedImage.h"
+#include "editor/core/SourcePixels.h"
 #include "imaging/Pelmora.h"
 #include "platform/gdi/Gdi.h"
 
@@ -28,72 +30,6 @@ struct WordRows {
 // The rectangle of raster pixels drawn into, right and bottom exclusive.
 struct PixelBox {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-
-// One source pixel as a raster word, per storage layout; x and row (from the
-// bottom, as stored) are inside the image.
-struct Bgr24 {
-    const TDib& image;
-    std::uint32_t operator()(int x, const std::uint8_t* row) const {
-        const std::uint8_t* p = row + std::ptrdiff_t(3) * x;
-        return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-    }
-};
-
-struct Bgrx32 {
-    const TDib& image;
-    std::uint32_t operator()(int x, const std::uint8_t* row) const {
-        std::uint32_t word;
-        std::memcpy(&word, row + std::ptrdiff_t(4) * x, 4);
-        return 0xFF000000u | word;
-    }
-};
-
-struct Indexed {
-    std::array<std::uint32_t, 256> Table{};
-    int BitCount = 8;
-    explicit Indexed(const TDib& image) : BitCount(DibBitCount(image)) {
-        for (int i = 0; i < (1 << BitCount); ++i) {
-            const RGBQUAD& q = image.Info->bmiColors[i];
-            Table[std::size_t(i)] = 0xFF000000u | std::uint32_t(q.rgbRed) << 16 |
-                                    std::uint32_t(q.rgbGreen) << 8 | q.rgbBlue;
-        }
-    }
-    std::uint32_t operator()(int x, const std::uint8_t* row) const {
-        const int perByte = 8 / BitCount;
-        const int shift = (perByte - 1 - x % perByte) * BitCount;
-        return Table[(unsigned(row[x / perByte]) >> shift) & ((1u << BitCount) - 1)];
-    }
-};
-
-// 5-5-5 unless the header carries masks of its own; each channel widened to
-// 8 bits as the photo's resampler widens it.
-struct Masked16 {
-    struct Channel {
-        std::uint32_t Mask = 0;
-        int Shift = 0;
-        std::uint32_t Top = 0; // largest value of the channel
-        std::uint32_t Widen(std::uint32_t word) const {
-            return Top == 0 ? 0 : ((word & Mask) >> Shift) * 255 / Top;
-        }
-    };
-    std::array<Channel, 3> Channels; // red, green, blue
-    explicit Masked16(const TDib& image) {
-        const bool own = image.Info->bmiHeader.biCompression == BI_BITFIELDS;
-        const auto* masks = reinterpret_cast<const DWORD*>(image.Info->bmiColors);
-        const std::array<std::uint32_t, 3> chosen = {
-            own ? masks[0] : 0x7C00u, own ? masks[1] : 0x03E0u, own ? masks[2] : 0x001Fu};
-        for (std::size_t i = 0; i < 3; ++i) {
-            const std::uint32_t m = chosen[i];
-            const int bits = std::popcount(m);
-            Channels[i] = {m, m ? std::countr_zero(m) : 0, bits ? (1u << bits) - 1 : 0};
-        }
-    }
-    std::uint32_t operator()(int x, const std::uint8_t* row) const {
-        const std::uint32_t word = std::uint32_t(row[2 * x]) | std::uint32_t(row[2 * x + 1]) << 8;
-        return 0xFF000000u | Channels[0].Widen(word) << 16 | Channels[1].Widen(word) << 8 |
-               Channels[2].Widen(word);
-    }
 };
 
 constexpr double FixedOne = 4294967296.0; // 32 fractional bits
@@ -174,24 +110,8 @@ void DrawRows(const Fetch& fetch, const TDib& image, const AffineMap& map, const
 }
 
 void DrawInto(const TDib& image, const AffineMap& map, const PixelBox& box, const WordRows& out) {
-    switch (DibBitCount(image)) {
-    case 24:
-        DrawRows(Bgr24{image}, image, map, box, out);
-        break;
-    case 32:
-        DrawRows(Bgrx32{image}, image, map, box, out);
-        break;
-    case 16:
-        DrawRows(Masked16(image), image, map, box, out);
-        break;
-    case 1:
-    case 4:
-    case 8:
-        DrawRows(Indexed(image), image, map, box, out);
-        break;
-    default:
-        break; // no other depths are read
-    }
+    source_pixels::WithFetcher(image,
+                               [&](const auto& fetch) { DrawRows(fetch, image, map, box, out); });
 }
 
 } // namespace
@@ -205,16 +125,33 @@ void DrawTurnedImage(HDC dc, const FrameRect& frame, const EditorPicture& pictur
                                                  picture.State, width, height);
     if (at.DestWidth <= 0 || at.DestHeight <= 0)
         return;
-    const AffineMap map =
+    AffineMap map =
         TargetToSource(double(at.XDest), double(at.YDest), double(at.DestWidth),
                        double(at.DestHeight), width, height, picture.State.RotationDegrees);
+    // Reducing: drawn from a copy reduced to about the view's scale, the
+    // map then leading into the copy's pixels.
+    const TDib* source = &image;
+    const int level = ReductionLevel(
+        std::min(double(at.DestWidth) / width, double(at.DestHeight) / height), width, height);
+    ReducedImageCache ownCache;
+    if (level > 0) {
+        ReducedImageCache& cache =
+            picture.TurnedViewCache != nullptr ? *picture.TurnedViewCache : ownCache;
+        const TDib& reduced =
+            cache.Reduced(image, IdentityOf(image, picture.ImageGeneration), level);
+        if (reduced.Bits != nullptr) {
+            source = &reduced;
+            const double shrink = 1.0 / double(1 << level);
+            map = AffineMap{shrink, 0.0, 0.0, 0.0, shrink, 0.0}.After(map);
+        }
+    }
     const RasterAccess raster = MemoryRaster(dc);
     if (raster.pixels != nullptr) {
         const PixelBox box{std::max(frame.Left, 0), std::max(frame.Top, 0),
                            std::min(frame.Right, raster.width),
                            std::min(frame.Bottom, raster.height)};
         if (box.Left < box.Right && box.Top < box.Bottom)
-            DrawInto(image, map, box,
+            DrawInto(*source, map, box,
                      {raster.pixels, raster.bytesPerLine / std::ptrdiff_t(sizeof(std::uint32_t))});
         return;
     }
@@ -224,7 +161,7 @@ void DrawTurnedImage(HDC dc, const FrameRect& frame, const EditorPicture& pictur
     std::vector<std::uint32_t> buffer(std::size_t(columns) * std::size_t(rows), 0xFFFFFFFFu);
     const AffineMap shifted =
         map.After(AffineMap{1.0, 0.0, double(frame.Left), 0.0, 1.0, double(frame.Top)});
-    DrawInto(image, shifted, {0, 0, columns, rows}, {buffer.data(), columns});
+    DrawInto(*source, shifted, {0, 0, columns, rows}, {buffer.data(), columns});
     // Bottom-up, as the transfer takes it: the buffer's rows reversed.
     std::vector<std::uint32_t> bottomUp(buffer.size());
     for (int y = 0; y < rows; ++y)
