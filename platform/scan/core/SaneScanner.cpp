@@ -327,8 +327,12 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
                     result.message = HelperGoneText;
                     return result;
                 }
-                if (wedged == 1)
-                    helper.kill(); // it ends itself; reaped here, replaced on the next call
+                // Every scan ends its helper, wedged or not: a backend's reader
+                // thread that died holding a lock leaves the process unfit for
+                // the next scan even when this one came through. The device's
+                // next call opens it again in a fresh helper (settings replayed).
+                (void)wedged;
+                helper.kill();
                 result.outcome = static_cast<ScanOutcome>(outcome);
                 result.message = message;
                 if (result.outcome != ScanOutcome::Image) {
