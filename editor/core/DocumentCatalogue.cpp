@@ -108,7 +108,6 @@ std::optional<DocumentRule> ReadRule(const TsvTable& table, const TsvRow& row, Q
     }
     rule.Background = cells.Text("background");
     rule.OfficialSource = cells.Text("official_source");
-    rule.SecondarySources = cells.Text("secondary_sources");
     rule.Notes = cells.Text("notes");
     rule.Uncertain = rule.Notes.contains(QStringLiteral("UNCERTAIN"));
     rule.PhotographedAtOffice = NotesSayPhotographedAtOffice(rule.Notes);

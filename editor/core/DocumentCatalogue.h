@@ -28,7 +28,6 @@ struct DocumentRule {
     std::optional<int> MinDpi;
     QString Background;
     QString OfficialSource; // may be empty
-    QString SecondarySources;
     QString Notes;
     bool Uncertain = false;            // values derived or unconfirmed
     bool PhotographedAtOffice = false; // the issuing office takes the photo itself
