@@ -2,8 +2,10 @@
 
 #include "platform/pelmora/CodecInput.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <sys/mman.h>
 
 namespace pix::detail {
@@ -37,6 +39,35 @@ int tiffFileMap(thandle_t handle, void** base, toff_t* size) {
 }
 void tiffFileUnmap(thandle_t, void* base, toff_t size) {
     ::munmap(base, std::size_t(size));
+}
+
+namespace {
+
+int quietHandler(TIFF*, void*, const char*, const char*, va_list) {
+    return 1; // handled: nothing reaches stderr
+}
+
+struct OptionsDeleter {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+} // namespace
+
+TiffPtr openClient(const char* mode, thandle_t handle, TIFFReadWriteProc read,
+                   TIFFReadWriteProc write, TIFFSeekProc seek, TIFFSizeProc size,
+                   TIFFMapFileProc map, TIFFUnmapFileProc unmap, tmsize_t maxAllocation) {
+    const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (options == nullptr)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quietHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quietHandler, nullptr);
+    if (maxAllocation > 0)
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), maxAllocation);
+    auto close = [](thandle_t) {
+        return 0;
+    };
+    return TiffPtr(TIFFClientOpenExt("pelmora", mode, handle, read, write, seek, close, size, map,
+                                     unmap, options.get()));
 }
 
 } // namespace pix::detail

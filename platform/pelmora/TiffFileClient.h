@@ -3,6 +3,7 @@
 // mapped read-only on request. Internal to platform/pelmora.
 #pragma once
 
+#include <memory>
 #include <tiffio.h>
 
 namespace pix::detail {
@@ -15,5 +16,17 @@ toff_t tiffFileSize(thandle_t handle);
 // RGBA reader refuses tiles it has to read through the stream.)
 int tiffFileMap(thandle_t handle, void** base, toff_t* size);
 void tiffFileUnmap(thandle_t handle, void* base, toff_t size);
+
+struct TiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+// A TIFF over the given procedures, its errors and warnings silenced, no
+// single allocation above maxAllocation (when positive); nullptr when libtiff
+// refuses it.
+TiffPtr openClient(const char* mode, thandle_t handle, TIFFReadWriteProc read,
+                   TIFFReadWriteProc write, TIFFSeekProc seek, TIFFSizeProc size,
+                   TIFFMapFileProc map, TIFFUnmapFileProc unmap, tmsize_t maxAllocation);
 
 } // namespace pix::detail
