@@ -1,0 +1,147 @@
+// The main window's framing assistant: "Gesicht ausrichten" (levelling the
+// eyes, then framing the face by the template or the chosen document), the
+// measurement panel and the hair-top mark in the view.
+#include "editor/FaceAssistant.h"
+#include "editor/FramingPanel.h"
+#include "editor/MainUnit.h"
+#include "editor/PaintBoxWidget.h"
+#include "editor/core/FaceAlignment.h"
+#include "editor/core/FrameFit.h"
+#include "editor/core/ImageRotation.h"
+#include "imaging/Pelmora.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/pelmora/Pelmora2.h"
+#include "platform/rx/TRxSpinEdit.h"
+#include "platform/vcl/BusyProgress.h"
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace pix {
+
+void TMainForm::Gesichtausrichten1Click() {
+    if (faces_->Running()) {
+        // Usually done by now; otherwise wait behind the busy dialog.
+        BusyProgress busy(this, QStringLiteral("FaceProgress"),
+                          QStringLiteral("Das Gesicht wird gesucht …"));
+        QEventLoop loop;
+        connect(faces_, &FaceAssistant::Finished, &loop, &QEventLoop::quit);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            busy.Poll();
+            if (!faces_->Running())
+                loop.quit();
+        });
+        poll.start(50);
+        loop.exec();
+    }
+    const std::optional<FaceDetection>& detection = faces_->Result();
+    if (detection && !detection->Error.isEmpty()) {
+        MessageBox(Handle(), detection->Error.toUtf8().constData(), "Gesicht ausrichten",
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!detection || !detection->Face) {
+        MessageBox(Handle(), "Im Bild wurde kein Gesicht gefunden. Das Foto bleibt unverändert.",
+                   "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!faces_->LandmarkError().isEmpty()) {
+        MessageBox(Handle(), faces_->LandmarkError().toUtf8().constData(), "Gesicht ausrichten",
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The eyes levelled first (by the landmarks' eye centres where found, else
+    // the eye cascade's; without eyes the turn stays), then the face scaled
+    // and placed as it lies in the turned image.
+    const DetectedFace& face = *detection->Face;
+    const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
+    const double degrees =
+        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftEye, landmarks->RightEye),
+                               MinRotationDegrees, MaxRotationDegrees)
+        : face.LeftEye && face.RightEye
+            ? std::clamp(LevellingDegrees(*face.LeftEye, *face.RightEye), MinRotationDegrees,
+                         MaxRotationDegrees)
+            : State.RotationDegrees;
+    const int imageWidth = DibWidth(CurrentDib.get()), imageHeight = DibHeight(CurrentDib.get());
+    const std::optional<FaceFraming> framing = AlignFace(
+        landmarks ? FaceGeometryOf(TurnedLandmarks(*landmarks, degrees, imageWidth, imageHeight))
+                  : FaceGeometryOf(TurnedFace(face, degrees, imageWidth, imageHeight)),
+        imageWidth, documents_.AlignmentTarget(BreitEd->asInteger()));
+    if (!framing) {
+        MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
+                   "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    ChangeFraming(QStringLiteral("Gesicht ausrichten"), [this, &framing, degrees] {
+        State.RotationDegrees = degrees;
+        {
+            const QSignalBlocker quiet(DrehungEd);
+            DrehungEd->setValue(degrees);
+        }
+        State.ImageOffsetX = framing->ImageOffsetX;
+        State.ImageOffsetY = framing->ImageOffsetY;
+        State.ImageWidthMm = framing->ImageWidthMm;
+        // The edit shows the zoom that results; its change handler would
+        // rescale the width just set.
+        const QSignalBlocker quiet(ZoomEd);
+        ZoomEd->setValue(ZoomForWidth(framing->ImageWidthMm, BreitEd->asInteger()));
+    });
+}
+
+void TMainForm::UpdateFramingPanel() {
+    if (Messung[0] == nullptr)
+        return; // the design is not made yet
+    const std::optional<FaceDetection>& detection = faces_->Result();
+    if (!detection || !detection->Face) {
+        ShowFaceSearchState(Messung, *StatusBar1, faces_->Running(),
+                            detection && !detection->Error.isEmpty(), detection.has_value());
+        return;
+    }
+    FramingInputs in;
+    // Measured where the face lies in the image as it is turned now.
+    const int imageWidth = DibWidth(CurrentDib.get()), imageHeight = DibHeight(CurrentDib.get());
+    in.Face = TurnedFace(*detection->Face, State.RotationDegrees, imageWidth, imageHeight);
+    if (const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks())
+        in.Landmarks = TurnedLandmarks(*landmarks, State.RotationDegrees, imageWidth, imageHeight);
+    in.Statistics = detection->Statistics;
+    in.ImageWidthPx = DibWidth(CurrentDib.get());
+    in.State = State;
+    in.BreitEd = BreitEd->asInteger();
+    in.Dpi = resolution_ ? resolution_() : 600;
+    in.Document = documents_.Template();
+    ShowFramingReport(Messung, MessungWithReasonRow, *StatusBar1, ReportFraming(in));
+}
+
+std::optional<QPoint> TMainForm::HairTopInView() const {
+    const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
+    const int imageWidth = DibWidth(CurrentDib.get());
+    if (!landmarks || !landmarks->HairTop || !SchabloneCheck->isChecked() || imageWidth <= 0)
+        return std::nullopt;
+    const int breitEd = BreitEd->asInteger();
+    const FrameRect frame =
+        FitFrame(PaintBox1->width(), PaintBox1->height(), breitEd, HochEd->asInteger());
+    if (frame.empty() || breitEd <= 0)
+        return std::nullopt;
+    // Source pixels (turned with the picture) to photo millimetres to view
+    // pixels, as the view places the image.
+    const PlanePoint hair =
+        TurnedAboutCentre({landmarks->HairTop->X, landmarks->HairTop->Y}, imageWidth,
+                          DibHeight(CurrentDib.get()), State.RotationDegrees);
+    const double mmPerPixel = State.ImageWidthMm / imageWidth;
+    const double pixelsPerMm = double(frame.FW) / breitEd;
+    const QPoint point(
+        frame.Left + int(std::floor((State.ImageOffsetX + hair.X * mmPerPixel) * pixelsPerMm)),
+        frame.Top + int(std::floor((State.ImageOffsetY + hair.Y * mmPerPixel) * pixelsPerMm)));
+    if (point.x() < frame.Left || point.x() >= frame.Right || point.y() < frame.Top ||
+        point.y() >= frame.Bottom)
+        return std::nullopt;
+    return point;
+}
+
+} // namespace pix
