@@ -12,15 +12,16 @@ QString DocumentChoice::Note() const {
     return DocumentNote(rule_);
 }
 
-std::optional<DocumentTemplateMm> DocumentChoice::Template() const {
-    if (rule_ == nullptr || UsesStandardTemplate(*rule_))
-        return std::nullopt;
-    return TemplateForDocument(rule_);
+void DocumentChoice::Choose(const DocumentRule* rule) {
+    rule_ = rule;
+    template_.reset();
+    if (rule_ != nullptr && !UsesStandardTemplate(*rule_))
+        template_ = TemplateForDocument(rule_);
 }
 
 FaceTarget DocumentChoice::AlignmentTarget(int breitEd) const {
-    const std::optional<DocumentTemplateMm> mm = Template();
-    return mm ? DocumentFaceTarget(*mm, double(breitEd)) : TemplateFaceTarget(breitEd);
+    return template_ ? DocumentFaceTarget(*template_, double(breitEd))
+                     : TemplateFaceTarget(breitEd);
 }
 
 } // namespace pix

@@ -17,7 +17,7 @@ class DocumentChoice {
 public:
     // nullptr is "Freie Größe". The rule must outlive the choice (the
     // built-in catalogue lives for the run).
-    void Choose(const DocumentRule* rule) { rule_ = rule; }
+    void Choose(const DocumentRule* rule);
     const DocumentRule* Current() const { return rule_; }
 
     // "Freie Größe" or "Deutschland – Reisepass".
@@ -25,13 +25,14 @@ public:
     // The German line shown with the choice; empty when nothing needs saying.
     QString Note() const;
     // The template to draw instead of the standard one; none while the
-    // standard template applies.
-    std::optional<DocumentTemplateMm> Template() const;
+    // standard template applies. Made once per choice: every repaint asks.
+    const std::optional<DocumentTemplateMm>& Template() const { return template_; }
     // Where "Gesicht ausrichten" puts the face on a photo breitEd mm wide.
     FaceTarget AlignmentTarget(int breitEd) const;
 
 private:
     const DocumentRule* rule_ = nullptr;
+    std::optional<DocumentTemplateMm> template_;
 };
 
 } // namespace pix
