@@ -5,7 +5,8 @@
 # against cmake/debian/package-contents.txt. As root it then installs it,
 # starts the installed program headless with a portrait
 # (scripts/check-installed-program.sh) and purges it again, checking that
-# nothing of it is left. Not as root, the install part is skipped.
+# nothing of it is left. Not as root, the install is skipped and the program
+# is started from the package's files unpacked into a temporary folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
@@ -69,6 +70,9 @@ for pattern in "${expected[@]}"; do
   done
   $found || problems+=("listed but not in the package: $pattern")
 done
+for path in "${packed[@]}"; do
+  if [[ $path == /usr/share/man/* && $path != *.gz ]]; then problems+=("man page not compressed: $path"); fi
+done
 if [ ${#problems[@]} -gt 0 ]; then
   printf '  %s\n' "${problems[@]}" >&2
   fail "the package's contents differ from $(basename "$expected_list")"
@@ -76,7 +80,12 @@ fi
 echo "check-package: contents as listed (${#packed[@]} files)"
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "check-package: not root, so the package is not installed and the installed program not started (skipped)"
+  # The packed program still runs from the unpacked files.
+  unpacked=$(mktemp -d)
+  trap 'rm -rf "$unpacked"' EXIT
+  dpkg-deb --extract "$deb" "$unpacked"
+  "$root/scripts/check-installed-program.sh" "$unpacked/usr/bin/pixamund"
+  echo "check-package: not root, so the package is not installed (skipped: dpkg -i needs root)"
   exit 0
 fi
 
