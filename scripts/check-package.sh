@@ -22,7 +22,13 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 arch=$(dpkg --print-architecture)
 deb=$build/package/pixamund_${version}_${arch}.deb
 
-# cpack builds what is out of date first, then packs the install rules' files.
+# cpack packs what the install rules install, so the build must be current
+# (after the test command's build, nothing is left to do; CMake takes the
+# number of jobs from CMAKE_BUILD_PARALLEL_LEVEL).
+cmake --build "$build" >"$build/package-build.log" 2>&1 || {
+  tail -n 40 "$build/package-build.log" >&2
+  fail "the build in $build failed"
+}
 rm -f "$build"/package/*.deb
 if ! (cd "$build" && cpack -G DEB) >"$build/package-cpack.log" 2>&1; then
   cat "$build/package-cpack.log" >&2
