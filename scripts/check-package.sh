@@ -9,13 +9,15 @@
 # is started from the package's files unpacked into a temporary folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
 expected_list=$root/cmake/debian/package-contents.txt
 
 fail() {
   echo "check-package: $*" >&2
   exit 1
 }
+
+build=$(cd "${1:-$root/build/release}" 2>/dev/null && pwd) ||
+  fail "no build folder ${1:-$root/build/release} (cmake --preset release)"
 
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build folder (cmake --preset release)"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
@@ -48,7 +50,7 @@ for dependency in opencv-data libdlib-data libc6 libqt6widgets6 libsane1; do
 done
 [ "$(field Suggests)" = "cups, sane-airscan" ] || fail "Suggests is '$(field Suggests)'"
 
-# lintian: no errors (warnings and notes are shown). Run as root it says it
+# lintian: no errors (its warnings are shown too). Run as root it says it
 # is not recommended; it only reads the package here.
 if ! lintian --fail-on error "$deb" 2> >(grep -v 'running with root privileges' >&2); then
   fail "lintian found errors in $(basename "$deb")"
