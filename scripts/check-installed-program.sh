@@ -5,8 +5,9 @@
 # the photo, and the image reaches the main window (shown before the file is
 # opened), whose face search then reads OpenCV's face cascade and, for the
 # face it finds, dlib's landmark model. Then SIGTERM ends it, which must find
-# it still running. Every wait is bounded. Its home, cache and runtime
-# folders are temporary and removed.
+# it still running. The scan helper of the same prefix must start too. Every
+# wait is bounded. Its home, cache and runtime folders are temporary and
+# removed.
 set -euo pipefail
 program=${1:-/usr/bin/pixamund}
 portrait_source=/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg
@@ -19,11 +20,23 @@ fail() {
 }
 
 [ -x "$program" ] || fail "$program is not there"
+# The scan helper beside it in the same prefix starts (its libraries load)
+# and refuses to run by hand.
+helper=$(dirname "$program")/../libexec/pixamund/pixamund-scan-helper
+[ -x "$helper" ] || fail "$helper is not there"
+helper_status=0
+helper_text=$("$helper" 2>&1) || helper_status=$?
+if [ "$helper_status" -ne 64 ] || [[ $helper_text != *"nicht von Hand"* ]]; then
+  fail "$helper run by hand: status $helper_status, '$helper_text'"
+fi
 [ -f "$portrait_source" ] || fail "$portrait_source is missing (package opencv-doc)"
 work=$(mktemp -d)
 tracer=
 cleanup() {
+  # A program left running (a failed check) is ended with its tracer, which
+  # would otherwise let it go on untraced.
   if [ -n "$tracer" ] && kill -0 "$tracer" 2>/dev/null; then
+    for pid in $(ps -o pid= --ppid "$tracer"); do kill -KILL "$pid" 2>/dev/null || true; done
     kill -KILL "$tracer" 2>/dev/null || true
     wait "$tracer" 2>/dev/null || true
   fi
@@ -71,6 +84,10 @@ kill -0 "$tracer" 2>/dev/null && fail "$program did not end within 10 s of SIGTE
 status=0
 wait "$tracer" || status=$?
 tracer=
-grep -qE "^$program_pid \+\+\+ killed by SIGTERM" "$trace" ||
-  fail "$program did not end by the SIGTERM (status $status): $(tail -n 1 "$trace")"
+# Ended by this script's signal (taken by any of its threads), not by a
+# fault of its own.
+if ! grep -qE "^[0-9]+ +--- SIGTERM .*si_code=SI_USER, si_pid=$$," "$trace" ||
+  ! grep -qE "^$program_pid +\+\+\+ killed by SIGTERM" "$trace"; then
+  fail "$program did not end by the SIGTERM (status $status): $(tail -n 2 "$trace")"
+fi
 echo "check-installed-program: $program ran headless, opened the photo, searched its face and read the landmark model"
