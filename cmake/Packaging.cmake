@@ -42,7 +42,7 @@ set(CPACK_PACKAGE_DESCRIPTION
   "a hundred documents. It aligns the face in one click, measures what the\n"
   "picture shows, and saves the photo at a chosen resolution, writes the JPEG\n"
   "for an online application, prints it at true size or lays out a sheet of\n"
-  "copies on photo paper. The user interface is in German.")
+  "copies on photo paper.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
