@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Pixamund and runs every test: the whole suite in release, then again
-# under AddressSanitizer/UBSan, the GUI tests as a run of their own (exact
-# stacks, Qt's leaks named in tests/lsan-suppressions.txt). Headless
-# (offscreen Qt platform).
+# Builds Pixamund and runs every test: the whole suite in release, the Debian
+# package's check, then the suite again under AddressSanitizer/UBSan, the GUI
+# tests as a run of their own (exact stacks, Qt's leaks named in
+# tests/lsan-suppressions.txt). Headless (offscreen Qt platform).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -24,6 +24,10 @@ run_tests release
 # plain loops forced, so both sides are checked whatever the processor offers.
 PIXAMUND_PLAIN_LOOPS=1 ctest --preset release -j "$jobs" \
   -R '(ByteGather|CpuFeatures|LineCopier|VisibleArea|StretchDIBits|SetDIBits|GetDIBits|Blits|RowTint|TintMix|TintInPlace|TintCanvas|BicubicScaler|AreaScaler|PcxCodeExpansion|PcxPlaneSpread|IlbmDeepPlanes)'
+
+# The Debian package from the release build: lintian, its contents, and as
+# root installed, started headless with a portrait and purged again.
+scripts/check-package.sh build/release
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

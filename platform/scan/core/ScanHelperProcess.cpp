@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@ namespace pix::scan {
 
 namespace {
 
+constexpr const char* HelperName = "pixamund-scan-helper";
 constexpr int HelperSocketFd = 3;
 constexpr auto GracefulEnd = std::chrono::milliseconds(1500);
 constexpr int WaitSliceMs = 50;
@@ -44,10 +46,20 @@ std::string ScanHelperProcess::helperPath() {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
-        return "pixamund-scan-helper";
-    std::string dir(self, std::size_t(n));
+        return HelperName;
+    return helperPathFor(std::string(self, std::size_t(n)));
+}
+
+std::string ScanHelperProcess::helperPathFor(const std::string& executable) {
+    std::string dir = executable;
     dir.erase(dir.rfind('/') + 1);
-    return dir + "pixamund-scan-helper";
+    const std::string installed =
+        std::filesystem::path(dir + PIXAMUND_SCAN_HELPER_FROM_BINDIR + "/" + HelperName)
+            .lexically_normal()
+            .string();
+    if (::access(installed.c_str(), X_OK) == 0)
+        return installed;
+    return dir + HelperName;
 }
 
 ScanHelperProcess::ScanHelperProcess(pid_t pid, UniqueFd socket)

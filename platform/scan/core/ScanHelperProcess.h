@@ -19,9 +19,13 @@ namespace pix::scan {
 
 class ScanHelperProcess {
 public:
-    // The helper's path: $PIXAMUND_SCAN_HELPER, else pixamund-scan-helper
-    // beside the running executable.
+    // The helper's path: $PIXAMUND_SCAN_HELPER, else helperPathFor the
+    // running executable.
     static std::string helperPath();
+    // For the program at executable: the installed helper (libexec/pixamund
+    // of the same prefix) when it is there, else pixamund-scan-helper beside
+    // the executable (the build tree).
+    static std::string helperPathFor(const std::string& executable);
 
     // nullptr with a German message when it cannot be started or SANE does
     // not start in it.
