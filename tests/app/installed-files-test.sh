@@ -36,6 +36,8 @@ done
 
 output=$(timeout 60 desktop-file-validate "$share/applications/$id.desktop" 2>&1) && [ -z "$output" ] ||
   fail "desktop-file-validate: $output"
+output=$(timeout 60 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" 2>&1) ||
+  fail "appstreamcli validate: $output"
 output=$(timeout 60 appstreamcli validate-tree --no-net "$prefix" 2>&1) ||
   fail "appstreamcli validate-tree: $output"
 output=$(gzip -dc "$share/man/man1/pixamund.1.gz" | timeout 60 groff -man -ww -z 2>&1) &&
