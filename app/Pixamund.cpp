@@ -1,6 +1,8 @@
 #include "app/Pixamund.h"
 
 #include "app/AboutBoxUnit.h"
+#include "app/CommandLine.h"
+#include "app/Guide.h"
 #include "app/Norvix2.h"
 #include "editor/MainUnit.h"
 #include "output/BlattSpeichernFUnit.h"
@@ -20,9 +22,19 @@
 
 namespace pix {
 
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/pixamund/icons/%1x%1/" PIXAMUND_APP_ID ".png").arg(size),
+                     QSize(size, size));
+    return icon;
+}
+
 void StartApplication() {
     Application::setTitle(QStringLiteral("Pixamund"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixamund/pixamund.png")));
+    // The desktop entry's name, so that Wayland matches the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PIXAMUND_APP_ID));
+    QApplication::setWindowIcon(ApplicationIcon());
     LoadQtTranslations(QLocale::system());
     InstallQtMessageBox();
 }
@@ -37,6 +49,7 @@ PixamundWindows::PixamundWindows()
     mainForm_->SetAboutBox(aboutBox_.get());
     // The measurements judge the source resolution at the last chosen output resolution.
     mainForm_->SetResolutionSource([dpi = dpiForm_.get()] { return dpi->DPIED->asInteger(); });
+    mainForm_->SetGuideCommand([this] { OpenGuide(guideOpener_, mainForm_->Handle()); });
 }
 
 PixamundWindows::~PixamundWindows() = default;
@@ -48,6 +61,11 @@ void ShowMainWindow(TMainForm& mainForm, const QStringList& arguments) {
 }
 
 int RunPixamund(Application& app) {
+    // Qt has taken its own options out by now: whatever else is unknown is refused.
+    const CommandLine line =
+        ParseCommandLine(QCoreApplication::arguments(), UnknownOptions::Refuse);
+    if (line.action != CommandLine::Action::Run)
+        return ReportCommandLine(line);
     StartApplication();
     PixamundWindows windows;
     // "Speichern einzeln..." writes files in the running program; the windows
@@ -60,7 +78,10 @@ int RunPixamund(Application& app) {
         PrintSheet(CurrentPrinter(), sheet.Photo(), sheet.SheetValues(), sheet.SheetChoices(),
                    sheet.Handle());
     });
-    ShowMainWindow(windows.mainForm(), QCoreApplication::arguments());
+    QStringList opened{QCoreApplication::arguments().constFirst()};
+    if (!line.file.isEmpty())
+        opened.append(line.file);
+    ShowMainWindow(windows.mainForm(), opened);
     return app.exec();
 }
 

@@ -110,6 +110,7 @@ void TMainForm::CreateDesign() {
     N4 = addSeparator(Bearbeiten1, "N4");
     Gesichtausrichten1 = addItem(Bearbeiten1, "Gesichtausrichten1", "Gesicht ausrichten");
     Hilfe1 = named(MainMenu1->addMenu(QStringLiteral("Hilfe")), "Hilfe1");
+    Anleitung1 = addItem(Hilfe1, "Anleitung1", "Anleitung");
     ber1 = addItem(Hilfe1, "ber1", "Über...");
     DokumentBtn = named(new QToolButton(MainMenu1), "DokumentBtn");
     DokumentBtn->setAutoRaise(true);
@@ -225,6 +226,7 @@ void TMainForm::BindEvents() {
     connect(BitBtnXP3, &QPushButton::clicked, this, &TMainForm::Druckereinrichten1Click);
     connect(Beenden1, &QAction::triggered, this, &TMainForm::Beenden1Click);
     connect(BitBtnXP4, &QPushButton::clicked, this, &TMainForm::Beenden1Click);
+    connect(Anleitung1, &QAction::triggered, this, &TMainForm::Anleitung1Click);
     connect(ber1, &QAction::triggered, this, &TMainForm::ber1Click);
     connect(Rueckgaengig1, &QAction::triggered, this, &TMainForm::Rueckgaengig1Click);
     connect(Wiederholen1, &QAction::triggered, this, &TMainForm::Wiederholen1Click);

@@ -483,6 +483,11 @@ bool TMainForm::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+void TMainForm::Anleitung1Click() {
+    if (guideCommand_)
+        guideCommand_();
+}
+
 void TMainForm::ber1Click() {
     if (aboutBox_ != nullptr)
         aboutBox_->exec();

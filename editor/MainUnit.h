@@ -72,6 +72,7 @@ public:
     // Beside the menus: the current document, one click to choose another.
     QToolButton* DokumentBtn = nullptr;
     QMenu* Hilfe1 = nullptr;
+    QAction* Anleitung1 = nullptr;
     QAction* ber1 = nullptr;
 
     QWidget* Panel1 = nullptr; // tool bar
@@ -131,6 +132,7 @@ public:
     void SetPrintCommands(PrintCommands commands) { printCommands_ = std::move(commands); }
     // The about box, shown modally by "Über..."; not owned.
     void SetAboutBox(QDialog* aboutBox) { aboutBox_ = aboutBox; }
+    void SetGuideCommand(std::function<void()> command) { guideCommand_ = std::move(command); }
     // The sheet dialog, shown modally by "Mehrere speichern als Blatt..."; not owned.
     void SetSheetDialog(QDialog* sheetDialog) { sheetDialog_ = sheetDialog; }
     // How OpenImageFile reads a file, on a worker thread: OpenDib, unless a
@@ -185,6 +187,8 @@ public:
     void Fotoscannen1Click();
     // Message $0401: a scanned image is ready; wParam goes to GetScanedDib.
     void WMUser2(std::uint32_t wParam);
+    // "Anleitung": runs the command the program set (the guide in the browser).
+    void Anleitung1Click();
     void ber1Click();
     void Rueckgaengig1Click();
     void Wiederholen1Click();
@@ -245,6 +249,7 @@ private:
     ImageReader imageReader_;
     ScannerCalls scanner_;
     QDialog* aboutBox_ = nullptr;
+    std::function<void()> guideCommand_;
     QDialog* sheetDialog_ = nullptr;
     bool placed_ = false;
     int formWheel_ = 0;      // wheel angle not yet a whole notch, window

@@ -1,6 +1,6 @@
 // Draws the about box's picture (a framed portrait silhouette, 306 x 322,
-// written as JPEG with libjpeg-turbo) and the application icon (128 x 128
-// PNG). Run once by make-artwork.sh; the results are committed.
+// written as JPEG with libjpeg-turbo). Run once by make-artwork.sh; the
+// result is committed.
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -83,23 +83,6 @@ QImage aboutPicture() {
     return image;
 }
 
-QImage icon() {
-    QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 90, 150));
-    p.drawRoundedRect(QRectF(4, 4, 120, 120), 18, 18);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(30, 16, 68, 96));
-    drawPortrait(p, QRectF(36, 22, 56, 72));
-    // The template's eye band, as the editor shows it.
-    p.setBrush(QColor(0, 0, 255, 90));
-    p.drawRect(QRectF(36, 44, 56, 14));
-    return image;
-}
-
 bool writeJpeg(const QImage& image, const char* path) {
     std::unique_ptr<void, int (*)(tjhandle)> compressor(tjInitCompress(), &tjDestroy);
     unsigned char* jpeg = nullptr;
@@ -119,13 +102,13 @@ bool writeJpeg(const QImage& image, const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s about.jpg icon.png\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s about.jpg\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (!writeJpeg(aboutPicture(), argv[1]) || !icon().save(QString::fromLocal8Bit(argv[2])))
+    if (!writeJpeg(aboutPicture(), argv[1]))
         return 1;
     return 0;
 }

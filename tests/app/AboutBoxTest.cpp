@@ -106,7 +106,7 @@ TEST(AboutPicture, DecodedFromTheResourceWithItsColours) {
 TEST(AboutPicture, NoJpegGivesANullImage) {
     EXPECT_TRUE(DecodeJpeg(QByteArray()).isNull());
     EXPECT_TRUE(DecodeJpeg(QByteArray("\xFF\xD8 kein JPEG", 12)).isNull());
-    QFile file(QStringLiteral(":/pixamund/pixamund.png"));
+    QFile file(QStringLiteral(":/pixamund/icons/128x128/de.pixamund.Pixamund.png"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(DecodeJpeg(file.readAll()).isNull()) << "a PNG is no JPEG";
 }

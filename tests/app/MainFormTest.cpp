@@ -134,7 +134,7 @@ TEST_F(MainWindow, MenuBarAsDesigned) {
         {"N2", nullptr, true},
         {"Beenden1", "Beenden", true},
     };
-    const std::vector<Item> hilfe = {{"ber1", "Über...", true}};
+    const std::vector<Item> hilfe = {{"Anleitung1", "Anleitung", true}, {"ber1", "Über...", true}};
 
     const QList<QAction*> menus = form.MainMenu1->actions();
     ASSERT_EQ(menus.size(), 3);
