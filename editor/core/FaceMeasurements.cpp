@@ -76,7 +76,7 @@ void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& line
 
 FaceNumbers MeasureFraming(const FramingInputs& in) {
     FaceNumbers numbers;
-    if (in.ImageWidthPx <= 0 || in.BreitEd <= 0)
+    if (in.ImageWidthPx <= 0 || !(in.BreitEd > 0.0))
         return numbers;
     const double mmPerPixel = in.State.ImageWidthMm / in.ImageWidthPx;
     std::optional<PointPx> leftEye = in.Face.LeftEye, rightEye = in.Face.RightEye;
@@ -110,8 +110,8 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
 FramingReport ReportFraming(const FramingInputs& in) {
     using namespace TemplateMmLines;
     const FaceNumbers n = MeasureFraming(in);
-    const FaceTarget target =
-        in.Document ? DocumentFaceTarget(*in.Document, in.BreitEd) : TemplateFaceTarget(in.BreitEd);
+    const FaceTarget target = in.Document ? DocumentFaceTarget(*in.Document, in.BreitEd)
+                                          : TemplateFaceTarget(int(std::lround(in.BreitEd)));
     const double eyeZoneTop = in.Document ? in.Document->EyeZoneTop : double(EyeZoneTop);
     const double eyeZoneBottom = in.Document ? in.Document->EyeZoneBottom : double(EyeZoneBottom);
     FramingReport report;

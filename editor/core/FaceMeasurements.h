@@ -54,9 +54,9 @@ struct FramingInputs {
     std::optional<FaceLandmarks> Landmarks;
     PictureStatistics Statistics;
     int ImageWidthPx = 0;
-    EditorState State; // offsets and width on the photo
-    int BreitEd = 35;
-    int Dpi = 600; // the resolution the photo will be saved at
+    EditorState State;     // offsets and width on the photo
+    double BreitEd = 35.0; // photo width, mm
+    int Dpi = 600;         // the resolution the photo will be saved at
     // A chosen document's template: its face heights and eye zone are judged;
     // none judges by the standard template.
     std::optional<DocumentTemplateMm> Document;
