@@ -43,7 +43,10 @@ SaveCommand MakeSinglePhotoSaveCommand(TDPIForm& dpiForm) {
             if (onlineDialog->isNull())
                 *onlineDialog = new OnlineFileDialog(&form); // owned by its parent
             const EditorPicture photo = form.Picture();
-            return RunOnlineFileDialog(**onlineDialog, photo.PhotoWidthMm(), photo.PhotoHeightMm());
+            const DocumentRule* chosen = form.Documents().Current();
+            return RunOnlineFileDialog(**onlineDialog, photo.PhotoWidthMm(), photo.PhotoHeightMm(),
+                                       chosen != nullptr ? chosen->Country : QString(),
+                                       chosen != nullptr ? chosen->Document : QString());
         };
         flow.RenderOfSize = [&form](int width, int height) {
             return GetPassDibOfSize(form.Picture(), width, height);

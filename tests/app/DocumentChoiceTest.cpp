@@ -54,6 +54,10 @@ TEST(DocumentChoiceDialogTest, ListsFreeSizeFirstSearchesInGermanAndMarksTheCurr
               QStringList{QStringLiteral("Vereinigte Staaten – Visum")});
     EXPECT_EQ(dialog.Selected(), &Row("US", "visa"));
 
+    dialog.SearchEd->setText(QStringLiteral("USA – Visum"));
+    EXPECT_EQ(Labels(*dialog.DocumentList),
+              QStringList{QStringLiteral("Vereinigte Staaten – Visum")});
+
     dialog.SearchEd->setText(QStringLiteral("deutschland reisepass"));
     EXPECT_EQ(dialog.Selected(), &Row("DE", "passport"));
     EXPECT_EQ(dialog.NoteLabel->text(), DocumentNote(&Row("DE", "passport")));
