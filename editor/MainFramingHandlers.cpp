@@ -115,6 +115,7 @@ void TMainForm::UpdateFramingPanel() {
     in.BreitEd = PhotoWidthMm();
     in.Dpi = resolution_ ? resolution_() : 600;
     in.Document = documents_.Template();
+    in.Rule = documents_.Current();
     ShowFramingReport(Messung, MessungWithReasonRow, *StatusBar1, ReportFraming(in));
 }
 
