@@ -2,6 +2,7 @@
 // size and template it sets, and "Freie Größe" giving back today's picture.
 #include "MainWindowFixture.h"
 #include "editor/DocumentChoiceDialog.h"
+#include "editor/FramingPanel.h"
 #include "editor/PaintBoxWidget.h"
 #include "editor/core/DocumentNotes.h"
 #include "editor/core/PassBit.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QToolButton>
 #include <cmath>
 #include <cstdint>
@@ -181,6 +183,8 @@ TEST_F(MainWindow, ChoosingIsOneUndoStepRestoringDocumentSizeAndTemplate) {
 
     // Another document after it is a step of its own, back to the visa.
     form.ChooseDocument(&Row("CN", "passport"));
+    EXPECT_EQ(form.BreitEd->text(), QStringLiteral("33")) << "whole sizes as whole numbers";
+    EXPECT_EQ(form.BreitEd->valueType(), TRxSpinEdit::ValueType::Integer);
     form.Rueckgaengig1Click();
     EXPECT_EQ(form.Documents().Current(), &Row("US", "visa"));
     EXPECT_EQ(form.CurrentFraming(), chosen);
@@ -201,6 +205,19 @@ TEST_F(MainWindow, EveryChoiceAndItsUndoRendersTheViewOnce) {
     EXPECT_EQ(rendersOf([&] { form.ChooseDocument(nullptr); }), 0u) << "nothing changed";
     EXPECT_EQ(rendersOf([&] { form.Rueckgaengig1Click(); }), 1u);
     EXPECT_EQ(rendersOf([&] { form.Wiederholen1Click(); }), 1u);
+}
+
+TEST(FramingPanelTest, ALineWithNothingToJudgeShowsNeitherMark) {
+    QLabel label;
+    QStatusBar status;
+    FramingReport report;
+    report.Lines.push_back({QStringLiteral("Gesichtshöhe"), QStringLiteral("34,0 mm"),
+                            Verdict::NotJudged,
+                            QStringLiteral("für dieses Dokument nicht vorgegeben")});
+    QLabel* const lines[] = {&label};
+    ShowFramingReport(lines, 1, status, report);
+    EXPECT_EQ(label.text(),
+              QStringLiteral("– Gesichtshöhe: 34,0 mm\n    für dieses Dokument nicht vorgegeben"));
 }
 
 } // namespace
