@@ -2,6 +2,8 @@
 
 #include "editor/core/DocumentNotes.h"
 
+#include <cmath>
+
 namespace pix {
 
 QString DocumentChoice::Label() const {
@@ -19,9 +21,10 @@ void DocumentChoice::Choose(const DocumentRule* rule) {
         template_ = TemplateForDocument(rule_);
 }
 
-FaceTarget DocumentChoice::AlignmentTarget(int breitEd) const {
-    return template_ ? DocumentFaceTarget(*template_, double(breitEd))
-                     : TemplateFaceTarget(breitEd);
+FaceTarget DocumentChoice::AlignmentTarget(double photoWidthMm) const {
+    // The standard template belongs to whole-millimetre sizes.
+    return template_ ? DocumentFaceTarget(*template_, photoWidthMm)
+                     : TemplateFaceTarget(int(std::lround(photoWidthMm)));
 }
 
 } // namespace pix

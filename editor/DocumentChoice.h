@@ -27,8 +27,8 @@ public:
     // The template to draw instead of the standard one; none while the
     // standard template applies. Made once per choice: every repaint asks.
     const std::optional<DocumentTemplateMm>& Template() const { return template_; }
-    // Where "Gesicht ausrichten" puts the face on a photo breitEd mm wide.
-    FaceTarget AlignmentTarget(int breitEd) const;
+    // Where "Gesicht ausrichten" puts the face on a photo photoWidthMm wide.
+    FaceTarget AlignmentTarget(double photoWidthMm) const;
 
 private:
     const DocumentRule* rule_ = nullptr;

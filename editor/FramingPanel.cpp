@@ -15,7 +15,9 @@ void ShowFramingReport(std::span<QLabel* const> lines, std::size_t withReasonRow
             continue;
         }
         const MeasurementLine& line = report.Lines[i];
-        const QString mark = line.Mark == Verdict::Pass ? QStringLiteral("✔") : QStringLiteral("⚠");
+        const QString mark = line.Mark == Verdict::Pass   ? QStringLiteral("✔")
+                             : line.Mark == Verdict::Warn ? QStringLiteral("⚠")
+                                                          : QStringLiteral("–");
         // setText does nothing when the text is the same, so a drag that
         // leaves a line alone costs no relayout.
         const QString full =

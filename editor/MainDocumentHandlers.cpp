@@ -2,13 +2,30 @@
 // the photo size, the template and the button beside the menus.
 #include "editor/DocumentChoiceDialog.h"
 #include "editor/MainUnit.h"
+#include "editor/PhotoSizeEdits.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rx/TRxSpinEdit.h"
 
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <cmath>
 
 namespace pix {
+
+namespace {
+
+struct SizeInHundredths {
+    int Width = 0;
+    int Height = 0;
+    // 2 x 2 in = 50.8 mm: the edits show two decimals while it is chosen.
+    bool Fractional() const { return Width % 100 != 0 || Height % 100 != 0; }
+};
+
+SizeInHundredths SizeOf(const DocumentRule& rule) {
+    return {int(std::lround(rule.WidthMm * 100.0)), int(std::lround(rule.HeightMm * 100.0))};
+}
+
+} // namespace
 
 void TMainForm::DokumentBtnClick() {
     const DocumentCatalogueResult& catalogue = BuiltInDocumentCatalogue();
@@ -23,23 +40,36 @@ void TMainForm::DokumentBtnClick() {
 }
 
 void TMainForm::ChooseDocument(const DocumentRule* rule) {
-    documents_.Choose(rule);
-    const QString note = documents_.Note();
-    DokumentBtn->setText(QStringLiteral("Dokument: ") + documents_.Label());
-    DokumentBtn->setToolTip(note);
-    if (rule == nullptr) {
-        // "Freie Größe" keeps the size the user had; only the template changes.
-        PaintBox1Paint();
-        return;
-    }
-    // The size edits take whole millimetres: 50.8 mm becomes 51.
-    const int width = int(std::lround(rule->WidthMm));
-    const int height = int(std::lround(rule->HeightMm));
-    ChangeFraming(QStringLiteral("Dokument"), [this, width, height] {
-        BreitEd->setValue(width);
-        HochEd->setValue(height);
+    // One step and one repaint: the edits' change handlers keep the image's
+    // width in step with the new size but leave the repaint to ChangeFraming.
+    ChangeFraming(QStringLiteral("Dokument"), [this, rule] {
+        const QScopedValueRollback held(repaintsHeld_, true);
+        documents_.Choose(rule);
+        ShowChosenDocument();
+        FramingSnapshot size = CurrentFraming();
+        if (rule == nullptr) {
+            // "Freie Größe" keeps the size the user had, in whole millimetres.
+            size.BreitHundredths = size.HochHundredths = 0;
+        } else {
+            const SizeInHundredths exact = SizeOf(*rule);
+            size.BreitEd = int(std::lround(rule->WidthMm));
+            size.HochEd = int(std::lround(rule->HeightMm));
+            size.BreitHundredths = exact.Fractional() ? exact.Width : 0;
+            size.HochHundredths = exact.Fractional() ? exact.Height : 0;
+        }
+        ShowSize(*BreitEd, size.BreitEd, size.BreitHundredths);
+        ShowSize(*HochEd, size.HochEd, size.HochHundredths);
     });
-    PaintBox1Paint();
+}
+
+void TMainForm::ShowChosenDocument() {
+    DokumentBtn->setText(QStringLiteral("Dokument: ") + documents_.Label());
+    DokumentBtn->setToolTip(documents_.Note());
+}
+
+void TMainForm::ShowPhotoSize(const FramingSnapshot& framing) {
+    ShowSize(*BreitEd, framing.BreitEd, framing.BreitHundredths);
+    ShowSize(*HochEd, framing.HochEd, framing.HochHundredths);
 }
 
 } // namespace pix

@@ -72,7 +72,7 @@ void TMainForm::Gesichtausrichten1Click() {
     const std::optional<FaceFraming> framing = AlignFace(
         landmarks ? FaceGeometryOf(TurnedLandmarks(*landmarks, degrees, imageWidth, imageHeight))
                   : FaceGeometryOf(TurnedFace(face, degrees, imageWidth, imageHeight)),
-        imageWidth, documents_.AlignmentTarget(BreitEd->asInteger()));
+        imageWidth, documents_.AlignmentTarget(PhotoWidthMm()));
     if (!framing) {
         MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
                    "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
@@ -90,7 +90,7 @@ void TMainForm::Gesichtausrichten1Click() {
         // The edit shows the zoom that results; its change handler would
         // rescale the width just set.
         const QSignalBlocker quiet(ZoomEd);
-        ZoomEd->setValue(ZoomForWidth(framing->ImageWidthMm, BreitEd->asInteger()));
+        ZoomEd->setValue(ZoomForWidth(framing->ImageWidthMm, PhotoWidthMm()));
     });
 }
 
@@ -112,9 +112,10 @@ void TMainForm::UpdateFramingPanel() {
     in.Statistics = detection->Statistics;
     in.ImageWidthPx = DibWidth(CurrentDib.get());
     in.State = State;
-    in.BreitEd = BreitEd->asInteger();
+    in.BreitEd = PhotoWidthMm();
     in.Dpi = resolution_ ? resolution_() : 600;
     in.Document = documents_.Template();
+    in.Rule = documents_.Current();
     ShowFramingReport(Messung, MessungWithReasonRow, *StatusBar1, ReportFraming(in));
 }
 
@@ -123,10 +124,10 @@ std::optional<QPoint> TMainForm::HairTopInView() const {
     const int imageWidth = DibWidth(CurrentDib.get());
     if (!landmarks || !landmarks->HairTop || !SchabloneCheck->isChecked() || imageWidth <= 0)
         return std::nullopt;
-    const int breitEd = BreitEd->asInteger();
+    const double breitEd = PhotoWidthMm();
     const FrameRect frame =
-        FitFrame(PaintBox1->width(), PaintBox1->height(), breitEd, HochEd->asInteger());
-    if (frame.empty() || breitEd <= 0)
+        FitFrame(PaintBox1->width(), PaintBox1->height(), breitEd, PhotoHeightMm());
+    if (frame.empty() || !(breitEd > 0.0))
         return std::nullopt;
     // Source pixels (turned with the picture) to photo millimetres to view
     // pixels, as the view places the image.

@@ -3,6 +3,7 @@
 #include "editor/FaceAssistant.h"
 #include "editor/FramingPanel.h"
 #include "editor/PaintBoxWidget.h"
+#include "editor/PhotoSizeEdits.h"
 #include "editor/core/EditorView.h"
 #include "editor/core/FaceAlignment.h"
 #include "editor/core/FaceMeasurements.h"
@@ -102,14 +103,24 @@ TMainForm::~TMainForm() {
 }
 
 EditorPicture TMainForm::Picture() const {
-    return EditorPicture{BreitEd->asInteger(),
-                         HochEd->asInteger(),
+    return EditorPicture{WholeMm(*BreitEd),
+                         WholeMm(*HochEd),
                          SchabloneCheck->isChecked(),
                          CurrentDib.get(),
                          State,
                          documents_.Template(),
                          imageGeneration_,
-                         &turnedViewCache_};
+                         &turnedViewCache_,
+                         Hundredths(*BreitEd),
+                         Hundredths(*HochEd)};
+}
+
+double TMainForm::PhotoWidthMm() const {
+    return Picture().PhotoWidthMm();
+}
+
+double TMainForm::PhotoHeightMm() const {
+    return Picture().PhotoHeightMm();
 }
 
 // --- Window ----------------------------------------------------------------
@@ -216,7 +227,7 @@ void TMainForm::FormMouseWheelUp() {
 void TMainForm::BreitEdChange() {
     if (framingMuted_)
         return;
-    ApplyWidthChange(State, BreitEd->asInteger(), ZoomEd->asInteger());
+    ApplyWidthChange(State, PhotoWidthMm(), ZoomEd->asInteger());
     PaintBox1Paint();
     RecordFraming(FramingChangeKind::BreitEd, QStringLiteral("Breite"));
 }
@@ -224,7 +235,7 @@ void TMainForm::BreitEdChange() {
 void TMainForm::HochEdChange() {
     if (framingMuted_)
         return;
-    ApplyWidthChange(State, BreitEd->asInteger(), ZoomEd->asInteger());
+    ApplyWidthChange(State, PhotoWidthMm(), ZoomEd->asInteger());
     PaintBox1Paint();
     RecordFraming(FramingChangeKind::HochEd, QStringLiteral("Höhe"));
 }
@@ -232,7 +243,7 @@ void TMainForm::HochEdChange() {
 void TMainForm::ZoomEdChange() {
     if (framingMuted_)
         return;
-    ApplyZoomChange(State, BreitEd->asInteger(), HochEd->asInteger(), ZoomEd->asInteger());
+    ApplyZoomChange(State, PhotoWidthMm(), PhotoHeightMm(), ZoomEd->asInteger());
     PaintBox1Paint();
     RecordFraming(wheelZooming_ ? FramingChangeKind::Wheel : FramingChangeKind::ZoomEd,
                   QStringLiteral("Vergrößerung"));
@@ -254,12 +265,15 @@ void TMainForm::SchabloneCheckClick() {
 }
 
 void TMainForm::PaintBox1Paint() {
+    if (repaintsHeld_)
+        return;
     RenderView();
     PaintBox1->repaint();
     UpdateFramingPanel();
 }
 
 void TMainForm::RenderView() {
+    ++viewRenders_;
     const RenderedView view =
         RenderEditorView(nullptr, PaintBox1->width(), PaintBox1->height(), Picture());
     State.FrameWidthPx = view.FrameWidthPx;
@@ -274,12 +288,12 @@ void TMainForm::PaintBox1MouseDown(int X, int Y) {
 }
 
 void TMainForm::PaintBox1MouseMove(int X, int Y) {
-    if (DragMove(State, X, Y, BreitEd->asInteger()))
+    if (DragMove(State, X, Y, PhotoWidthMm()))
         PaintBox1Paint();
 }
 
 void TMainForm::PaintBox1MouseUp(int X, int Y) {
-    if (!DragUp(State, X, Y, BreitEd->asInteger()))
+    if (!DragUp(State, X, Y, PhotoWidthMm()))
         return;
     PaintBox1Paint();
     RecordFraming(FramingChangeKind::Drag, QStringLiteral("Verschieben")); // the whole drag
@@ -298,9 +312,10 @@ void TMainForm::ScrollBox1MouseWheelUp() {
 // --- Undo --------------------------------------------------------------------
 
 FramingSnapshot TMainForm::CurrentFraming() const {
-    return FramingSnapshot{BreitEd->asInteger(), HochEd->asInteger(), ZoomEd->asInteger(),
-                           State.ImageOffsetX,   State.ImageOffsetY,  State.ImageWidthMm,
-                           State.RotationDegrees};
+    return FramingSnapshot{WholeMm(*BreitEd),     WholeMm(*HochEd),     ZoomEd->asInteger(),
+                           State.ImageOffsetX,    State.ImageOffsetY,   State.ImageWidthMm,
+                           State.RotationDegrees, documents_.Current(), Hundredths(*BreitEd),
+                           Hundredths(*HochEd)};
 }
 
 void TMainForm::RecordFraming(FramingChangeKind kind, const QString& text) {
@@ -327,25 +342,15 @@ void TMainForm::ChangeFraming(const QString& text, const std::function<void()>& 
     PaintBox1Paint();
 }
 
-namespace {
-
-// Shows value in edit exactly, also outside the edit's range (a typed value
-// is kept until the edit loses focus), which setValue would clamp.
-void ShowValue(TRxSpinEdit* edit, int value) {
-    if (edit->asInteger() == value)
-        return;
-    if (auto* line = edit->findChild<QLineEdit*>())
-        line->setText(QString::number(value));
-}
-
-} // namespace
-
 void TMainForm::RestoreFraming(const FramingSnapshot& framing) {
     {
         const QScopedValueRollback muted(framingMuted_, true);
-        ShowValue(BreitEd, framing.BreitEd);
-        ShowValue(HochEd, framing.HochEd);
-        ShowValue(ZoomEd, framing.ZoomEd);
+        if (framing.Document != documents_.Current()) {
+            documents_.Choose(framing.Document);
+            ShowChosenDocument();
+        }
+        ShowPhotoSize(framing);
+        ShowValue(*ZoomEd, framing.ZoomEd);
         if (DrehungEd->value() != framing.RotationDegrees)
             DrehungEd->setValue(framing.RotationDegrees);
     }

@@ -114,6 +114,10 @@ public:
 
     // The controls' values and the state, as the renderers read them.
     EditorPicture Picture() const;
+    // The photo's size in mm as the edits give it: whole millimetres, or to
+    // the hundredth while a document of fractional size is chosen.
+    double PhotoWidthMm() const;
+    double PhotoHeightMm() const;
 
     // --- Undo ---------------------------------------------------------------
     // Makes change (which may set the edits and the state) one undo step:
@@ -197,10 +201,15 @@ public:
     void Gesichtausrichten1Click();
     // MainDocumentHandlers.cpp: the document choice.
     void DokumentBtnClick();
-    // Sets the photo size to the document's (rounded to whole mm, one undo
-    // step), its template and the button's caption; nullptr is "Freie Größe".
+    // Sets the photo size to the document's exactly (a fractional size shows
+    // two decimals), its template and the button's caption, as one undo step
+    // and one repaint; nullptr is "Freie Größe", which keeps the size (in
+    // whole millimetres).
     void ChooseDocument(const DocumentRule* rule);
     const DocumentChoice& Documents() const { return documents_; }
+    // How often the view has been rendered (PaintBox1Paint's real work), so
+    // tests can count what a command costs.
+    std::uint64_t ViewRenderCount() const { return viewRenders_; }
 
 protected:
     // Takes scan::ScanReadyEvent (message $0401) to WMUser2, in any event
@@ -236,6 +245,10 @@ private:
     // Whether event is one of the undo or redo items' keys.
     bool IsUndoKey(const QKeyEvent* event) const;
     void UpdateUndoActions();
+    // MainDocumentHandlers.cpp: the button's caption and tool tip from the
+    // choice; the size edits set to a restored framing's size.
+    void ShowChosenDocument();
+    void ShowPhotoSize(const FramingSnapshot& framing);
     // The measurement lines and the status bar from the detection and the
     // framing now.
     void UpdateFramingPanel();
@@ -260,9 +273,11 @@ private:
     // The turned view's reduced copy, kept between repaints (a cache, so
     // filled also by the const Picture()'s repaints).
     mutable ReducedImageCache turnedViewCache_;
-    bool framingMuted_ = false;      // a snapshot is being restored: edits' handlers do nothing
-    int framingCommandDepth_ = 0;    // inside ChangeFraming: handlers do not record
-    bool wheelZooming_ = false;      // ZoomEd is being stepped by the wheel
+    bool framingMuted_ = false;   // a snapshot is being restored: edits' handlers do nothing
+    int framingCommandDepth_ = 0; // inside ChangeFraming: handlers do not record
+    bool wheelZooming_ = false;   // ZoomEd is being stepped by the wheel
+    bool repaintsHeld_ = false;   // a command repaints once at its end
+    std::uint64_t viewRenders_ = 0;
     FaceAssistant* faces_ = nullptr; // child object
     DocumentChoice documents_;       // "Freie Größe" at every start
     std::function<int()> resolution_;

@@ -84,6 +84,28 @@ void OnlineFileDialog::SetPhotoSizeMm(double widthMm, double heightMm) {
     shownOnce_ = true;
 }
 
+void OnlineFileDialog::SetDocument(const QString& country, const QString& document) {
+    const QString key = country.isEmpty() ? QString() : country + QLatin1Char('/') + document;
+    if (documentSet_ && key == documentKey_)
+        return;
+    const bool first = !documentSet_;
+    documentSet_ = true;
+    documentKey_ = key;
+    const std::vector<OnlinePhotoDocument>& documents = OnlinePhotoDocuments();
+    const auto found = std::find_if(documents.begin(), documents.end(), [&](const auto& d) {
+        return d.Country == country && d.Document == document;
+    });
+    if (!key.isEmpty() && found != documents.end()) {
+        VorgabeBox->setCurrentIndex(int(found - documents.begin()) + 1);
+        FillFrom(found->Rule);
+    } else if (!first) {
+        // Another document without a rule: the values left for the last
+        // one belong to it, so the defaults for this photo instead.
+        VorgabeBox->setCurrentIndex(0);
+        Show(DefaultOnlineJpegRequest(widthMm_, heightMm_));
+    }
+}
+
 void OnlineFileDialog::Show(const OnlineJpegRequest& request) {
     BreiteEd->setValue(request.Width);
     HoeheEd->setValue(request.Height);
@@ -111,8 +133,10 @@ void OnlineFileDialog::VorgabeBoxChange(int index) {
 }
 
 std::optional<OnlineJpegRequest> RunOnlineFileDialog(OnlineFileDialog& dialog, double widthMm,
-                                                     double heightMm) {
+                                                     double heightMm, const QString& country,
+                                                     const QString& document) {
     dialog.SetPhotoSizeMm(widthMm, heightMm);
+    dialog.SetDocument(country, document);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Request();

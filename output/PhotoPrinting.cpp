@@ -16,7 +16,8 @@ bool PrintPhoto(QPrinter& printer, const EditorPicture& photo, double leftMm, do
     drawing.Prepare = [&](const PrintPage& page) -> std::string {
         // A blank page is no print: say so before anything is rendered or sent.
         if (!LiesOnPaper(page, MmToPixels(leftMm, page.Dpi), MmToPixels(topMm, page.Dpi),
-                         MmToPixels(photo.BreitEd, page.Dpi), MmToPixels(photo.HochEd, page.Dpi)))
+                         MmToPixels(photo.PhotoWidthMm(), page.Dpi),
+                         MmToPixels(photo.PhotoHeightMm(), page.Dpi)))
             return "Mit diesen Rändern läge das Passbild ganz außerhalb des Papiers, es wurde "
                    "nichts gedruckt.\nBitte prüfen Sie „Rand links“ und „Rand oben“.";
         return rendered.Render(photo, page.Dpi);

@@ -63,8 +63,9 @@ bool PrintSheet(QPrinter& printer, const EditorPicture& photo, const SheetMm& sh
     PrintPage paper; // the page as drawn on: turned with the sheet
     PageDrawing drawing;
     drawing.Prepare = [&](const PrintPage& page) -> std::string {
-        layout = ArrangeSheet(SheetPixelsAt(sheet, photo.BreitEd, photo.HochEd, page.Dpi),
-                              options.BestUse);
+        layout = ArrangeSheet(
+            SheetPixelsAt(sheet, photo.PhotoWidthMm(), photo.PhotoHeightMm(), page.Dpi),
+            options.BestUse);
         paper = page;
         if (layout.PaperTurned)
             paper.Paper = turnedPage.Turn(page.Dpi);

@@ -37,13 +37,16 @@ SaveCommand MakeSinglePhotoSaveCommand(TDPIForm& dpiForm) {
         };
         flow.SizeMm = [&form] {
             const EditorPicture photo = form.Picture();
-            return PictureSizeMm{double(photo.BreitEd), double(photo.HochEd)};
+            return PictureSizeMm{photo.PhotoWidthMm(), photo.PhotoHeightMm()};
         };
         flow.ChooseOnlineFile = [&form, onlineDialog] {
             if (onlineDialog->isNull())
                 *onlineDialog = new OnlineFileDialog(&form); // owned by its parent
             const EditorPicture photo = form.Picture();
-            return RunOnlineFileDialog(**onlineDialog, photo.BreitEd, photo.HochEd);
+            const DocumentRule* chosen = form.Documents().Current();
+            return RunOnlineFileDialog(**onlineDialog, photo.PhotoWidthMm(), photo.PhotoHeightMm(),
+                                       chosen != nullptr ? chosen->Country : QString(),
+                                       chosen != nullptr ? chosen->Document : QString());
         };
         flow.RenderOfSize = [&form](int width, int height) {
             return GetPassDibOfSize(form.Picture(), width, height);

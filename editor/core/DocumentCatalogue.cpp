@@ -1,8 +1,10 @@
 #include "editor/core/DocumentCatalogue.h"
 
+#include "editor/core/DocumentSearch.h"
 #include "editor/core/TsvTable.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 namespace pix {
@@ -138,14 +140,10 @@ const DocumentRule* DocumentCatalogue::Find(const QString& country, const QStrin
 std::vector<const DocumentRule*> DocumentCatalogue::Search(const QString& query) const {
     const QStringList words = query.simplified().split(u' ', Qt::SkipEmptyParts);
     std::vector<const DocumentRule*> found;
-    for (const DocumentRule& rule : Rules) {
-        const QString label = rule.Label();
-        bool all = true;
-        for (const QString& word : words)
-            all = all && label.contains(word, Qt::CaseInsensitive);
-        if (all)
+    for (const DocumentRule& rule : Rules)
+        if (std::all_of(words.begin(), words.end(),
+                        [&rule](const QString& word) { return WordFindsDocument(rule, word); }))
             found.push_back(&rule);
-    }
     return found;
 }
 

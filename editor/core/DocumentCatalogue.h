@@ -41,7 +41,8 @@ struct DocumentCatalogue {
     std::vector<DocumentRule> Rules; // in the file's order
 
     const DocumentRule* Find(const QString& country, const QString& document) const;
-    // Rules whose label contains every word of the query (case-insensitive).
+    // Rules found by every word of the query (case-insensitive): in the
+    // label, or in the row's other names (DocumentSearch.h).
     std::vector<const DocumentRule*> Search(const QString& query) const;
 };
 

@@ -27,6 +27,19 @@ struct EditorPicture {
     // Where the turned view keeps its reduced copy between repaints (owned
     // by the window); without one every turned repaint makes its own.
     ReducedImageCache* TurnedViewCache = nullptr;
+    // While a document with a fractional size is chosen (2 x 2 in), the exact
+    // size in hundredths of a millimetre (5080); 0 leaves BreitEd and HochEd,
+    // whole millimetres, in charge.
+    int BreitHundredths = 0;
+    int HochHundredths = 0;
+
+    // The photo's size in millimetres as every rendering uses it.
+    double PhotoWidthMm() const {
+        return BreitHundredths > 0 ? BreitHundredths / 100.0 : double(BreitEd);
+    }
+    double PhotoHeightMm() const {
+        return HochHundredths > 0 ? HochHundredths / 100.0 : double(HochEd);
+    }
 };
 
 } // namespace pix

@@ -27,13 +27,13 @@ struct EditorState {
 // BreitEdChange / HochEdChange: ImageWidthMm := breitEd * zoomEd / 100; the
 // offsets stay in millimetres. A width or zoom of 0 or below (typed, before
 // the edit clamps it) leaves the state as it was.
-void ApplyWidthChange(EditorState& state, int breitEd, int zoomEd);
+void ApplyWidthChange(EditorState& state, double breitEd, int zoomEd);
 
 // ZoomEdChange: sets ImageWidthMm := breitEd * zoomEd / 100 and rescales the
 // offsets about the frame's centre (breitEd / 2, hochEd / 2), so the image
 // point under the centre stays there. Leaves the state as it was when the
 // new width is not positive (zoom or width 0 typed).
-void ApplyZoomChange(EditorState& state, int breitEd, int hochEd, int zoomEd);
+void ApplyZoomChange(EditorState& state, double breitEd, double hochEd, int zoomEd);
 
 // Mouse down in the view (any button): starts a drag at (x, y). No repaint.
 void DragDown(EditorState& state, int x, int y);
@@ -41,10 +41,10 @@ void DragDown(EditorState& state, int x, int y);
 // Mouse move: while dragging, moves the image by breitEd / FrameWidthPx mm per
 // view pixel in both directions. Returns true when a drag is in progress (the
 // caller repaints), false otherwise (nothing changed).
-bool DragMove(EditorState& state, int x, int y, int breitEd);
+bool DragMove(EditorState& state, int x, int y, double breitEd);
 
 // Mouse up: while dragging, ends the drag, then takes the last step as
 // DragMove does. Returns true when a drag was in progress (repaint).
-bool DragUp(EditorState& state, int x, int y, int breitEd);
+bool DragUp(EditorState& state, int x, int y, double breitEd);
 
 } // namespace pix

@@ -34,8 +34,8 @@ void DrawPlacedImage(HDC dc, const FrameRect& frame, const EditorPicture& pictur
     // In 64 bits: a zoom or width typed beyond the edit's range (before it
     // is clamped) places the image billions of pixels wide; DrawDibWide then
     // works only on the part inside the frame.
-    const WideImagePlacement at = PlaceImageWide(frame.Left, frame.Top, frame.FW, picture.BreitEd,
-                                                 picture.State, width, height);
+    const WideImagePlacement at = PlaceImageWide(
+        frame.Left, frame.Top, frame.FW, picture.PhotoWidthMm(), picture.State, width, height);
     // An empty destination draws nothing anyway; DrawDib is not asked to.
     if (at.DestWidth <= 0 || at.DestHeight <= 0)
         return;
@@ -45,9 +45,11 @@ void DrawPlacedImage(HDC dc, const FrameRect& frame, const EditorPicture& pictur
 
 void DrawTemplate(Canvas& canvas, const FrameRect& frame, const EditorPicture& picture) {
     const int breitEd = picture.BreitEd;
+    // A document's template is laid out at the exact width (50.8 mm for 2 in).
+    const double photoWidthMm = picture.PhotoWidthMm();
     const std::optional<DocumentTemplateMm>& document = picture.DocumentTemplate;
     if (document) {
-        for (const InclusiveRect& band : DocumentTemplateBands(frame, breitEd, *document))
+        for (const InclusiveRect& band : DocumentTemplateBands(frame, photoWidthMm, *document))
             HighLightRectYellow2(canvas, band, TemplateBlue);
     } else {
         for (const InclusiveRect& band : TemplateBands(frame, breitEd))
@@ -66,7 +68,7 @@ void DrawTemplate(Canvas& canvas, const FrameRect& frame, const EditorPicture& p
     };
     if (document) {
         for (const TemplateLabel& label :
-             DocumentTemplateLabels(frame, breitEd, textHeight, *document))
+             DocumentTemplateLabels(frame, photoWidthMm, textHeight, *document))
             drawLabel(label);
     } else {
         for (const TemplateLabel& label : TemplateLabels(frame, breitEd, textHeight))
@@ -102,7 +104,8 @@ void DrawView(Canvas& canvas, const FrameRect& frame, const EditorPicture& pictu
 RenderedView RenderEditorView(HDC displayDc, int viewWidth, int viewHeight,
                               const EditorPicture& picture) {
     RenderedView out;
-    const FrameRect frame = FitFrame(viewWidth, viewHeight, picture.BreitEd, picture.HochEd);
+    const FrameRect frame =
+        FitFrame(viewWidth, viewHeight, picture.PhotoWidthMm(), picture.PhotoHeightMm());
     out.FrameWidthPx = frame.FW;
 
     WindowDC display;

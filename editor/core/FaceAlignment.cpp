@@ -116,8 +116,8 @@ std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx,
     return framing;
 }
 
-int ZoomForWidth(double imageWidthMm, int breitEd) {
-    if (breitEd <= 0 || !std::isfinite(imageWidthMm))
+int ZoomForWidth(double imageWidthMm, double breitEd) {
+    if (!(breitEd > 0.0) || !std::isfinite(imageWidthMm))
         return 100;
     return int(std::clamp(std::lround(imageWidthMm * 100.0 / breitEd), 10L, 1000L));
 }

@@ -70,6 +70,6 @@ std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx,
 
 // The zoom value (percent) nearest to an image width on the photo, in the
 // zoom edit's range 10 .. 1000.
-int ZoomForWidth(double imageWidthMm, int breitEd);
+int ZoomForWidth(double imageWidthMm, double breitEd);
 
 } // namespace pix

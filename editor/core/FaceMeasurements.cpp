@@ -1,5 +1,6 @@
 #include "editor/core/FaceMeasurements.h"
 
+#include "editor/core/DocumentChecks.h"
 #include "editor/core/FaceAlignment.h"
 #include "editor/core/FaceExpression.h"
 #include "editor/core/MmToPixels.h"
@@ -76,7 +77,7 @@ void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& line
 
 FaceNumbers MeasureFraming(const FramingInputs& in) {
     FaceNumbers numbers;
-    if (in.ImageWidthPx <= 0 || in.BreitEd <= 0)
+    if (in.ImageWidthPx <= 0 || !(in.BreitEd > 0.0))
         return numbers;
     const double mmPerPixel = in.State.ImageWidthMm / in.ImageWidthPx;
     std::optional<PointPx> leftEye = in.Face.LeftEye, rightEye = in.Face.RightEye;
@@ -110,14 +111,18 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
 FramingReport ReportFraming(const FramingInputs& in) {
     using namespace TemplateMmLines;
     const FaceNumbers n = MeasureFraming(in);
-    const FaceTarget target =
-        in.Document ? DocumentFaceTarget(*in.Document, in.BreitEd) : TemplateFaceTarget(in.BreitEd);
+    const FaceTarget target = in.Document ? DocumentFaceTarget(*in.Document, in.BreitEd)
+                                          : TemplateFaceTarget(int(std::lround(in.BreitEd)));
     const double eyeZoneTop = in.Document ? in.Document->EyeZoneTop : double(EyeZoneTop);
     const double eyeZoneBottom = in.Document ? in.Document->EyeZoneBottom : double(EyeZoneBottom);
     FramingReport report;
     auto& lines = report.Lines;
 
-    if (n.FaceHeightMm) {
+    if (in.Document && !in.Document->HasCrownZone) {
+        // The row gives no face height: measured, shown, not judged.
+        lines.push_back(NotPrescribedLine("Gesichtshöhe", n.FaceHeightMm ? Mm(*n.FaceHeightMm)
+                                                                         : QStringLiteral("–")));
+    } else if (n.FaceHeightMm) {
         const double height = *n.FaceHeightMm, spread = n.FaceHeightUncertaintyMm;
         const bool inside = height >= target.MinFaceHeightMm && height <= target.MaxFaceHeightMm;
         const bool sure =
@@ -166,13 +171,23 @@ FramingReport ReportFraming(const FramingInputs& in) {
     }
 
     const bool sharpEnoughSource = n.Enlargement <= MaxEnlargement;
-    lines.push_back(Line(
-        "Auflösung", Number(n.SourcePpi, 0) + QStringLiteral(" dpi"), sharpEnoughSource,
-        "genug Bildpunkte",
-        QStringLiteral("bei %1 dpi %2-fach vergrößert").arg(in.Dpi).arg(Number(n.Enlargement, 1))));
+    if (in.Rule != nullptr && in.Rule->MinDpi)
+        lines.push_back(DocumentResolutionLine(n.SourcePpi, in.Dpi, *in.Rule->MinDpi));
+    else
+        lines.push_back(Line("Auflösung", Number(n.SourcePpi, 0) + QStringLiteral(" dpi"),
+                             sharpEnoughSource, "genug Bildpunkte",
+                             QStringLiteral("bei %1 dpi %2-fach vergrößert")
+                                 .arg(in.Dpi)
+                                 .arg(Number(n.Enlargement, 1))));
 
     const PictureStatistics& s = in.Statistics;
-    if (s.HasBackground) {
+    const std::optional<MeasurementLine> documentBackground =
+        in.Rule != nullptr && s.HasBackground
+            ? DocumentBackgroundLine(in.Rule->Background, s.BackgroundMean, s.BackgroundDeviation)
+            : std::nullopt;
+    if (documentBackground) {
+        lines.push_back(*documentBackground);
+    } else if (s.HasBackground) {
         const bool light = s.BackgroundMean >= MinBackgroundMean;
         const bool even = s.BackgroundDeviation <= MaxBackgroundDeviation;
         lines.push_back(Line(

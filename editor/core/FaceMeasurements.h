@@ -54,17 +54,23 @@ struct FramingInputs {
     std::optional<FaceLandmarks> Landmarks;
     PictureStatistics Statistics;
     int ImageWidthPx = 0;
-    EditorState State; // offsets and width on the photo
-    int BreitEd = 35;
-    int Dpi = 600; // the resolution the photo will be saved at
+    EditorState State;     // offsets and width on the photo
+    double BreitEd = 35.0; // photo width, mm
+    int Dpi = 600;         // the resolution the photo will be saved at
     // A chosen document's template: its face heights and eye zone are judged;
     // none judges by the standard template.
     std::optional<DocumentTemplateMm> Document;
+    // The chosen document's row (nullptr: "Freie Größe"; the built-in
+    // catalogue outlives every report): its minimum resolution and its
+    // background judge those lines, where it gives them.
+    const DocumentRule* Rule = nullptr;
 };
 
 FaceNumbers MeasureFraming(const FramingInputs& in);
 
-enum class Verdict { Pass, Warn };
+// NotJudged: nothing to judge (a face height the document does not give);
+// shown with neither mark and not counted.
+enum class Verdict { Pass, Warn, NotJudged };
 
 struct MeasurementLine {
     QString Name;  // "Gesichtshöhe"

@@ -4,14 +4,14 @@
 
 namespace pix {
 
-FrameRect FitFrame(int viewWidth, int viewHeight, int breitEd, int hochEd) {
+FrameRect FitFrame(int viewWidth, int viewHeight, double breitEd, double hochEd) {
     FrameRect f;
-    if (breitEd > 0 && hochEd > 0) {
+    if (breitEd > 0.0 && hochEd > 0.0) {
         f.FW = viewWidth - 10;
-        f.FH = TruncToInt(double(hochEd) * double(f.FW) / double(breitEd));
+        f.FH = TruncToInt(hochEd * double(f.FW) / breitEd);
         if (viewHeight - 10 < f.FH) {
             f.FH = viewHeight - 10;
-            f.FW = TruncToInt(double(breitEd) * double(f.FH) / double(hochEd));
+            f.FW = TruncToInt(breitEd * double(f.FH) / hochEd);
         }
     }
     f.Left = (viewWidth - f.FW) / 2;

@@ -22,6 +22,6 @@ struct FrameRect {
 // Left := (VW - FW) div 2, Top := (VH - FH) div 2. A breitEd or hochEd of 0 or
 // below gives an empty frame (FW = FH = 0) centred in the view; a view too
 // small gives FW or FH <= 0.
-FrameRect FitFrame(int viewWidth, int viewHeight, int breitEd, int hochEd);
+FrameRect FitFrame(int viewWidth, int viewHeight, double breitEd, double hochEd);
 
 } // namespace pix

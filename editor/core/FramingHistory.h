@@ -26,6 +26,8 @@
 
 namespace pix {
 
+struct DocumentRule;
+
 // Everything that decides the photo besides the image itself.
 struct FramingSnapshot {
     int BreitEd = 0;
@@ -35,6 +37,11 @@ struct FramingSnapshot {
     double ImageOffsetY = 0.0;
     double ImageWidthMm = 0.0;
     double RotationDegrees = 0.0; // the image turned about its centre
+    // The chosen document (nullptr: "Freie Größe") and, while its size is
+    // fractional, the exact size in hundredths of a millimetre (else 0).
+    const DocumentRule* Document = nullptr;
+    int BreitHundredths = 0;
+    int HochHundredths = 0;
     friend bool operator==(const FramingSnapshot&, const FramingSnapshot&) = default;
 };
 

@@ -35,7 +35,8 @@ struct PhotoSize {
 };
 
 PhotoSize SizeAt(const EditorPicture& picture, int dpi) {
-    const PhotoSize size{MmToPixels(picture.BreitEd, dpi), MmToPixels(picture.HochEd, dpi)};
+    const PhotoSize size{MmToPixels(picture.PhotoWidthMm(), dpi),
+                         MmToPixels(picture.PhotoHeightMm(), dpi)};
     if (size.Width <= 0 || size.Height <= 0)
         ThrowNotMade(size.Width, size.Height, "ungültige Größe.");
     return size;
@@ -55,7 +56,7 @@ template <class Step> auto Resampling(PhotoSize size, Step step) {
 
 // The image placed on a photo of `size` pixels.
 ImagePlacement PlacementOn(const EditorPicture& picture, PhotoSize size) {
-    return PlaceImage(0, 0, size.Width, picture.BreitEd, picture.State,
+    return PlaceImage(0, 0, size.Width, picture.PhotoWidthMm(), picture.State,
                       DibWidth(picture.CurrentDib), DibHeight(picture.CurrentDib));
 }
 

@@ -11,8 +11,8 @@ namespace pix {
 namespace {
 
 // trunc(FW * value / B): the product first, then the quotient, in double.
-double Scaled(int frameWidth, double value, int breitEd) {
-    return std::trunc(double(frameWidth) * value / double(breitEd));
+double Scaled(int frameWidth, double value, double breitEd) {
+    return std::trunc(double(frameWidth) * value / breitEd);
 }
 
 // trunc toward zero into +-2^62 (WideLimit), where sums of two never overflow.
@@ -28,7 +28,7 @@ std::int64_t TruncToWide(double value) {
 
 } // namespace
 
-ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
+ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, double breitEd,
                           const EditorState& state, int imageWidth, int imageHeight) {
     const WideImagePlacement wide =
         PlaceImageWide(frameX, frameY, frameWidth, breitEd, state, imageWidth, imageHeight);
@@ -45,12 +45,12 @@ ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
     return p;
 }
 
-WideImagePlacement PlaceImageWide(int frameX, int frameY, int frameWidth, int breitEd,
+WideImagePlacement PlaceImageWide(int frameX, int frameY, int frameWidth, double breitEd,
                                   const EditorState& state, int imageWidth, int imageHeight) {
     WideImagePlacement p;
     p.XDest = frameX;
     p.YDest = frameY;
-    if (breitEd <= 0 || imageWidth <= 0 || imageHeight <= 0)
+    if (!(breitEd > 0.0) || imageWidth <= 0 || imageHeight <= 0)
         return p;
     p.DestWidth = TruncToWide(Scaled(frameWidth, state.ImageWidthMm, breitEd));
     // DestWidth (up to 2^62) x image height needs more than 64 bits.

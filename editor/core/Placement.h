@@ -24,8 +24,10 @@ struct ImagePlacement {
 // Values beyond the int range saturate at its limits, the height then
 // following the saturated width (only reachable with absurd states; nothing
 // overflows). It is PlaceImageWide narrowed to int.
-// breitEd <= 0 or an image without pixels gives an empty placement at (FX, FY).
-ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, int breitEd,
+// breitEd is the photo width in mm (whole, or exact to hundredths for a
+// document of fractional size). breitEd <= 0 or an image without pixels gives an empty placement at
+// (FX, FY).
+ImagePlacement PlaceImage(int frameX, int frameY, int frameWidth, double breitEd,
                           const EditorState& state, int imageWidth, int imageHeight);
 
 // The same rule in 64 bits, for states whose placement passes the int range
@@ -40,7 +42,7 @@ struct WideImagePlacement {
     std::int64_t DestHeight = 0;
 };
 
-WideImagePlacement PlaceImageWide(int frameX, int frameY, int frameWidth, int breitEd,
+WideImagePlacement PlaceImageWide(int frameX, int frameY, int frameWidth, double breitEd,
                                   const EditorState& state, int imageWidth, int imageHeight);
 
 } // namespace pix

@@ -121,8 +121,8 @@ void DrawTurnedImage(HDC dc, const FrameRect& frame, const EditorPicture& pictur
     const int width = DibWidth(image), height = DibHeight(image);
     if (image.Bits == nullptr || width <= 0 || height <= 0 || frame.empty())
         return;
-    const WideImagePlacement at = PlaceImageWide(frame.Left, frame.Top, frame.FW, picture.BreitEd,
-                                                 picture.State, width, height);
+    const WideImagePlacement at = PlaceImageWide(
+        frame.Left, frame.Top, frame.FW, picture.PhotoWidthMm(), picture.State, width, height);
     if (at.DestWidth <= 0 || at.DestHeight <= 0)
         return;
     AffineMap map =

@@ -70,7 +70,7 @@ void DrawCutMarks(HDC dc, const SheetPlacement& placement, int dpi, const PixelB
 
 SheetPlacement SheetPlacementAt(const EditorPicture& picture, const SheetMm& sheet,
                                 const SheetOptions& options, int dpi) {
-    return ArrangeSheet(SheetPixelsAt(sheet, picture.BreitEd, picture.HochEd, dpi),
+    return ArrangeSheet(SheetPixelsAt(sheet, picture.PhotoWidthMm(), picture.PhotoHeightMm(), dpi),
                         options.BestUse);
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace pix {
 namespace {
@@ -176,6 +177,41 @@ TEST(DocumentCatalogue, SearchesTheGermanLabelsByEveryWord) {
     EXPECT_EQ(Catalogue().Search(QString()).size(), Catalogue().Rules.size());
     EXPECT_TRUE(Catalogue().Search(QStringLiteral("Atlantis")).empty());
 }
+
+struct AliasCase {
+    const char* Query;
+    const char* Country;  // every row found is of this country
+    const char* Document; // and of this document; nullptr: all of the country's
+};
+
+void PrintTo(const AliasCase& c, std::ostream* os) {
+    *os << "\"" << c.Query << "\"";
+}
+
+class SearchAlias : public testing::TestWithParam<AliasCase> {};
+
+TEST_P(SearchAlias, FindsExactlyTheRowsOfTheShortForm) {
+    const AliasCase& c = GetParam();
+    std::vector<const DocumentRule*> expected;
+    for (const DocumentRule& rule : Catalogue().Rules)
+        if (rule.Country == QLatin1String(c.Country) &&
+            (c.Document == nullptr || rule.Document == QLatin1String(c.Document)))
+            expected.push_back(&rule);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Catalogue().Search(QString::fromUtf8(c.Query)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShortForms, SearchAlias,
+    testing::Values(AliasCase{"USA – Visum", "US", "visa"}, AliasCase{"usa visum", "US", "visa"},
+                    AliasCase{"USA", "US", nullptr},
+                    AliasCase{"Amerika Reisepass", "US", "passport"},
+                    // Whole short forms only: "UK" is not the start of "Ukraine".
+                    AliasCase{"UK", "GB", nullptr}, AliasCase{"uk reisepass", "GB", "passport"},
+                    AliasCase{"Großbritannien", "GB", nullptr}, AliasCase{"Ukr", "UA", nullptr},
+                    AliasCase{"VAE", "AE", nullptr}, AliasCase{"Korea", "KR", nullptr},
+                    AliasCase{"Holland", "NL", nullptr}, AliasCase{"China Visa", "CN", "visa"},
+                    AliasCase{"VR China Reisepass", "CN", "passport"}));
 
 struct MalformedCase {
     const char* Name;

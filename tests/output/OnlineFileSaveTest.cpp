@@ -3,6 +3,7 @@
 // dialog driven with its edits, its document choice and key presses, message
 // boxes recorded.
 #include "editor/MainUnit.h"
+#include "editor/core/DocumentCatalogue.h"
 #include "output/DPIFUnit.h"
 #include "output/OnlineFileDialog.h"
 #include "output/SinglePhotoSave.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <utility>
 
 namespace pix {
 namespace {
@@ -108,6 +111,79 @@ TEST_F(OnlineFileSave, AChosenDocumentFillsInItsSizeForAPhotoOfItsProportions) {
     EXPECT_EQ(form_.Speichern1Click(), SaveResult::Saved);
     EXPECT_EQ(test::DecodeWithLibrary(Path("pass.jpg")).size(), QSize(600, 600));
     EXPECT_LE(test::ReadAll(Path("pass.jpg")).size(), 240000);
+}
+
+struct PrefillCase {
+    const char* Country;
+    const char* Document;
+    const char* Vorgabe; // the entry shown under "Vorgabe:"
+    int Width, Height, MinKb, MaxKb;
+};
+
+void PrintTo(const PrefillCase& c, std::ostream* os) {
+    *os << c.Country << " " << c.Document;
+}
+
+class PrefilledOnlineFile : public OnlineFileSave, public testing::WithParamInterface<PrefillCase> {
+protected:
+    static const DocumentRule* Row(const char* country, const char* document) {
+        const DocumentCatalogueResult& catalogue = BuiltInDocumentCatalogue();
+        if (!catalogue.Catalogue)
+            return nullptr;
+        return catalogue.Catalogue->Find(QString::fromLatin1(country),
+                                         QString::fromLatin1(document));
+    }
+    // Opens the dialog and checks what it shows, then cancels it.
+    void ExpectShown(const PrefillCase& c) {
+        const test::OnNextModal answer([&c](QWidget& dialog) {
+            auto* box = dialog.findChild<QComboBox*>(QStringLiteral("VorgabeBox"));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->currentText(), QString::fromUtf8(c.Vorgabe));
+            for (const auto& [name, value] :
+                 {std::pair{"BreiteEd", c.Width}, std::pair{"HoeheEd", c.Height},
+                  std::pair{"MinKbEd", c.MinKb}, std::pair{"MaxKbEd", c.MaxKb}}) {
+                auto* edit = dialog.findChild<TRxSpinEdit*>(QString::fromUtf8(name));
+                ASSERT_NE(edit, nullptr) << name;
+                EXPECT_EQ(edit->asInteger(), value) << name;
+            }
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(form_.Speichern1Click(), SaveResult::Cancelled);
+    }
+};
+
+TEST_P(PrefilledOnlineFile, TheChosenDocumentFillsInTheDialog) {
+    const PrefillCase& c = GetParam();
+    const DocumentRule* rule = Row(c.Country, c.Document);
+    ASSERT_NE(rule, nullptr);
+    form_.ChooseDocument(rule);
+    ExpectShown(c);
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PrefilledOnlineFile,
+    testing::Values(PrefillCase{"US", "visa", "Vereinigte Staaten – Visum", 600, 600, 0, 240},
+                    PrefillCase{"CN", "visa", "China – Visum", 354, 472, 40, 120},
+                    PrefillCase{"GB", "passport", "Vereinigtes Königreich – Reisepass", 600, 750,
+                                50, 10240},
+                    // No online rule: the defaults for its 35 x 45 mm.
+                    PrefillCase{"DE", "passport", "Eigene Angaben", 600, 771, 0, 240}));
+
+TEST_F(PrefilledOnlineFile, TypedValuesStayForTheSameDocumentAndAnotherOneFillsInAnew) {
+    form_.ChooseDocument(Row("US", "visa"));
+    const test::OnNextModal typed([](QWidget& dialog) {
+        Type(dialog, "BreiteEd", 900);
+        Type(dialog, "HoeheEd", 900);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form_.Speichern1Click(), SaveResult::Cancelled);
+    ExpectShown({"US", "visa", "Vereinigte Staaten – Visum", 900, 900, 0, 240});
+
+    form_.ChooseDocument(Row("CN", "visa"));
+    ExpectShown({"CN", "visa", "China – Visum", 354, 472, 40, 120});
+    form_.ChooseDocument(nullptr); // "Freie Größe" at the visa's 33 x 48 mm
+    ExpectShown({"", "", "Eigene Angaben", 600, 873, 0, 240});
 }
 
 struct RefusedCase {

@@ -123,6 +123,32 @@ TEST_F(PdfPrint, DefaultSheetPlacesEightCopiesOfOneEmbeddedPhoto) {
     EXPECT_NEAR(xs[3] + 35.0, 147.9, ToleranceMm) << "the sheet's right margin stays free";
 }
 
+TEST_F(PdfPrint, FractionalDocumentSizeIsPrintedExactly) {
+    // 2 x 2 in, as a document of inch sizes asks: 50.8 mm, not 51.
+    EditorPicture picture = photo_.picture();
+    picture.BreitEd = picture.HochEd = 51;
+    picture.BreitHundredths = picture.HochHundredths = 5080;
+    picture.State.ImageWidthMm = 50.8;
+    const auto printer = PdfPrinter(QStringLiteral("inch-sheet.pdf"));
+    ASSERT_TRUE(PrintSheet(*printer, picture, SheetMm{}));
+    EXPECT_TRUE(boxes_.texts().empty());
+
+    const auto images = test::ListPdfImages(printer->outputFileName());
+    ASSERT_EQ(images.size(), 2u) << "two copies across, one row";
+    for (const auto& image : images) {
+        EXPECT_EQ(image.Width, 2400); // 50.8 mm at 1200 dpi
+        EXPECT_EQ(image.Height, 2400);
+    }
+    const auto page = test::MeasureDarkAreas(printer->outputFileName(), 150.0, 100.0);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->Columns.size(), 2u);
+    ASSERT_EQ(page->Rows.size(), 1u);
+    // Margin and gap 94 dots: copies at x 94 and 2588, y 94, each 2400 dots.
+    ExpectSpan(page->Columns[0], 1.990, 52.790, "first copy across");
+    ExpectSpan(page->Columns[1], 54.780, 105.580, "second copy across");
+    ExpectSpan(page->Rows[0], 1.990, 52.790, "copies down");
+}
+
 TEST_F(PdfPrint, PhotoPaperWithCutMarksAndBestUseLiesAtTrueSizeFromTheCorner) {
     // A6 upright (105 x 148 mm) holds 2 x 3 copies either way; best use
     // centres the block: at 1200 dpi the sheet is 4960 x 6992 pixels, the

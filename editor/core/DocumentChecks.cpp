@@ -1,0 +1,96 @@
+#include "editor/core/DocumentChecks.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <algorithm>
+
+namespace pix {
+
+namespace {
+
+QString Number(double value, int decimals) {
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    return german.toString(value, 'f', decimals);
+}
+
+MeasurementLine Judged(const char* name, QString value, bool pass, QString reason) {
+    return {QString::fromUtf8(name), std::move(value), pass ? Verdict::Pass : Verdict::Warn,
+            std::move(reason)};
+}
+
+QString Asked(const QString& wording) {
+    return wording + QStringLiteral(" verlangt");
+}
+
+} // namespace
+
+QString BackgroundAsked::Wording() const {
+    QStringList words;
+    if (White)
+        words << QStringLiteral("weiß");
+    else if (Light)
+        words << QStringLiteral("hell");
+    if (Uniform)
+        words << QStringLiteral("einfarbig");
+    if (Neutral)
+        words << QStringLiteral("neutral");
+    if (NotWhite)
+        words << QStringLiteral("nicht weiß");
+    return words.join(QStringLiteral(", "));
+}
+
+BackgroundAsked ParseBackground(const QString& background) {
+    const QString text = background.toLower();
+    BackgroundAsked asked;
+    asked.NotWhite = text.contains(QStringLiteral("white not allowed"));
+    asked.Uniform = text.contains(QStringLiteral("plain")) ||
+                    text.contains(QStringLiteral("uniform")) ||
+                    text.contains(QStringLiteral("single-colour")) ||
+                    text.contains(QStringLiteral("no background pattern"));
+    asked.Neutral =
+        text.contains(QStringLiteral("neutral")) && !text.contains(QStringLiteral("ideally"));
+    // White only where nothing but white (or off-white) is allowed.
+    const bool mentionsWhite = text.contains(QStringLiteral("white")) && !asked.NotWhite;
+    const bool otherColours =
+        text.contains(QStringLiteral("light")) || text.contains(QStringLiteral("grey")) ||
+        text.contains(QStringLiteral("cream")) || text.contains(QStringLiteral("blue"));
+    asked.White = mentionsWhite && !otherColours;
+    asked.Light = !asked.White && (text.contains(QStringLiteral("light")) || mentionsWhite);
+    return asked;
+}
+
+MeasurementLine DocumentResolutionLine(double sourcePpi, int dpi, int minDpi) {
+    const QString value = Number(sourcePpi, 0) + QStringLiteral(" dpi");
+    if (dpi < minDpi)
+        return Judged(
+            "Auflösung", value, false,
+            QStringLiteral("gespeichert mit %1 dpi, verlangt %2 dpi").arg(dpi).arg(minDpi));
+    if (sourcePpi < double(minDpi))
+        return Judged("Auflösung", value, false,
+                      QStringLiteral("Bild unter den verlangten %1 dpi").arg(minDpi));
+    return Judged("Auflösung", value, true,
+                  QStringLiteral("genug Bildpunkte für %1 dpi").arg(minDpi));
+}
+
+std::optional<MeasurementLine> DocumentBackgroundLine(const QString& background, double mean,
+                                                      double deviation) {
+    const BackgroundAsked asked = ParseBackground(background);
+    if (!asked.Measurable())
+        return std::nullopt;
+    const QString value = Number(mean, 0) + QStringLiteral(" ± ") + Number(deviation, 0);
+    if (asked.White && mean < MinWhiteBackgroundMean)
+        return Judged("Hintergrund", value, false, QStringLiteral("nicht weiß (weiß verlangt)"));
+    if (asked.Light && mean < MinBackgroundMean)
+        return Judged("Hintergrund", value, false, QStringLiteral("zu dunkel (hell verlangt)"));
+    if (asked.Uniform && deviation > MaxBackgroundDeviation)
+        return Judged("Hintergrund", value, false,
+                      QStringLiteral("ungleichmäßig (einfarbig verlangt)"));
+    return Judged("Hintergrund", value, true, Asked(asked.Wording()));
+}
+
+MeasurementLine NotPrescribedLine(const char* name, QString value) {
+    return {QString::fromUtf8(name), std::move(value), Verdict::NotJudged,
+            QStringLiteral("für dieses Dokument nicht vorgegeben")};
+}
+
+} // namespace pix
