@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -185,6 +186,14 @@ TEST_P(FaceLandmarksTest, PointsLieOnTheMarks) {
     if (found->HairTop) {
         EXPECT_GE(found->Crown.Y, found->HairTop->Y);
     }
+
+    // The light on the cheekbones: the darker at least 80 % of the brighter on
+    // both faces and every variant (patches lower down, beside the nose, read
+    // the fold and the moustache instead).
+    ASSERT_TRUE(found->Cheeks) << "cheeks not found";
+    const double brighter = std::max(found->Cheeks->Left, found->Cheeks->Right);
+    EXPECT_GE(std::min(found->Cheeks->Left, found->Cheeks->Right) / brighter,
+              1.0 - MaxCheekDifference);
 
     // The distances from the marks (pixels), for the record.
     std::printf("[ figures  ] %s/%s: eyes %.1f %.1f nose %.1f chin %.1f mid %.1f crown %.1f "
