@@ -56,13 +56,13 @@ void TMainForm::Gesichtausrichten1Click() {
                    MB_OK | MB_ICONERROR);
         return;
     }
-    // The eyes levelled first (by the landmarks' eye centres where found, else
-    // the eye cascade's; without eyes the turn stays), then the face scaled
+    // The eyes levelled first (by the landmarks' pupils where found, else the
+    // eye cascade's eye centres; without eyes the turn stays), then the face scaled
     // and placed as it lies in the turned image.
     const DetectedFace& face = *detection->Face;
     const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
     const double degrees =
-        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftEye, landmarks->RightEye),
+        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftPupil, landmarks->RightPupil),
                                MinRotationDegrees, MaxRotationDegrees)
         : face.LeftEye && face.RightEye
             ? std::clamp(LevellingDegrees(*face.LeftEye, *face.RightEye), MinRotationDegrees,

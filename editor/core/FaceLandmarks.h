@@ -40,6 +40,13 @@ struct FaceLandmarks {
     PointPx Chin;     // the lowest jaw point
     PointPx LeftEye;  // mean of the six contour points of the eye further left in the picture
     PointPx RightEye; // the same for the other eye
+    // The pupils' centres (FindPupilCentre on the grey copy), which level the
+    // eyes and give the tilt; the contour means above when the search does
+    // not trust either eye's centre (one pupil and one contour mean would
+    // tilt the line by their difference).
+    PointPx LeftPupil;
+    PointPx RightPupil;
+    bool PupilsFound = false; // both centres are pupils, not contour means
     PointPx NoseTip;
     PointPx EyeMidpoint;
     PointPx Crown;                 // the estimate, never above HairTop

@@ -65,6 +65,9 @@ FaceLandmarks MakeFace(const FaceShape& s) {
     face.Chin = face.Points[8];
     face.LeftEye = s.LeftEye;
     face.RightEye = s.RightEye;
+    face.LeftPupil = s.LeftEye;
+    face.RightPupil = s.RightEye;
+    face.PupilsFound = true;
     face.NoseTip = face.Points[30];
     face.EyeMidpoint = mid;
     face.Crown = {mid.X, s.CrownY};
