@@ -52,9 +52,13 @@ void TMainForm::Gesichtausrichten1Click() {
         return;
     }
     if (!faces_->LandmarkError().isEmpty()) {
-        MessageBox(Handle(), faces_->LandmarkError().toUtf8().constData(), "Gesicht ausrichten",
-                   MB_OK | MB_ICONERROR);
-        return;
+        // Without the landmarks the face is still framed, by the cascade's box
+        // and eyes; the message says which package brings them back.
+        const QString text =
+            faces_->LandmarkError() + QStringLiteral("\n\n") +
+            tr("Das Gesicht wird ohne sie nach der Gesichtserkennung ausgerichtet.");
+        MessageBox(Handle(), text.toUtf8().constData(), "Gesicht ausrichten",
+                   MB_OK | MB_ICONWARNING);
     }
     // The eyes levelled first (by the landmarks' pupils where found, else the
     // eye cascade's eye centres; without eyes the turn stays), then the face scaled

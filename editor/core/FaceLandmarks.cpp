@@ -4,6 +4,7 @@
 #include "editor/core/PupilCentre.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <dlib/image_processing.h>
@@ -223,6 +224,9 @@ std::optional<FaceLandmarks> LandmarkModel::Find(const ReducedGrey& grey,
 }
 
 QString LandmarkModelPath() {
+    const QString chosen = qEnvironmentVariable("PIXAMUND_LANDMARK_MODEL");
+    if (!chosen.isEmpty())
+        return chosen;
     return QStringLiteral("/usr/share/dlib/shape_predictor_68_face_landmarks.dat");
 }
 

@@ -82,7 +82,8 @@ private:
     QString Error_;
 };
 
-// Where Debian installs the model.
+// Where Debian installs the model; the environment variable
+// PIXAMUND_LANDMARK_MODEL, when set and not empty, names another file.
 QString LandmarkModelPath();
 
 // The model at LandmarkModelPath(), loaded on the first call (thread-safe;
