@@ -10,6 +10,11 @@
 // of the way to the eye's median grey, each weighted by how much darker it is
 // than that bound. A catch-light on the pupil is brighter than the bound and
 // falls out by itself; it moves both eyes' centres alike.
+//
+// It reads the grey copy the landmarks are placed on: the image itself up
+// to 1000 pixels on the long side; a larger image's copy averages whole
+// blocks, which keeps a dark spot's centroid (an eye 40 pixels wide in a
+// picture of 3000, 13 pixels on the copy, is placed within 0.1 pixel).
 #pragma once
 
 #include "editor/core/FaceDetector.h"

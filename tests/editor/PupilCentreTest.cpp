@@ -1,6 +1,7 @@
 // The pupil search on eyes drawn here: a dark pupil off the lid contour's
-// mean is found to a fraction of a pixel, at the picture's size and in a
-// picture large enough to be searched on its reduced copy; the lashes on the
+// mean is found to a fraction of a pixel, at the picture's size and in
+// pictures large enough to be searched on their reduced copy (a large eye,
+// and one only 13 pixels wide there); the lashes on the
 // lids do not pull it; an eye without a dark spot, or with two apart, is not
 // trusted.
 #include "editor/core/PupilCentre.h"
@@ -90,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EyeCase{"Pupil", 200, 1.0, true, false, false, true},
                     EyeCase{"PupilWithLashes", 200, 1.0, true, false, true, true},
                     EyeCase{"PupilOnTheReducedCopy", 3000, 6.0, true, false, true, true},
+                    // 13 pixels wide on the copy.
+                    EyeCase{"SmallEyeOnTheReducedCopy", 3000, 1.0, true, false, false, true},
                     EyeCase{"ClosedEye", 200, 1.0, false, false, false, false},
                     EyeCase{"TwoSpotsApart", 200, 1.0, true, true, false, false}),
     [](const auto& param) { return param.param.Name; });
