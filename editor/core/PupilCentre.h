@@ -14,7 +14,7 @@
 // It reads the grey copy the landmarks are placed on: the image itself up
 // to 1000 pixels on the long side; a larger image's copy averages whole
 // blocks, which keeps a dark spot's centroid (an eye 40 pixels wide in a
-// picture of 3000, 13 pixels on the copy, is placed within 0.1 pixel).
+// picture of 3000, 13 pixels on the copy, is placed within half a pixel).
 #pragma once
 
 #include "editor/core/FaceDetector.h"
