@@ -52,17 +52,21 @@ void TMainForm::Gesichtausrichten1Click() {
         return;
     }
     if (!faces_->LandmarkError().isEmpty()) {
-        MessageBox(Handle(), faces_->LandmarkError().toUtf8().constData(), "Gesicht ausrichten",
-                   MB_OK | MB_ICONERROR);
-        return;
+        // Without the landmarks the face is still framed, by the cascade's box
+        // and eyes; the message says which package brings them back.
+        const QString text =
+            faces_->LandmarkError() + QStringLiteral("\n\n") +
+            tr("Das Gesicht wird ohne sie nach der Gesichtserkennung ausgerichtet.");
+        MessageBox(Handle(), text.toUtf8().constData(), "Gesicht ausrichten",
+                   MB_OK | MB_ICONWARNING);
     }
-    // The eyes levelled first (by the landmarks' eye centres where found, else
-    // the eye cascade's; without eyes the turn stays), then the face scaled
+    // The eyes levelled first (by the landmarks' pupils where found, else the
+    // eye cascade's eye centres; without eyes the turn stays), then the face scaled
     // and placed as it lies in the turned image.
     const DetectedFace& face = *detection->Face;
     const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
     const double degrees =
-        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftEye, landmarks->RightEye),
+        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftPupil, landmarks->RightPupil),
                                MinRotationDegrees, MaxRotationDegrees)
         : face.LeftEye && face.RightEye
             ? std::clamp(LevellingDegrees(*face.LeftEye, *face.RightEye), MinRotationDegrees,

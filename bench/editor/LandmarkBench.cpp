@@ -6,6 +6,10 @@
 //                             Pictures: 0 and 1 the opencv-doc portraits,
 //                             2 the 6000 x 4000 photo of face_bench
 //   LandmarksOnReducedCopy    the shape predictor alone on that photo's copy
+//   LandmarksPerFace/<p>      LandmarkModel::Find per face (shape predictor,
+//                             pupils, hair, cheeks), beside
+//   PupilsPerFace/<p>         the pupil search of both eyes alone, on the
+//                             same pictures in the same run
 //   DetectWithLandmarksLargePhoto   grey copy, cascades, statistics and
 //                             landmarks on the 6000 x 4000 photo
 //   CascadeAndLandmarksOnReducedCopy   the same without the reduction (the
@@ -13,6 +17,7 @@
 #include "bench/RunBenchmarks.h"
 #include "editor/core/FaceDetector.h"
 #include "editor/core/FaceLandmarks.h"
+#include "editor/core/PupilCentre.h"
 #include "platform/pelmora/DibOwner.h"
 #include "platform/pelmora/Pelmora2.h"
 
@@ -23,6 +28,7 @@
 #include <cstring>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 namespace pix {
 namespace {
@@ -119,6 +125,44 @@ void LandmarksOnReducedCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(SharedLandmarkModel().Find(grey, detection.Face->Box));
 }
 
+// The face's box, or a skip saying why there is none.
+std::optional<RectPx> FaceBox(benchmark::State& state, const ReducedGrey& grey) {
+    if (!Available(state, grey))
+        return std::nullopt;
+    const FaceDetection detection = DetectFace(grey);
+    if (!detection.Face)
+        state.SkipWithError("no face found");
+    return detection.Face ? std::optional<RectPx>(detection.Face->Box) : std::nullopt;
+}
+
+void LandmarksPerFace(benchmark::State& state) {
+    const ReducedGrey& grey = PictureGrey(int(state.range(0)));
+    const std::optional<RectPx> box = FaceBox(state, grey);
+    if (!box)
+        return;
+    bool pupils = false;
+    for (auto _ : state)
+        pupils = SharedLandmarkModel().Find(grey, *box)->PupilsFound;
+    state.counters["pupils"] = pupils;
+}
+
+void PupilsPerFace(benchmark::State& state) {
+    const ReducedGrey& grey = PictureGrey(int(state.range(0)));
+    const std::optional<RectPx> box = FaceBox(state, grey);
+    if (!box)
+        return;
+    const FaceLandmarks face = *SharedLandmarkModel().Find(grey, *box);
+    std::array<PointPx, 6> left{}, right{};
+    for (std::size_t i = 0; i < 6; ++i) {
+        left[i] = face.Points[36 + i];
+        right[i] = face.Points[42 + i];
+    }
+    bool found = false;
+    for (auto _ : state)
+        found = FindPupilCentre(grey, left).has_value() && FindPupilCentre(grey, right).has_value();
+    state.counters["pupils"] = found;
+}
+
 bool DetectWithLandmarks(const ReducedGrey& grey) {
     const FaceDetection detection = DetectFace(grey);
     return detection.Face && SharedLandmarkModel().Find(grey, detection.Face->Box).has_value();
@@ -149,6 +193,8 @@ BENCHMARK(FaceBoxes)
     ->ArgNames({"detector", "picture"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(LandmarksOnReducedCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(LandmarksPerFace)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMicrosecond);
+BENCHMARK(PupilsPerFace)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMicrosecond);
 BENCHMARK(DetectWithLandmarksLargePhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(CascadeAndLandmarksOnReducedCopy)->Unit(benchmark::kMillisecond);
 

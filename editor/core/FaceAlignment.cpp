@@ -69,6 +69,8 @@ FaceLandmarks TurnedLandmarks(const FaceLandmarks& landmarks, double degrees, in
     out.Chin = turned(landmarks.Chin);
     out.LeftEye = turned(landmarks.LeftEye);
     out.RightEye = turned(landmarks.RightEye);
+    out.LeftPupil = turned(landmarks.LeftPupil);
+    out.RightPupil = turned(landmarks.RightPupil);
     out.NoseTip = turned(landmarks.NoseTip);
     out.EyeMidpoint = turned(landmarks.EyeMidpoint);
     out.Crown = turned(landmarks.Crown);

@@ -9,10 +9,11 @@ namespace {
 
 // Indices in the 68-point layout.
 constexpr int JawLeftAtEar = 1, JawRightAtEar = 15;
-constexpr int JawLeftCheek = 3, JawRightCheek = 13;
+constexpr int JawLeftCheekbone = 2, JawRightCheekbone = 14;
 constexpr int NostrilLeft = 31, NostrilRight = 35;
 constexpr int NoseTipPoint = 30;
 constexpr int LeftEyeFirst = 36, RightEyeFirst = 42;
+constexpr int LeftLowerLid[2] = {40, 41}, RightLowerLid[2] = {46, 47};
 constexpr int InnerLipUpper[3] = {61, 62, 63};
 constexpr int InnerLipLower[3] = {67, 66, 65};
 
@@ -86,8 +87,18 @@ std::optional<CheekLight> MeasureCheekLight(const ReducedGrey& grey,
                 sum += grey.At(x, y);
         return sum / double((2 * half + 1) * (2 * half + 1));
     };
-    const std::optional<double> left = mean(Midway(points[JawLeftCheek], points[NostrilLeft]));
-    const std::optional<double> right = mean(Midway(points[JawRightCheek], points[NostrilRight]));
+    // On the cheekbone: the middle of the triangle of lower lid, outline and
+    // nostril wing. Lower down, at the nostrils' height, lie the fold from
+    // nose to mouth (deep in a smile) and a moustache, which are dark on
+    // evenly lit skin.
+    const auto cheekbone = [&](const int(&lid)[2], int outline, int nostril) {
+        const PointPx lowerLid = Midway(points[std::size_t(lid[0])], points[std::size_t(lid[1])]);
+        const PointPx a = points[std::size_t(outline)], b = points[std::size_t(nostril)];
+        return PointPx{(lowerLid.X + a.X + b.X) / 3.0, (lowerLid.Y + a.Y + b.Y) / 3.0};
+    };
+    const std::optional<double> left = mean(cheekbone(LeftLowerLid, JawLeftCheekbone, NostrilLeft));
+    const std::optional<double> right =
+        mean(cheekbone(RightLowerLid, JawRightCheekbone, NostrilRight));
     if (!left || !right)
         return std::nullopt;
     return CheekLight{*left, *right};

@@ -26,9 +26,10 @@ double InnerLipGap(const FaceLandmarks& face);
 // positive when the nose lies right of the middle in the picture.
 double YawAsymmetry(const FaceLandmarks& face);
 
-// Mean grey of a square patch on each cheek (between the jaw outline and the
-// nostril, a quarter eye distance wide) on the reduced copy; none when a
-// patch leaves the picture.
+// Mean grey of a square patch on each cheekbone (centred on the mean of the
+// lower lid's middle, the outline's point below the ear and the nostril
+// wing; a quarter eye distance wide) on the reduced copy; none when a patch
+// leaves the picture.
 std::optional<CheekLight> MeasureCheekLight(const ReducedGrey& grey,
                                             const std::array<PointPx, LandmarkCount>& points);
 

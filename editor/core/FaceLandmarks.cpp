@@ -1,8 +1,10 @@
 #include "editor/core/FaceLandmarks.h"
 
 #include "editor/core/FaceExpression.h"
+#include "editor/core/PupilCentre.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <dlib/image_processing.h>
@@ -117,6 +119,23 @@ std::optional<double> FindHairTopRow(const ReducedGrey& grey, double columnX, do
     return std::nullopt;
 }
 
+std::array<PointPx, EyeContourPoints> EyeContour(const FaceLandmarks& face, int first) {
+    std::array<PointPx, EyeContourPoints> contour{};
+    for (int i = 0; i < EyeContourPoints; ++i)
+        contour[std::size_t(i)] = face.Points[std::size_t(first + i)];
+    return contour;
+}
+
+void FindPupils(const ReducedGrey& grey, FaceLandmarks& face) {
+    const std::optional<PupilFinding> left =
+        FindPupilCentre(grey, EyeContour(face, PictureLeftEyeFirst));
+    const std::optional<PupilFinding> right =
+        FindPupilCentre(grey, EyeContour(face, PictureRightEyeFirst));
+    face.PupilsFound = left && right;
+    face.LeftPupil = face.PupilsFound ? left->Centre : face.LeftEye;
+    face.RightPupil = face.PupilsFound ? right->Centre : face.RightEye;
+}
+
 } // namespace
 
 LandmarkModel::LandmarkModel(const QString& path) {
@@ -172,6 +191,7 @@ std::optional<FaceLandmarks> LandmarkModel::Find(const ReducedGrey& grey,
                           [](PointPx a, PointPx b) { return a.Y < b.Y; });
     found.LeftEye = Mean(found.Points, PictureLeftEyeFirst, EyeContourPoints);
     found.RightEye = Mean(found.Points, PictureRightEyeFirst, EyeContourPoints);
+    FindPupils(grey, found);
     found.NoseTip = found.Points[NoseTipPoint];
     found.EyeMidpoint = {(found.LeftEye.X + found.RightEye.X) / 2.0,
                          (found.LeftEye.Y + found.RightEye.Y) / 2.0};
@@ -204,6 +224,9 @@ std::optional<FaceLandmarks> LandmarkModel::Find(const ReducedGrey& grey,
 }
 
 QString LandmarkModelPath() {
+    const QString chosen = qEnvironmentVariable("PIXAMUND_LANDMARK_MODEL");
+    if (!chosen.isEmpty())
+        return chosen;
     return QStringLiteral("/usr/share/dlib/shape_predictor_68_face_landmarks.dat");
 }
 

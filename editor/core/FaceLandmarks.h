@@ -40,6 +40,13 @@ struct FaceLandmarks {
     PointPx Chin;     // the lowest jaw point
     PointPx LeftEye;  // mean of the six contour points of the eye further left in the picture
     PointPx RightEye; // the same for the other eye
+    // The pupils' centres (FindPupilCentre on the grey copy), which level the
+    // eyes and give the tilt; the contour means above when the search does
+    // not trust either eye's centre (one pupil and one contour mean would
+    // tilt the line by their difference).
+    PointPx LeftPupil;
+    PointPx RightPupil;
+    bool PupilsFound = false; // both centres are pupils, not contour means
     PointPx NoseTip;
     PointPx EyeMidpoint;
     PointPx Crown;                 // the estimate, never above HairTop
@@ -75,7 +82,8 @@ private:
     QString Error_;
 };
 
-// Where Debian installs the model.
+// Where Debian installs the model; the environment variable
+// PIXAMUND_LANDMARK_MODEL, when set and not empty, names another file.
 QString LandmarkModelPath();
 
 // The model at LandmarkModelPath(), loaded on the first call (thread-safe;

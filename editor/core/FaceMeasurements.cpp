@@ -80,11 +80,16 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
     if (in.ImageWidthPx <= 0 || !(in.BreitEd > 0.0))
         return numbers;
     const double mmPerPixel = in.State.ImageWidthMm / in.ImageWidthPx;
+    // The eye line from the eye centres, the tilt from the pupils (both the
+    // contour means when the pupils were not found).
     std::optional<PointPx> leftEye = in.Face.LeftEye, rightEye = in.Face.RightEye;
+    std::optional<PointPx> leftPupil = leftEye, rightPupil = rightEye;
     if (in.Landmarks) {
         const FaceLandmarks& face = *in.Landmarks;
         leftEye = face.LeftEye;
         rightEye = face.RightEye;
+        leftPupil = face.LeftPupil;
+        rightPupil = face.RightPupil;
         const double heightPx = face.Chin.Y - face.Crown.Y;
         numbers.FaceHeightMm = heightPx * mmPerPixel;
         numbers.FaceHeightUncertaintyMm = face.CrownUncertainty * mmPerPixel;
@@ -100,8 +105,9 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
     }
     if (leftEye && rightEye) {
         numbers.EyeLineMm = in.State.ImageOffsetY + (leftEye->Y + rightEye->Y) / 2.0 * mmPerPixel;
-        numbers.TiltDegrees = std::atan2(rightEye->Y - leftEye->Y, rightEye->X - leftEye->X) *
-                              180.0 / std::numbers::pi;
+        numbers.TiltDegrees =
+            std::atan2(rightPupil->Y - leftPupil->Y, rightPupil->X - leftPupil->X) * 180.0 /
+            std::numbers::pi;
     }
     numbers.SourcePpi = mmPerPixel > 0.0 ? double(MmPerInch) / mmPerPixel : 0.0;
     numbers.Enlargement = numbers.SourcePpi > 0.0 ? in.Dpi / numbers.SourcePpi : 0.0;

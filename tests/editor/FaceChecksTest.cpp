@@ -4,8 +4,12 @@
 // giving its warning; and the lines that say what was not found.
 #include "editor/core/FaceExpression.h"
 #include "editor/core/FaceMeasurements.h"
+#include "platform/pelmora/DibOwner.h"
+#include "platform/pelmora/Pelmora2.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -61,6 +65,9 @@ FaceLandmarks MakeFace(const FaceShape& s) {
     face.Chin = face.Points[8];
     face.LeftEye = s.LeftEye;
     face.RightEye = s.RightEye;
+    face.LeftPupil = s.LeftEye;
+    face.RightPupil = s.RightEye;
+    face.PupilsFound = true;
     face.NoseTip = face.Points[30];
     face.EyeMidpoint = mid;
     face.Crown = {mid.X, s.CrownY};
@@ -305,6 +312,67 @@ TEST(FaceChecks, MarksWhatIsOutsideTheLimits) {
     EXPECT_TRUE(report.Summary.contains(QStringLiteral("Gesichtshöhe")));
     EXPECT_FALSE(report.Summary.contains(QStringLiteral("Augenlinie")));
 }
+
+// The cheek light read from pixels: the made-up face's skin painted on an
+// 800 x 800 grey picture, evenly lit but for what each case adds.
+struct LightCase {
+    std::string Name;
+    // Grey 0 .. 255 at a pixel (x right, y down) of the picture.
+    std::function<int(int x, int y)> Grey;
+    bool Even;
+};
+
+void PrintTo(const LightCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+DibOwner GreyPicture(const std::function<int(int, int)>& grey) {
+    constexpr int Size = 800;
+    DibOwner dib(newdib(Size, Size, 24, nullptr, 0));
+    const TDib& d = dib.get();
+    for (int y = 0; y < Size; ++y) {
+        std::uint8_t* row = d.Bits + std::ptrdiff_t(d.LineBytes) * (Size - 1 - y);
+        for (int x = 0; x < Size; ++x)
+            std::memset(row + 3 * x, grey(x, y), 3);
+    }
+    return dib;
+}
+
+class CheekLightTable : public testing::TestWithParam<LightCase> {};
+
+TEST_P(CheekLightTable, EvenSkinReadsEvenAndAShadowedSideWarns) {
+    const LightCase& c = GetParam();
+    const DibOwner picture = GreyPicture(c.Grey);
+    ASSERT_TRUE(picture.hasImage());
+    const ReducedGrey grey = ReduceToGrey(picture.get());
+    FaceLandmarks face = MakeFace({});
+    face.Cheeks = MeasureCheekLight(grey, face.Points);
+    ASSERT_TRUE(face.Cheeks) << "cheeks outside the picture";
+    const MeasurementLine line = ReportFraming(Framed(face)).Lines[Light];
+    EXPECT_EQ(line.Mark, c.Even ? Verdict::Pass : Verdict::Warn)
+        << line.Value.toStdString() << " " << line.Reason.toStdString() << " (cheeks "
+        << face.Cheeks->Left << " : " << face.Cheeks->Right << ")";
+    if (!c.Even) {
+        EXPECT_EQ(line.Reason, QStringLiteral("links dunkler"));
+    }
+}
+
+// The made-up face: eyes at y 400, nostril wings at (380, 505) and (420, 505),
+// the mouth at y 547, the outline from x 280 to 520.
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, CheekLightTable,
+    testing::Values(LightCase{"EvenSkin", [](int, int) { return 180; }, true},
+                    // A deep fold from the left nostril to the mouth's corner, or a
+                    // moustache on that side: dark, but not the light on the cheek.
+                    LightCase{"FoldBesideTheNoseOnOneSide",
+                              [](int x, int y) {
+                                  return x >= 300 && x < 400 && y >= 495 && y < 560 ? 60 : 180;
+                              },
+                              true},
+                    // The whole left half of the face in shadow.
+                    LightCase{"LeftHalfInShadow", [](int x, int) { return x < 400 ? 120 : 180; },
+                              false}),
+    [](const auto& param) { return param.param.Name; });
 
 } // namespace
 } // namespace pix

@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -172,6 +173,14 @@ TEST_P(FaceLandmarksTest, PointsLieOnTheMarks) {
     const double markedTilt =
         std::atan2(marks.RightEye.Y - marks.LeftEye.Y, marks.RightEye.X - marks.LeftEye.X);
     EXPECT_NEAR((foundTilt - markedTilt) * 180.0 / 3.14159265358979, 0.0, 2.0);
+    // The pupils: on the marks within a twentieth of the eye distance, and
+    // their line within half a degree of the marks'.
+    ASSERT_TRUE(found->PupilsFound) << "pupils not found";
+    EXPECT_LE(Distance(found->LeftPupil, marks.LeftEye), 0.05 * eyes);
+    EXPECT_LE(Distance(found->RightPupil, marks.RightEye), 0.05 * eyes);
+    const double pupilTilt = std::atan2(found->RightPupil.Y - found->LeftPupil.Y,
+                                        found->RightPupil.X - found->LeftPupil.X);
+    EXPECT_NEAR((pupilTilt - markedTilt) * 180.0 / std::numbers::pi, 0.0, 0.5);
 
     // The crown: the estimate within its stated uncertainty of the mark.
     EXPECT_GT(found->CrownUncertainty, 0.0);
@@ -186,7 +195,20 @@ TEST_P(FaceLandmarksTest, PointsLieOnTheMarks) {
         EXPECT_GE(found->Crown.Y, found->HairTop->Y);
     }
 
+    // The light on the cheekbones: the darker at least 80 % of the brighter on
+    // both faces and every variant (patches lower down, beside the nose, read
+    // the fold and the moustache instead).
+    ASSERT_TRUE(found->Cheeks) << "cheeks not found";
+    const double brighter = std::max(found->Cheeks->Left, found->Cheeks->Right);
+    EXPECT_GE(std::min(found->Cheeks->Left, found->Cheeks->Right) / brighter,
+              1.0 - MaxCheekDifference);
+
     // The distances from the marks (pixels), for the record.
+    std::printf("[ figures  ] %s/%s: pupils %.1f %.1f, tilt %+.2f deg (contour means %+.2f)\n",
+                photo.Name.c_str(), variant.Name.c_str(), Distance(found->LeftPupil, marks.LeftEye),
+                Distance(found->RightPupil, marks.RightEye),
+                (pupilTilt - markedTilt) * 180.0 / std::numbers::pi,
+                (foundTilt - markedTilt) * 180.0 / std::numbers::pi);
     std::printf("[ figures  ] %s/%s: eyes %.1f %.1f nose %.1f chin %.1f mid %.1f crown %.1f "
                 "(+-%.1f) hair %s%.1f, eye distance %.1f\n",
                 photo.Name.c_str(), variant.Name.c_str(), Distance(found->LeftEye, marks.LeftEye),
@@ -231,11 +253,8 @@ TEST_P(FaceLandmarksTest, AlignedByTheLandmarksTheMarksLieOnTheTemplate) {
 // The panel's numbers against the marked points carried through the same
 // framing: after "Gesicht ausrichten" and on the framing moved and zoomed
 // from there, the eye line and the centring within 0.5 mm, the chin-to-crown
-// height within the crown estimate's stated uncertainty. The tilt is held to
-// 1.5 degrees: the eye centres are means of the lid contours, the marks are
-// pupils, and on these two faces the two lines differ by 0.4 to 1.4 degrees
-// (the same amount, mirrored, on the mirrored variants), 1 to 2 pixels over
-// the eye distance.
+// height within the crown estimate's stated uncertainty, the tilt (from the
+// pupils) within 0.5 degrees.
 TEST_P(FaceLandmarksTest, PanelValuesFollowTheMarksOnEveryFraming) {
     const FacePhoto& marks = made_.Marks;
     const int imageWidth = DibWidth(made_.Image.get());
@@ -275,7 +294,7 @@ TEST_P(FaceLandmarksTest, PanelValuesFollowTheMarksOnEveryFraming) {
         const double markedHeight = Distance(marks.Chin, marks.Crown) * mmPerPixel;
         EXPECT_NEAR(*n.EyeLineMm, markedEyeLine, 0.5);
         EXPECT_NEAR(*n.CentreOffsetMm, markedCentre, 0.5);
-        EXPECT_NEAR(*n.TiltDegrees, markedTilt, 1.5);
+        EXPECT_NEAR(*n.TiltDegrees, markedTilt, 0.5);
         EXPECT_NEAR(*n.FaceHeightMm, markedHeight, n.FaceHeightUncertaintyMm);
         std::printf("[ figures  ] %s %s: eye line %+.2f mm, centre %+.2f mm, tilt %+.2f deg, "
                     "height %+.2f mm (+-%.2f), eyes %.2f, mouth %.3f, yaw %+.3f, cheeks %s\n",

@@ -27,11 +27,10 @@ using test::FacePhoto;
 // from: the eye cascade's boxes put a centre up to about a tenth of the eye
 // distance off the pupil, which is up to 2.5 degrees of eye line.
 constexpr double EyeCentreToleranceDegrees = 2.5;
-// The landmarks' eye centres (each the mean of six lid contour points) level
-// the eyes closer; the marks are pupils read by hand, and on these two faces
-// the two lines differ by up to 1.1 degrees (1 to 2 pixels over the eyes'
-// distance), so the bar allows that.
-constexpr double LandmarkToleranceDegrees = 1.5;
+// The landmarks' pupils (the darkest spot inside each lid contour) level the
+// marked pupils within half a degree; the lid contours' means alone leave
+// them up to 1.1 degrees off.
+constexpr double LandmarkToleranceDegrees = 0.5;
 
 struct Variant {
     FacePhoto Photo;
@@ -149,7 +148,7 @@ std::vector<Variant> Variants() {
     return out;
 }
 
-// The window levels by the landmarks' eye centres where they are found.
+// The window levels by the landmarks' pupils where they are found.
 TEST_P(FaceLevelling, LandmarkEyesComeOutLevel) {
     const Variant& v = GetParam();
     if (!QFileInfo::exists(v.Photo.Path))
@@ -167,12 +166,23 @@ TEST_P(FaceLevelling, LandmarkEyesComeOutLevel) {
         SharedLandmarkModel().Find(grey, detection.Face->Box);
     ASSERT_TRUE(landmarks) << "no landmarks found";
 
-    const double degrees = LevellingDegrees(landmarks->LeftEye, landmarks->RightEye);
+    const double degrees = LevellingDegrees(landmarks->LeftPupil, landmarks->RightPupil);
     const auto turned = [&](PointPx p) {
         const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, width, height, degrees);
         return PointPx{q.X, q.Y};
     };
     const double after = LevellingDegrees(turned(made.LeftEye), turned(made.RightEye));
+    const double byContours = LevellingDegrees(landmarks->LeftEye, landmarks->RightEye);
+    const auto turnedByContours = [&](PointPx p) {
+        const PlanePoint q = TurnedAboutCentre({p.X, p.Y}, width, height, byContours);
+        return PointPx{q.X, q.Y};
+    };
+    EXPECT_TRUE(landmarks->PupilsFound);
+    std::printf("[ figures  ] %s: marked eyes after levelling %+.2f deg by the pupils%s, %+.2f "
+                "by the contour means\n",
+                testing::PrintToString(v).c_str(), after,
+                landmarks->PupilsFound ? "" : " (not found)",
+                LevellingDegrees(turnedByContours(made.LeftEye), turnedByContours(made.RightEye)));
     EXPECT_NEAR(after, 0.0, LandmarkToleranceDegrees)
         << "the marked eyes after levelling by the landmarks";
 }

@@ -62,8 +62,11 @@ inline std::vector<FacePhoto> MarkedPortraits() {
         // The foliage behind the hair is too uneven for the hair's top.
         MarkedPortrait("Foliage", "230501201_1.jpg", {245, 364}, {365, 356}, {302, 594}, {287, 442},
                        {305, 130}, std::nullopt),
-        // 434 x 434, a smiling man against a dark room.
-        MarkedPortrait("DarkRoom", "227943776_1.jpg", {172, 167}, {236, 170}, {206, 287},
+        // 434 x 434, a smiling man against a dark room. His irises are as dark
+        // as the pupils: each pupil marked at the middle of the eye's darkest
+        // spot (grey at most 12 of 255), read off the grey values and checked
+        // on an enlarged crop.
+        MarkedPortrait("DarkRoom", "227943776_1.jpg", {170.5, 165.5}, {234.5, 169.5}, {206, 287},
                        {199, 210}, {206, 50}, PointPx{206, 28}),
     };
 }

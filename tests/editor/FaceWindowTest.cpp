@@ -167,7 +167,8 @@ TEST_F(FaceWindow, AlignsByTheLandmarks) {
         EXPECT_NEAR(form.State.ImageOffsetX + (left.X + right.X) / 2.0 * mmPerPixel, 17.5, 1.0);
         const FaceLandmarks landmarks =
             TurnedLandmarks(*form.Faces().Landmarks(), degrees, width, height);
-        EXPECT_NEAR(landmarks.LeftEye.Y, landmarks.RightEye.Y, 1e-6);
+        EXPECT_NEAR(landmarks.LeftPupil.Y, landmarks.RightPupil.Y, 1e-6);
+        EXPECT_NEAR(LevellingDegrees(left, right), 0.0, 0.5) << "the marked pupils after one click";
         EXPECT_NEAR((landmarks.Chin.Y - landmarks.Crown.Y) * mmPerPixel, 34.0, 1e-9);
     }
 }
