@@ -56,42 +56,30 @@ void TMainForm::Gesichtausrichten1Click() {
                    MB_OK | MB_ICONERROR);
         return;
     }
-    // The eyes levelled first (by the landmarks' eye centres where found, else
-    // the eye cascade's; without eyes the turn stays), then the face scaled
-    // and placed as it lies in the turned image.
-    const DetectedFace& face = *detection->Face;
-    const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
-    const double degrees =
-        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftEye, landmarks->RightEye),
-                               MinRotationDegrees, MaxRotationDegrees)
-        : face.LeftEye && face.RightEye
-            ? std::clamp(LevellingDegrees(*face.LeftEye, *face.RightEye), MinRotationDegrees,
-                         MaxRotationDegrees)
-            : State.RotationDegrees;
     const int imageWidth = DibWidth(CurrentDib.get()), imageHeight = DibHeight(CurrentDib.get());
-    const std::optional<FaceFraming> framing = AlignFace(
-        landmarks ? FaceGeometryOf(TurnedLandmarks(*landmarks, degrees, imageWidth, imageHeight))
-                  : FaceGeometryOf(TurnedFace(face, degrees, imageWidth, imageHeight)),
-        imageWidth, documents_.AlignmentTarget(BreitEd->asInteger()));
-    if (!framing) {
+    const std::optional<LevelledFraming> levelled =
+        LevelAndAlignFace(*detection->Face, faces_->Landmarks(), State.RotationDegrees, imageWidth,
+                          imageHeight, documents_.AlignmentTarget(BreitEd->asInteger()));
+    if (!levelled) {
         MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
                    "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    ChangeFraming(QStringLiteral("Gesicht ausrichten"), [this, &framing, degrees] {
-        State.RotationDegrees = degrees;
-        {
-            const QSignalBlocker quiet(DrehungEd);
-            DrehungEd->setValue(degrees);
-        }
-        State.ImageOffsetX = framing->ImageOffsetX;
-        State.ImageOffsetY = framing->ImageOffsetY;
-        State.ImageWidthMm = framing->ImageWidthMm;
-        // The edit shows the zoom that results; its change handler would
-        // rescale the width just set.
-        const QSignalBlocker quiet(ZoomEd);
-        ZoomEd->setValue(ZoomForWidth(framing->ImageWidthMm, BreitEd->asInteger()));
-    });
+    ChangeFraming(QStringLiteral("Gesicht ausrichten"),
+                  [this, degrees = levelled->RotationDegrees, framing = levelled->Framing] {
+                      State.RotationDegrees = degrees;
+                      {
+                          const QSignalBlocker quiet(DrehungEd);
+                          DrehungEd->setValue(degrees);
+                      }
+                      State.ImageOffsetX = framing.ImageOffsetX;
+                      State.ImageOffsetY = framing.ImageOffsetY;
+                      State.ImageWidthMm = framing.ImageWidthMm;
+                      // The edit shows the zoom that results; its change handler would
+                      // rescale the width just set.
+                      const QSignalBlocker quiet(ZoomEd);
+                      ZoomEd->setValue(ZoomForWidth(framing.ImageWidthMm, BreitEd->asInteger()));
+                  });
 }
 
 void TMainForm::UpdateFramingPanel() {
