@@ -12,6 +12,7 @@
 #include "platform/pelmora/JpegPngWriteError.h"
 #include "platform/pelmora/JpegScanLedger.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/pelmora/ReducedJpeg.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -175,8 +176,9 @@ std::int32_t pelsPerMetre(double dotsPerUnit, int unit) {
 class JpegReader final {
 public:
     // profile, when given, receives the file's ICC profile (APP2 chunks in order).
-    explicit JpegReader(std::FILE* file, IccProfile* profile = nullptr)
-        : ledger_(streamBytes(file)), profile_(profile) {
+    explicit JpegReader(std::FILE* file, IccProfile* profile = nullptr,
+                        JpegReduction* reduction = nullptr)
+        : ledger_(streamBytes(file)), profile_(profile), reduction_(reduction) {
         source_.file = file;
         installErrorHandler(error_);
         error_.mgr.emit_message = failOnCorruptData;
@@ -259,13 +261,19 @@ private:
             return false;
         }
         cinfo_.dct_method = JDCT_ISLOW;
+        if (reduction_ != nullptr)
+            planReduction(cmyk);
         // With several scans this reads the whole file into coefficients.
         jpeg_start_decompress(&cinfo_);
         if (jpeg_has_multiple_scans(&cinfo_) && !ledger_.complete(cinfo_))
             return false;
+        if (reduction_ != nullptr)
+            cutColumns();
 
         const auto width = static_cast<std::int32_t>(cinfo_.output_width);
-        const auto height = static_cast<std::int32_t>(cinfo_.output_height);
+        const auto height = reduction_ != nullptr && reduction_->Cut
+                                ? reduction_->Height
+                                : static_cast<std::int32_t>(cinfo_.output_height);
         dib_ = allocateDib(width, height, 24);
         if (dib_.Bits == nullptr)
             return false;
@@ -278,10 +286,77 @@ private:
 
         if (cmyk)
             readCmykRows(width);
+        else if (reduction_ != nullptr && reduction_->Cut)
+            readCutRows();
         else
             readBgrRows();
         jpeg_finish_decompress(&cinfo_);
         return true;
+    }
+
+    // The scale and the cut the caller plans for this file; a cut only for
+    // upright files without CMYK (the others are read whole, scaled).
+    void planReduction(bool cmyk) {
+        JpegReduction& r = *reduction_;
+        if (r.Plan)
+            r.Plan(r, std::int32_t(cinfo_.image_width), std::int32_t(cinfo_.image_height),
+                   orientation_);
+        r.ScaleEighths = std::clamp(r.ScaleEighths, 1, 8);
+        cinfo_.scale_num = unsigned(r.ScaleEighths);
+        cinfo_.scale_denom = 8;
+        jpeg_calc_output_dimensions(&cinfo_);
+        const auto w = std::int32_t(cinfo_.output_width), h = std::int32_t(cinfo_.output_height);
+        const bool turned = orientation_ >= 5;
+        r.ScaledWidth = turned ? h : w;
+        r.ScaledHeight = turned ? w : h;
+        r.Cut = r.Cut && orientation_ == 1 && !cmyk && r.Width > 0 && r.Height > 0 && r.Left >= 0 &&
+                r.Top >= 0 && r.Left + std::int64_t{r.Width} <= w &&
+                r.Top + std::int64_t{r.Height} <= h;
+        if (!r.Cut) {
+            r.Left = r.Top = 0;
+            r.Width = r.ScaledWidth;
+            r.Height = r.ScaledHeight;
+        }
+    }
+
+    void cutColumns() {
+        JpegReduction& r = *reduction_;
+        if (!r.Cut || (r.Left == 0 && r.Width == std::int32_t(cinfo_.output_width)))
+            return;
+        JDIMENSION left = JDIMENSION(r.Left), width = JDIMENSION(r.Width);
+        jpeg_crop_scanline(&cinfo_, &left, &width); // widened to whole blocks
+        r.Left = std::int32_t(left);
+        r.Width = std::int32_t(width);
+    }
+
+    // The rows above the region skipped, its rows read, the rest skipped:
+    // skipped rows are entropy-decoded (so a damaged file still fails) but
+    // never transformed.
+    void readCutRows() {
+        const JDIMENSION top = JDIMENSION(reduction_->Top);
+        const JDIMENSION end = top + JDIMENSION(reduction_->Height);
+        if (top > 0 && jpeg_skip_scanlines(&cinfo_, top) != top)
+            failWith(reinterpret_cast<j_common_ptr>(&cinfo_), JERR_BAD_STATE);
+        JSAMPROW rows[kRowBatch];
+        while (cinfo_.output_scanline < end) {
+            const JDIMENSION first = cinfo_.output_scanline;
+            const JDIMENSION count = std::min(kRowBatch, end - first);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = rowFromTop(dib_, std::int32_t(first - top + i));
+            jpeg_read_scanlines(&cinfo_, rows, count);
+        }
+        // libjpeg skips a run to the image's end without decoding it: the
+        // last row is read, so that damage anywhere still fails the read.
+        const JDIMENSION rest = cinfo_.output_height - cinfo_.output_scanline;
+        if (rest == 0)
+            return;
+        if (rest > 1)
+            jpeg_skip_scanlines(&cinfo_, rest - 1);
+        spareRow_.reset(new (std::nothrow) JSAMPLE[3 * std::size_t(cinfo_.output_width)]);
+        if (spareRow_ == nullptr)
+            failWith(reinterpret_cast<j_common_ptr>(&cinfo_), JERR_OUT_OF_MEMORY);
+        JSAMPROW last = spareRow_.get();
+        jpeg_read_scanlines(&cinfo_, &last, 1);
     }
 
     // Straight into the record's rows, bottom-up: no second image buffer.
@@ -328,9 +403,11 @@ private:
     ScanWatch watch_{};
     std::unique_ptr<JOCTET[]> input_;
     std::unique_ptr<JSAMPLE[]> cmykRow_;
+    std::unique_ptr<JSAMPLE[]> spareRow_; // a row read past the cut region
     TDib dib_{};
     int orientation_ = 1;
     IccProfile* profile_;
+    JpegReduction* reduction_;
 };
 
 // ---- writing -------------------------------------------------------------
@@ -520,6 +597,13 @@ TDib DecodeJpeg(std::FILE* file, IccProfile& profile) {
     if (file == nullptr)
         return {};
     JpegReader reader(file, &profile);
+    return reader.read();
+}
+
+TDib DecodeJpeg(std::FILE* file, IccProfile& profile, JpegReduction& reduction) {
+    if (file == nullptr)
+        return {};
+    JpegReader reader(file, &profile, &reduction);
     return reader.read();
 }
 

@@ -103,6 +103,53 @@ TEST_P(BatchJobPortrait, AlignsAndMeasuresAsTheEditorDoes) {
 INSTANTIATE_TEST_SUITE_P(OpenCvDoc, BatchJobPortrait, ::testing::ValuesIn(test::MarkedPortraits()),
                          [](const auto& param) { return param.param.Name; });
 
+// Without the face search a JPEG is read reduced and cut; the photo shows
+// the same part of the picture as the editor's rendering from the whole.
+TEST(BatchJob, ReducedReadGivesTheEditorsPhotoOfTheGivenFraming) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString input = QDir(out.path()).absoluteFilePath(QStringLiteral("wide.jpg"));
+    {
+        const DibOwner wide(newdib(2400, 1600, 24, nullptr, 0));
+        ASSERT_TRUE(wide);
+        for (int y = 0; y < 1600; ++y)
+            for (int x = 0; x < 2400; ++x)
+                setpixel(wide.get(), x, y,
+                         std::uint32_t((x / 9) % 256) << 16 | std::uint32_t((y / 7) % 256) << 8 |
+                             std::uint32_t(((x + y) / 11) % 256));
+        SaveOptions jpeg;
+        jpeg.filterIndex = 6;
+        std::string reason;
+        ASSERT_TRUE(SaveDib(wide.get(), input.toUtf8().constData(), jpeg, &reason)) << reason;
+    }
+    BatchOptions options = OptionsFor(out.path());
+    options.Align = false;
+    options.Checks = false;
+    options.FilterIndex = 13;
+    options.Framing = {193, -16.275, 0.0};
+    const JobResult result =
+        RunJob(options, TargetFor(input, out.path(), QStringLiteral("photo")), {input});
+    ASSERT_EQ(result.Status, JobStatus::Ok) << result.Message.toStdString();
+    const DibOwner saved(OpenDib(result.Outputs.value(0).toUtf8().constData(), 0, nullptr));
+    ASSERT_TRUE(saved);
+
+    EditorPicture picture;
+    const DibOwner whole(OpenDib(input.toUtf8().constData(), 0, nullptr));
+    picture.CurrentDib = whole.get();
+    picture.State.ImageWidthMm = 35 * 193 / 100.0;
+    picture.State.ImageOffsetX = -16.275;
+    const DibOwner editor = GetPassDib(picture, 600);
+    ASSERT_EQ(DibWidth(saved.get()), DibWidth(editor.get()));
+    ASSERT_EQ(DibHeight(saved.get()), DibHeight(editor.get()));
+    double sum = 0.0;
+    const std::size_t bytes = std::size_t(saved.get().LineBytes) * DibHeight(saved.get());
+    const auto* a = static_cast<const std::uint8_t*>(saved.get().Bits);
+    const auto* b = static_cast<const std::uint8_t*>(editor.get().Bits);
+    for (std::size_t i = 0; i < bytes; ++i)
+        sum += std::abs(int(a[i]) - int(b[i]));
+    EXPECT_LT(sum / double(bytes), 2.0); // the same part, read at 6/8 of the size
+}
+
 TEST(BatchJob, FullDiskLeavesNoFileAndSaysWhy) {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
