@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace pix {
 namespace {
@@ -148,6 +149,50 @@ TEST(BatchJob, ReducedReadGivesTheEditorsPhotoOfTheGivenFraming) {
     for (std::size_t i = 0; i < bytes; ++i)
         sum += std::abs(int(a[i]) - int(b[i]));
     EXPECT_LT(sum / double(bytes), 2.0); // the same part, read at 6/8 of the size
+}
+
+// Jobs at once share the cascades' files, the landmark model and the
+// renderer: each gives what it gives alone.
+TEST(BatchJob, JobsAtOnceGiveWhatEachGivesAlone) {
+    std::vector<QString> inputs;
+    for (const test::FacePhoto& photo : test::MarkedPortraits())
+        if (QFileInfo::exists(photo.Path))
+            inputs.push_back(photo.Path);
+    if (inputs.empty())
+        GTEST_SKIP() << "opencv-doc portraits not installed";
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const BatchOptions options = OptionsFor(out.path());
+    const auto run = [&](std::size_t i, const QString& stem) {
+        return RunJob(options, TargetFor(inputs[i % inputs.size()], out.path(), stem),
+                      {inputs[i % inputs.size()]});
+    };
+    std::vector<JobResult> alone;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        alone.push_back(run(i, QStringLiteral("alone-%1").arg(i)));
+    constexpr std::size_t Jobs = 6;
+    std::vector<JobResult> together(Jobs);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < Jobs; ++i)
+            threads.emplace_back(
+                [&, i] { together[i] = run(i, QStringLiteral("together-%1").arg(i)); });
+    }
+    for (std::size_t i = 0; i < Jobs; ++i) {
+        const JobResult& expected = alone[i % inputs.size()];
+        ASSERT_EQ(together[i].Status, expected.Status) << together[i].Message.toStdString();
+        ASSERT_EQ(together[i].Checks.size(), expected.Checks.size());
+        for (std::size_t c = 0; c < expected.Checks.size(); ++c)
+            EXPECT_EQ(together[i].Checks[c].Value, expected.Checks[c].Value)
+                << expected.Checks[c].Name.toStdString();
+        const DibOwner a(OpenDib(together[i].Outputs.value(0).toUtf8().constData(), 0, nullptr));
+        const DibOwner b(OpenDib(expected.Outputs.value(0).toUtf8().constData(), 0, nullptr));
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(std::memcmp(a.get().Bits, b.get().Bits,
+                              std::size_t(a.get().LineBytes) * DibHeight(a.get())),
+                  0);
+    }
 }
 
 TEST(BatchJob, FullDiskLeavesNoFileAndSaysWhy) {
