@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="en" sourcelanguage="de">
+<TS version="2.1" language="en" sourcelanguage="de_DE">
 <context>
     <name>BmpEncoder</name>
     <message>
@@ -443,6 +443,11 @@
     <message>
         <source>Gesicht gefunden: %1 Hinweis(e): %2</source>
         <translation>Face found: %1 warning(s): %2</translation>
+    </message>
+    <message>
+        <source>de_DE</source>
+        <comment>locale of the numbers in the lines</comment>
+        <translation>en_GB</translation>
     </message>
 </context>
 <context>

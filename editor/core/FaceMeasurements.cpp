@@ -15,9 +15,11 @@ namespace pix {
 
 namespace {
 
+// Numbers in the language's own form: "33,9" in German, "33.9" in English.
 QString Number(double value, int decimals) {
-    static const QLocale german(QLocale::German, QLocale::Germany);
-    return german.toString(value, 'f', decimals);
+    const QLocale locale(QCoreApplication::translate("FaceMeasurements", "de_DE",
+                                                     "locale of the numbers in the lines"));
+    return locale.toString(value, 'f', decimals);
 }
 
 QString Mm(double value) {

@@ -9,7 +9,7 @@
 namespace pix::test {
 
 QString CoreEnglish::FilePath() {
-    return QStringLiteral(PIXAMUND_CORE_EN_QM);
+    return QStringLiteral(":/i18n/pixamund_core_en.qm");
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // The English translation of the layers without widgets, installed for a
-// test: the compiled translation file in a QTranslator and the text hook of
+// test: the embedded catalogue in a QTranslator and the text hook of
 // the layers without Qt pointed at Qt's translations. Undone on destruction.
 #pragma once
 

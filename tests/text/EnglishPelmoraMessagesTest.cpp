@@ -74,8 +74,7 @@ TEST_P(EnglishDiskFull, SaysSoInEnglish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEntry, EnglishDiskFull,
-                         ::testing::Combine(::testing::Range(1, 15),
-                                            ::testing::Values(0LL, 40LL)));
+                         ::testing::Combine(::testing::Range(1, 15), ::testing::Values(0LL, 40LL)));
 
 // Depths the writers refuse: 2 bits is no depth of the library's records,
 // so every writer's own check answers.

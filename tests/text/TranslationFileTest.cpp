@@ -1,13 +1,11 @@
-// The English translation of the layers without widgets is complete: every
-// entry of translations/pixamund_core_en.ts is finished, English and keeps
-// its source's place markers, and reading those layers' sources again finds
-// no text the file lacks.
+// The English of the layers without widgets: every entry of
+// translations/pixamund_core_en.ts is finished, English and keeps its
+// source's place markers (that lupdate finds no text the file lacks is
+// TranslationCompletenessTest.pixamund_core_en).
 #include "tests/text/CoreEnglish.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <set>
@@ -73,30 +71,6 @@ TEST(CoreTranslationFile, EveryEntryIsFinishedEnglishWithItsMarkers) {
             << " (German: " << test::GermanWordIn(e.translation).toStdString() << ")";
         EXPECT_EQ(Markers(e.translation), Markers(e.source)) << e.translation.toStdString();
     }
-}
-
-TEST(CoreTranslationFile, HoldsEveryTextOfTheLayersWithoutWidgets) {
-    const QString lupdate = QStringLiteral(PIXAMUND_LUPDATE);
-    if (lupdate.isEmpty() || !QFile::exists(lupdate))
-        GTEST_SKIP() << "lupdate (Qt Linguist tools, qt6-l10n-tools) not found; skipped";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString copy = dir.filePath(QStringLiteral("core.ts"));
-    ASSERT_TRUE(QFile::copy(TsFile, copy));
-    QProcess run;
-    run.setWorkingDirectory(QStringLiteral(PIXAMUND_SOURCE_DIR));
-    QStringList arguments = QString::fromUtf8(PIXAMUND_CORE_LUPDATE_OPTIONS).split(u'|');
-    arguments << QStringLiteral("-ts") << copy;
-    run.start(lupdate, arguments);
-    ASSERT_TRUE(run.waitForFinished(120000)) << "lupdate did not finish within 2 minutes";
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    QString error;
-    const std::vector<Entry> entries = ReadEntries(copy, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    for (const Entry& e : entries)
-        EXPECT_TRUE(e.type.isEmpty())
-            << e.context.toStdString() << ": \"" << e.source.toStdString() << "\" is "
-            << e.type.toStdString() << " (run the update_translations target and translate it)";
 }
 
 } // namespace
