@@ -40,12 +40,17 @@ else()
   message(FATAL_ERROR "Lupdate.cmake: MODE must be update or check, not '${MODE}'")
 endif()
 
+# The layers without Qt spell translate and its marker their own way
+# (platform/text/Translate.h).
+set(alias_option -tr-function-alias translate+=Translate,QT_TRANSLATE_NOOP+=PIX_TRANSLATE_NOOP)
+
 set(list_file "${list_dir}/${ts_name}.sources")
 string(REPLACE ";" "\n" list_text "${sources}")
 file(WRITE "${list_file}" "${list_text}\n")
 
 execute_process(
   COMMAND "${LUPDATE}" -silent -locations none ${obsolete_option} -source-language de_DE
+          ${alias_option}
           "-I${SOURCE_ROOT}" "@${list_file}" -ts "${target_ts}"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output

@@ -2,6 +2,7 @@
 
 #include "imaging/Pelmora.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -171,9 +172,11 @@ Cascades& LoadedCascades() {
             const QString path = folder + QLatin1Char('/') + file;
             if (classifier.load(path.toStdString()))
                 return true;
-            cascades.Error = QStringLiteral("Die Gesichtserkennung ist nicht verfügbar: Die Datei "
+            cascades.Error =
+                QCoreApplication::translate("FaceDetector",
+                                            "Die Gesichtserkennung ist nicht verfügbar: Die Datei "
                                             "%1 konnte nicht gelesen werden.")
-                                 .arg(path);
+                    .arg(path);
             return false;
         };
         if (load(cascades.Face, QLatin1String(FaceCascadeFile)))
@@ -308,8 +311,10 @@ QString CheckCascadeFiles(const QString& folder) {
     for (const char* file : {FaceCascadeFile, EyeCascadeFile}) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(file);
         if (!QFileInfo(path).isReadable())
-            return QStringLiteral("Die Gesichtserkennung ist nicht verfügbar: Die Datei %1 fehlt "
-                                  "(Paket opencv-data).")
+            return QCoreApplication::translate(
+                       "FaceDetector",
+                       "Die Gesichtserkennung ist nicht verfügbar: Die Datei %1 fehlt "
+                       "(Paket opencv-data).")
                 .arg(path);
     }
     return {};

@@ -1,5 +1,6 @@
 #include "platform/vcl/ProgramLanguage.h"
 
+#include "platform/text/QtTextTranslator.h"
 #include "translations/EmbeddedTranslations.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,7 @@ void InstallProgramLanguage(ProgramLanguage language, const QLocale& systemLocal
         return;
     RemoveInstalledTranslators();
     if (language == ProgramLanguage::German) {
+        RemoveTextTranslator(); // the layers without Qt keep their German texts
         InstallQtOwn(systemLocale);
         QLocale::setDefault(systemLocale);
         return;
@@ -83,6 +85,8 @@ void InstallProgramLanguage(ProgramLanguage language, const QLocale& systemLocal
         if (translator->load(file))
             Install(std::move(translator));
     }
+    // The layers without Qt ask the same catalogues.
+    InstallQtTextTranslator();
     QLocale::setDefault(english);
 }
 
