@@ -13,17 +13,16 @@
 #include "platform/rx/TRxSpinEdit.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/QtMessageBox.h"
-#include "platform/vcl/QtTranslations.h"
+#include "platform/vcl/ProgramLanguage.h"
 
 #include <QIcon>
-#include <QLocale>
 
 namespace pix {
 
 void StartApplication() {
     Application::setTitle(QStringLiteral("Pixamund"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixamund/pixamund.png")));
-    LoadQtTranslations(QLocale::system());
+    InstallProgramLanguageFor(ProcessEnvironment);
     InstallQtMessageBox();
 }
 

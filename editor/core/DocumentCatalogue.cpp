@@ -1,7 +1,9 @@
 #include "editor/core/DocumentCatalogue.h"
 
+#include "editor/core/DocumentKindNames.h"
 #include "editor/core/TsvTable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cmath>
 
@@ -49,7 +51,7 @@ public:
     double Required(const char* column) {
         const std::optional<double> value = Number(column);
         if (!value)
-            Fail(column, QStringLiteral("fehlt"));
+            Fail(column, QCoreApplication::translate("DocumentCatalogue", "fehlt"));
         return value.value_or(0.0);
     }
 
@@ -61,11 +63,13 @@ public:
             return std::nullopt;
         if (!min || !max) {
             Fail(min ? maxColumn : minColumn,
-                 QStringLiteral("fehlt, die Gegenseite ist angegeben"));
+                 QCoreApplication::translate("DocumentCatalogue",
+                                             "fehlt, die Gegenseite ist angegeben"));
             return std::nullopt;
         }
         if (*min > *max) {
-            Fail(maxColumn, QStringLiteral("ist kleiner als das Minimum"));
+            Fail(maxColumn,
+                 QCoreApplication::translate("DocumentCatalogue", "ist kleiner als das Minimum"));
             return std::nullopt;
         }
         return MmBand{*min, *max};
@@ -73,10 +77,11 @@ public:
 
     void Fail(const char* column, const QString& what) {
         if (Error.isEmpty())
-            Error = QStringLiteral("%1, Zeile %2, Spalte „%3“ %4.")
-                        .arg(CatalogueFileName)
-                        .arg(Row.Line)
-                        .arg(QString::fromLatin1(column), what);
+            Error =
+                QCoreApplication::translate("DocumentCatalogue", "%1, Zeile %2, Spalte „%3“ %4.")
+                    .arg(CatalogueFileName)
+                    .arg(Row.Line)
+                    .arg(QString::fromLatin1(column), what);
     }
 
     QString Error;
@@ -95,14 +100,15 @@ std::optional<DocumentRule> ReadRule(const TsvTable& table, const TsvRow& row, Q
     rule.DocumentDe = cells.Text("document_de");
     for (const char* column : {"country", "country_name_de", "document", "document_de"})
         if (cells.Text(column).isEmpty())
-            cells.Fail(column, QStringLiteral("ist leer"));
+            cells.Fail(column, QCoreApplication::translate("DocumentCatalogue", "ist leer"));
     rule.WidthMm = cells.Required("photo_width_mm");
     rule.HeightMm = cells.Required("photo_height_mm");
     rule.FaceHeightMm = cells.Band("face_height_min_mm", "face_height_max_mm");
     rule.EyeLineMm = cells.Band("eye_line_min_mm", "eye_line_max_mm");
     if (const std::optional<double> dpi = cells.Number("dpi_min")) {
         if (*dpi != std::floor(*dpi) || *dpi < 1 || *dpi > 100000)
-            cells.Fail("dpi_min", QStringLiteral("ist keine ganze Auflösung"));
+            cells.Fail("dpi_min", QCoreApplication::translate("DocumentCatalogue",
+                                                              "ist keine ganze Auflösung"));
         else
             rule.MinDpi = int(*dpi);
     }
@@ -121,6 +127,11 @@ std::optional<DocumentRule> ReadRule(const TsvTable& table, const TsvRow& row, Q
 } // namespace
 
 QString DocumentRule::Label() const {
+    return CountryName(Country, CountryNameDe) + QStringLiteral(" – ") +
+           DocumentKindName(DocumentDe);
+}
+
+QString DocumentRule::GermanLabel() const {
     return CountryNameDe + QStringLiteral(" – ") + DocumentDe;
 }
 
@@ -139,10 +150,13 @@ std::vector<const DocumentRule*> DocumentCatalogue::Search(const QString& query)
     const QStringList words = query.simplified().split(u' ', Qt::SkipEmptyParts);
     std::vector<const DocumentRule*> found;
     for (const DocumentRule& rule : Rules) {
+        // In another language the German names are found too.
         const QString label = rule.Label();
+        const QString german = rule.GermanLabel();
         bool all = true;
         for (const QString& word : words)
-            all = all && label.contains(word, Qt::CaseInsensitive);
+            all = all && (label.contains(word, Qt::CaseInsensitive) ||
+                          german.contains(word, Qt::CaseInsensitive));
         if (all)
             found.push_back(&rule);
     }
@@ -183,7 +197,8 @@ DocumentCatalogueResult ParseDocumentCatalogue(const QByteArray& tsv) {
         if (!rule)
             return result;
         if (catalogue.Find(rule->Country, rule->Document)) {
-            result.Error = QStringLiteral("%1, Zeile %2: %3/%4 steht doppelt im Katalog.")
+            result.Error = QCoreApplication::translate(
+                               "DocumentCatalogue", "%1, Zeile %2: %3/%4 steht doppelt im Katalog.")
                                .arg(CatalogueFileName)
                                .arg(row.Line)
                                .arg(rule->Country, rule->Document);
@@ -200,7 +215,8 @@ const DocumentCatalogueResult& BuiltInDocumentCatalogue() {
         QFile file(QStringLiteral(":/pixamund/documents/documents.tsv"));
         if (!file.open(QIODevice::ReadOnly)) {
             DocumentCatalogueResult missing;
-            missing.Error = QStringLiteral("Der Dokumentkatalog fehlt im Programm.");
+            missing.Error = QCoreApplication::translate("DocumentCatalogue",
+                                                        "Der Dokumentkatalog fehlt im Programm.");
             return missing;
         }
         return ParseDocumentCatalogue(file.readAll());

@@ -32,8 +32,11 @@ struct DocumentRule {
     bool Uncertain = false;            // values derived or unconfirmed
     bool PhotographedAtOffice = false; // the issuing office takes the photo itself
 
-    // What the choice shows: "Deutschland – Reisepass".
+    // What the choice shows, in the program's language: "Deutschland –
+    // Reisepass", in English "Germany – Passport".
     QString Label() const;
+    // The catalogue's own German label, whatever the language.
+    QString GermanLabel() const;
     bool Is(const char* country, const char* document) const;
 };
 
@@ -41,7 +44,8 @@ struct DocumentCatalogue {
     std::vector<DocumentRule> Rules; // in the file's order
 
     const DocumentRule* Find(const QString& country, const QString& document) const;
-    // Rules whose label contains every word of the query (case-insensitive).
+    // Rules whose label contains every word of the query (case-insensitive),
+    // in the program's language or in German.
     std::vector<const DocumentRule*> Search(const QString& query) const;
 };
 

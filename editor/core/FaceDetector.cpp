@@ -2,6 +2,7 @@
 
 #include "imaging/Pelmora.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -203,9 +204,11 @@ public:
             const QString path = folder + QLatin1Char('/') + file;
             if (classifier.load(path.toStdString()))
                 return true;
-            failure = QStringLiteral("Die Gesichtserkennung ist nicht verfügbar: Die Datei "
-                                     "%1 konnte nicht gelesen werden.")
-                          .arg(path);
+            failure =
+                QCoreApplication::translate("FaceDetector",
+                                            "Die Gesichtserkennung ist nicht verfügbar: Die Datei "
+                                            "%1 konnte nicht gelesen werden.")
+                    .arg(path);
             return false;
         };
         if (failure.isEmpty() && load(pair->Face, QLatin1String(FaceCascadeFile)))
@@ -361,8 +364,10 @@ QString CheckCascadeFiles(const QString& folder) {
     for (const char* file : {FaceCascadeFile, EyeCascadeFile}) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(file);
         if (!QFileInfo(path).isReadable())
-            return QStringLiteral("Die Gesichtserkennung ist nicht verfügbar: Die Datei %1 fehlt "
-                                  "(Paket opencv-data).")
+            return QCoreApplication::translate(
+                       "FaceDetector",
+                       "Die Gesichtserkennung ist nicht verfügbar: Die Datei %1 fehlt "
+                       "(Paket opencv-data).")
                 .arg(path);
     }
     return {};

@@ -13,6 +13,7 @@
 #include "platform/pelmora/JpegScanLedger.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/pelmora/ReducedJpeg.h"
+#include "platform/text/Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -475,20 +476,30 @@ public:
         const BITMAPINFOHEADER& h = dib_.Info->bmiHeader;
         const int bits = h.biBitCount;
         if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
-            setReason(reason, "Bilder mit " + std::to_string(bits) +
-                                  " Bit je Pixel können nicht als JPEG gespeichert werden");
+            setReason(
+                reason,
+                FillIn(Translate(
+                           "JpegCodec",
+                           "Bilder mit %1 Bit je Pixel können nicht als JPEG gespeichert werden"),
+                       {std::to_string(bits)}));
             return false;
         }
         if (h.biWidth > JPEG_MAX_DIMENSION || h.biHeight > JPEG_MAX_DIMENSION) {
-            setReason(reason, "Das Bild ist für das JPEG-Format zu groß (höchstens " +
-                                  std::to_string(JPEG_MAX_DIMENSION) + " Pixel je Seite)");
+            setReason(
+                reason,
+                FillIn(
+                    Translate(
+                        "JpegCodec",
+                        "Das Bild ist für das JPEG-Format zu groß (höchstens %1 Pixel je Seite)"),
+                    {std::to_string(JPEG_MAX_DIMENSION)}));
             return false;
         }
         output_.reset(new (std::nothrow) JOCTET[kStreamBufferBytes]);
         if (bits <= 8)
             expandedRow_.reset(new (std::nothrow) JSAMPLE[3 * std::size_t(h.biWidth)]);
         if (output_ == nullptr || (bits <= 8 && expandedRow_ == nullptr)) {
-            setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
+            setReason(reason, Translate("JpegCodec",
+                                        "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes"));
             return false;
         }
         dest_.buffer = output_.get();
@@ -501,7 +512,8 @@ public:
         if (dest_.writeFailed)
             setReason(reason, writeFailureReason(dest_.writeErrno));
         else
-            setReason(reason, "Das Bild konnte nicht als JPEG kodiert werden");
+            setReason(reason,
+                      Translate("JpegCodec", "Das Bild konnte nicht als JPEG kodiert werden"));
         return false;
     }
 
@@ -612,7 +624,7 @@ bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
     if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
         dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
         if (reason != nullptr)
-            *reason = "Es ist kein Bild zum Speichern vorhanden";
+            *reason = Translate("JpegCodec", "Es ist kein Bild zum Speichern vorhanden");
         return false;
     }
     JpegWriter writer(dib, file);
@@ -631,7 +643,8 @@ bool EncodeJpegToMemory(const TDib& dib, int dotsPerInch, int quality,
     std::FILE* stream = open_memstream(&buffer, &size);
     if (stream == nullptr) {
         if (reason != nullptr)
-            *reason = "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes";
+            *reason =
+                Translate("JpegCodec", "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
         return false;
     }
     const bool encoded = detail::EncodeJpeg(dib, stream, dotsPerInch, quality, reason);
@@ -641,7 +654,8 @@ bool EncodeJpegToMemory(const TDib& dib, int dotsPerInch, int quality,
         return false;
     if (!closed) {
         if (reason != nullptr)
-            *reason = "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes";
+            *reason =
+                Translate("JpegCodec", "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
         return false;
     }
     bytes.assign(reinterpret_cast<const std::uint8_t*>(buffer),
