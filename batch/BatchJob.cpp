@@ -29,10 +29,6 @@ namespace pix {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("pixamund-batch", text);
-}
-
 class Stopwatch {
 public:
     double LapMs() {
@@ -157,7 +153,9 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
                                                       size.HochEd, photoWidthPx);
     result.Timings.OpenMs = clock.LapMs();
     if (!framed.Image)
-        return Failed(std::move(result), tr("Das Bild konnte nicht geladen werden!"));
+        return Failed(
+            std::move(result),
+            QCoreApplication::translate("pixamund-batch", "Das Bild konnte nicht geladen werden!"));
     state = framed.State;
     const TDib& image = framed.Image.get();
     const int imageWidth = image.Info->bmiHeader.biWidth;
@@ -171,15 +169,19 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
             return Failed(std::move(result), found->Error);
         if (!found->Detection.Face && options.Align)
             return Failed(std::move(result),
-                          tr("Im Bild wurde kein Gesicht gefunden. Kein Foto gespeichert."));
+                          QCoreApplication::translate(
+                              "pixamund-batch",
+                              "Im Bild wurde kein Gesicht gefunden. Kein Foto gespeichert."));
     }
     if (options.Align) {
         const std::optional<LevelledFraming> levelled =
             LevelAndAlignFace(*found->Detection.Face, found->Landmarks, state.RotationDegrees,
                               imageWidth, imageHeight, AlignmentTargetOf(drawn, size.BreitEd));
         if (!levelled)
-            return Failed(std::move(result),
-                          tr("Das gefundene Gesicht ist zu klein zum Ausrichten."));
+            return Failed(
+                std::move(result),
+                QCoreApplication::translate("pixamund-batch",
+                                            "Das gefundene Gesicht ist zu klein zum Ausrichten."));
         state.RotationDegrees = levelled->RotationDegrees;
         state.ImageOffsetX = levelled->Framing.ImageOffsetX;
         state.ImageOffsetY = levelled->Framing.ImageOffsetY;
@@ -213,7 +215,8 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
         }
     } else if (found) {
         result.Status = JobStatus::Warn;
-        result.Message = tr("Im Bild wurde kein Gesicht gefunden.");
+        result.Message =
+            QCoreApplication::translate("pixamund-batch", "Im Bild wurde kein Gesicht gefunden.");
     }
 
     EditorPicture picture;
@@ -227,7 +230,10 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     const auto write = [&](const QString& file, auto&& save) -> bool {
         if (ReplacesInput(file, inputs)) {
             result.Status = JobStatus::Error;
-            result.Message = tr("Die Ausgabe %1 würde eine Eingabe überschreiben.").arg(file);
+            result.Message =
+                QCoreApplication::translate("pixamund-batch",
+                                            "Die Ausgabe %1 würde eine Eingabe überschreiben.")
+                    .arg(file);
             return false;
         }
         const PhotoWriteResult written = save(file.toStdString());

@@ -1,14 +1,11 @@
-// The language of the batch's messages: German, or English when the locale
-// asks for it (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as the program decides).
+// The language of the batch's messages: the program's own decision (German,
+// or English when LANGUAGE, LC_ALL, LC_MESSAGES or LANG asks for it), with
+// every embedded catalogue, the batch's among them.
 #pragma once
-
-#include <QString>
 
 namespace pix {
 
-// Whether the environment asks for English messages.
-bool BatchWantsEnglish();
-// Installs the English translation when wanted; German stays the source text.
+// Installs the language the environment asks for.
 void InstallBatchLanguage();
 
 } // namespace pix

@@ -16,10 +16,6 @@ namespace pix {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("pixamund-batch", text);
-}
-
 // The spin edits' ranges: the resolution dialog's and the zoom edit's.
 constexpr int MinDpi = 1, MaxDpi = 4800;
 constexpr int MinZoom = 10, MaxZoom = 1000;
@@ -138,71 +134,110 @@ QString DocumentList() {
 ParsedOptions ParseBatchOptions(const QStringList& arguments, const QString& currentDir,
                                 int cores) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Macht Passfotos aus einem Ordner voller Porträts: öffnen, Gesicht ausrichten, "
-           "rendern, speichern, prüfen."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  tr("Zeigt diese Hilfe."));
-    const QCommandLineOption version(QStringLiteral("version"), tr("Zeigt die Version."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "pixamund-batch",
+        "Macht Passfotos aus einem Ordner voller Porträts: öffnen, Gesicht ausrichten, "
+        "rendern, speichern, prüfen."));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("pixamund-batch", "Zeigt diese Hilfe."));
+    const QCommandLineOption version(
+        QStringLiteral("version"),
+        QCoreApplication::translate("pixamund-batch", "Zeigt die Version."));
     const QCommandLineOption document(
         QStringLiteral("document"),
-        tr("Dokument: Ländercode und Dokument, z. B. DE-passport, US-visa (Liste: "
-           "--list-documents). Ohne: Freie Größe, 35 × 45 mm."),
+        QCoreApplication::translate(
+            "pixamund-batch",
+            "Dokument: Ländercode und Dokument, z. B. DE-passport, US-visa (Liste: "
+            "--list-documents). Ohne: Freie Größe, 35 × 45 mm."),
         QStringLiteral("KEY"));
-    const QCommandLineOption listDocuments(QStringLiteral("list-documents"),
-                                           tr("Listet die Dokumente und ihre Schlüssel."));
-    const QCommandLineOption dpi(QStringLiteral("dpi"), tr("Auflösung in dpi (1 bis 4800)."),
-                                 QStringLiteral("N"), QStringLiteral("600"));
+    const QCommandLineOption listDocuments(
+        QStringLiteral("list-documents"),
+        QCoreApplication::translate("pixamund-batch", "Listet die Dokumente und ihre Schlüssel."));
+    const QCommandLineOption dpi(
+        QStringLiteral("dpi"),
+        QCoreApplication::translate("pixamund-batch", "Auflösung in dpi (1 bis 4800)."),
+        QStringLiteral("N"), QStringLiteral("600"));
     const QCommandLineOption format(
         QStringLiteral("format"),
-        tr("Dateiformat: Eintrag des Speicherfilters oder Endung (jpg, png, tif, bmp, pdf …)."),
+        QCoreApplication::translate(
+            "pixamund-batch",
+            "Dateiformat: Eintrag des Speicherfilters oder Endung (jpg, png, tif, bmp, pdf …)."),
         QStringLiteral("ENTRY"), QStringLiteral("jpg"));
     const QCommandLineOption sheet(
         QStringLiteral("sheet"),
-        tr("Auch ein Blatt auf Fotopapier speichern: %1.").arg(paperKeys()),
+        QCoreApplication::translate("pixamund-batch",
+                                    "Auch ein Blatt auf Fotopapier speichern: %1.")
+            .arg(paperKeys()),
         QStringLiteral("PAPER"));
-    const QCommandLineOption bestUse(QStringLiteral("best-use"),
-                                     tr("Blatt: Beste Ausnutzung (Papier gedreht, wenn mehr "
-                                        "Fotos passen)."));
-    const QCommandLineOption cutMarks(QStringLiteral("cut-marks"), tr("Blatt: Schnittmarken."));
-    const QCommandLineOption online(QStringLiteral("online"),
-                                    tr("JPEG für Online-Antrag nach den Regeln des Dokuments."));
-    const QCommandLineOption noAlign(QStringLiteral("no-align"),
-                                     tr("Nicht ausrichten: Bildausschnitt aus --zoom, "
-                                        "--offset-x und --offset-y."));
-    const QCommandLineOption noChecks(QStringLiteral("no-checks"),
-                                      tr("Ohne Gesichtssuche und Prüfungen (nur mit --no-align)."));
-    const QCommandLineOption zoom(QStringLiteral("zoom"),
-                                  tr("Vergrößerung in Prozent (10 bis 1000), mit --no-align."),
-                                  QStringLiteral("PERCENT"), QStringLiteral("100"));
-    const QCommandLineOption offsetX(QStringLiteral("offset-x"),
-                                     tr("Linker Bildrand auf dem Foto in mm, mit --no-align."),
-                                     QStringLiteral("MM"), QStringLiteral("0"));
-    const QCommandLineOption offsetY(QStringLiteral("offset-y"),
-                                     tr("Oberer Bildrand auf dem Foto in mm, mit --no-align."),
-                                     QStringLiteral("MM"), QStringLiteral("0"));
-    const QCommandLineOption out(QStringLiteral("out"),
-                                 tr("Zielordner (Vorgabe: der aktuelle Ordner)."),
-                                 QStringLiteral("DIR"));
-    const QCommandLineOption report(QStringLiteral("report"),
-                                    tr("CSV-Bericht (Vorgabe: DIR/pixamund-batch.csv)."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption jobs(QStringLiteral("jobs"),
-                                  tr("Gleichzeitige Dateien (Vorgabe: alle Kerne)."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption timings(QStringLiteral("timings"),
-                                     tr("Zeiten je Schritt auf der Fehlerausgabe."));
+    const QCommandLineOption bestUse(
+        QStringLiteral("best-use"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "Blatt: Beste Ausnutzung (Papier gedreht, wenn mehr "
+                                    "Fotos passen)."));
+    const QCommandLineOption cutMarks(
+        QStringLiteral("cut-marks"),
+        QCoreApplication::translate("pixamund-batch", "Blatt: Schnittmarken."));
+    const QCommandLineOption online(
+        QStringLiteral("online"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "JPEG für Online-Antrag nach den Regeln des Dokuments."));
+    const QCommandLineOption noAlign(
+        QStringLiteral("no-align"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "Nicht ausrichten: Bildausschnitt aus --zoom, "
+                                    "--offset-x und --offset-y."));
+    const QCommandLineOption noChecks(
+        QStringLiteral("no-checks"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "Ohne Gesichtssuche und Prüfungen (nur mit --no-align)."));
+    const QCommandLineOption zoom(
+        QStringLiteral("zoom"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "Vergrößerung in Prozent (10 bis 1000), mit --no-align."),
+        QStringLiteral("PERCENT"), QStringLiteral("100"));
+    const QCommandLineOption offsetX(
+        QStringLiteral("offset-x"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "Linker Bildrand auf dem Foto in mm, mit --no-align."),
+        QStringLiteral("MM"), QStringLiteral("0"));
+    const QCommandLineOption offsetY(
+        QStringLiteral("offset-y"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "Oberer Bildrand auf dem Foto in mm, mit --no-align."),
+        QStringLiteral("MM"), QStringLiteral("0"));
+    const QCommandLineOption out(
+        QStringLiteral("out"),
+        QCoreApplication::translate("pixamund-batch", "Zielordner (Vorgabe: der aktuelle Ordner)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "CSV-Bericht (Vorgabe: DIR/pixamund-batch.csv)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QCoreApplication::translate("pixamund-batch",
+                                    "Gleichzeitige Dateien (Vorgabe: alle Kerne)."),
+        QStringLiteral("N"));
+    const QCommandLineOption timings(
+        QStringLiteral("timings"),
+        QCoreApplication::translate("pixamund-batch", "Zeiten je Schritt auf der Fehlerausgabe."));
     parser.addOptions({help, version, document, listDocuments, dpi, format, sheet, bestUse,
                        cutMarks, online, noAlign, noChecks, zoom, offsetX, offsetY, out, report,
                        jobs, timings});
-    parser.addPositionalArgument(QStringLiteral("FILES"), tr("Die Bilddateien."),
+    parser.addPositionalArgument(QStringLiteral("FILES"),
+                                 QCoreApplication::translate("pixamund-batch", "Die Bilddateien."),
                                  QStringLiteral("FILES…"));
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return failure(tr("Unbekannte Option: %1").arg(unknown.first()));
-        return failure(tr("Fehler in der Befehlszeile: %1").arg(parser.errorText()));
+            return failure(QCoreApplication::translate("pixamund-batch", "Unbekannte Option: %1")
+                               .arg(unknown.first()));
+        return failure(
+            QCoreApplication::translate("pixamund-batch", "Fehler in der Befehlszeile: %1")
+                .arg(parser.errorText()));
     }
     ParsedOptions parsed;
     if (parser.isSet(help)) {
@@ -228,46 +263,58 @@ ParsedOptions ParseBatchOptions(const QStringList& arguments, const QString& cur
             return failure(loaded.Error);
         options.Document = findDocument(*loaded.Catalogue, parser.value(document));
         if (options.Document == nullptr)
-            return failure(tr("Unbekanntes Dokument: %1 (Liste: --list-documents)")
-                               .arg(parser.value(document)));
+            return failure(
+                QCoreApplication::translate("pixamund-batch",
+                                            "Unbekanntes Dokument: %1 (Liste: --list-documents)")
+                    .arg(parser.value(document)));
     }
     if (const auto value = wholeNumber(parser.value(dpi), MinDpi, MaxDpi))
         options.Dpi = *value;
     else
-        return failure(tr("Ungültige Auflösung: %1 (1 bis 4800 dpi)").arg(parser.value(dpi)));
+        return failure(QCoreApplication::translate("pixamund-batch",
+                                                   "Ungültige Auflösung: %1 (1 bis 4800 dpi)")
+                           .arg(parser.value(dpi)));
     if (const auto entry = SaveFilterEntry(parser.value(format)))
         options.FilterIndex = *entry;
     else
-        return failure(tr("Unbekanntes Dateiformat: %1").arg(parser.value(format)));
+        return failure(QCoreApplication::translate("pixamund-batch", "Unbekanntes Dateiformat: %1")
+                           .arg(parser.value(format)));
     if (parser.isSet(sheet)) {
         options.Sheet = findPaper(parser.value(sheet));
         if (options.Sheet == nullptr)
             return failure(
-                tr("Unbekanntes Fotopapier: %1 (%2)").arg(parser.value(sheet), paperKeys()));
+                QCoreApplication::translate("pixamund-batch", "Unbekanntes Fotopapier: %1 (%2)")
+                    .arg(parser.value(sheet), paperKeys()));
     }
     options.BestUse = parser.isSet(bestUse);
     options.CutMarks = parser.isSet(cutMarks);
     options.Online = parser.isSet(online);
     if (options.Online && parser.isSet(format))
-        return failure(tr("--online schreibt immer JPEG; --format gilt dann nicht."));
+        return failure(QCoreApplication::translate(
+            "pixamund-batch", "--online schreibt immer JPEG; --format gilt dann nicht."));
     options.Align = !parser.isSet(noAlign);
     options.Checks = !parser.isSet(noChecks);
     if (!options.Checks && options.Align)
-        return failure(tr("--no-checks geht nur mit --no-align."));
+        return failure(
+            QCoreApplication::translate("pixamund-batch", "--no-checks geht nur mit --no-align."));
     const bool framingGiven = parser.isSet(zoom) || parser.isSet(offsetX) || parser.isSet(offsetY);
     if (framingGiven && options.Align)
-        return failure(tr("--zoom, --offset-x und --offset-y gelten nur mit --no-align."));
+        return failure(QCoreApplication::translate(
+            "pixamund-batch", "--zoom, --offset-x und --offset-y gelten nur mit --no-align."));
     if (const auto value = wholeNumber(parser.value(zoom), MinZoom, MaxZoom))
         options.Framing.ZoomPercent = *value;
     else
-        return failure(
-            tr("Ungültige Vergrößerung: %1 (10 bis 1000 Prozent)").arg(parser.value(zoom)));
+        return failure(QCoreApplication::translate(
+                           "pixamund-batch", "Ungültige Vergrößerung: %1 (10 bis 1000 Prozent)")
+                           .arg(parser.value(zoom)));
     const auto x = millimetres(parser.value(offsetX));
     const auto y = millimetres(parser.value(offsetY));
     if (!x)
-        return failure(tr("Ungültiger Versatz: %1 mm").arg(parser.value(offsetX)));
+        return failure(QCoreApplication::translate("pixamund-batch", "Ungültiger Versatz: %1 mm")
+                           .arg(parser.value(offsetX)));
     if (!y)
-        return failure(tr("Ungültiger Versatz: %1 mm").arg(parser.value(offsetY)));
+        return failure(QCoreApplication::translate("pixamund-batch", "Ungültiger Versatz: %1 mm")
+                           .arg(parser.value(offsetY)));
     options.Framing.OffsetXMm = *x;
     options.Framing.OffsetYMm = *y;
 
@@ -276,7 +323,9 @@ ParsedOptions ParseBatchOptions(const QStringList& arguments, const QString& cur
         here.absoluteFilePath(parser.isSet(out) ? parser.value(out) : QStringLiteral(".")));
     const QFileInfo outInfo(options.OutDir);
     if (!outInfo.isDir())
-        return failure(tr("Zielordner nicht gefunden: %1").arg(options.OutDir));
+        return failure(
+            QCoreApplication::translate("pixamund-batch", "Zielordner nicht gefunden: %1")
+                .arg(options.OutDir));
     options.ReportFile =
         parser.isSet(report)
             ? QDir::cleanPath(here.absoluteFilePath(parser.value(report)))
@@ -286,17 +335,22 @@ ParsedOptions ParseBatchOptions(const QStringList& arguments, const QString& cur
         if (const auto value = wholeNumber(parser.value(jobs), 1, MaxJobs))
             options.Jobs = *value;
         else
-            return failure(tr("Ungültige Anzahl gleichzeitiger Dateien: %1 (1 bis 256)")
-                               .arg(parser.value(jobs)));
+            return failure(
+                QCoreApplication::translate(
+                    "pixamund-batch", "Ungültige Anzahl gleichzeitiger Dateien: %1 (1 bis 256)")
+                    .arg(parser.value(jobs)));
     }
     options.Timings = parser.isSet(timings);
     options.Files = parser.positionalArguments();
     if (options.Files.isEmpty())
-        return failure(tr("Keine Bilddateien angegeben."));
+        return failure(
+            QCoreApplication::translate("pixamund-batch", "Keine Bilddateien angegeben."));
     for (const QString& file : options.Files)
         if (QFileInfo(here.absoluteFilePath(file)).absoluteFilePath() ==
             QFileInfo(options.ReportFile).absoluteFilePath())
-            return failure(tr("Der Bericht würde die Eingabe %1 überschreiben.").arg(file));
+            return failure(QCoreApplication::translate(
+                               "pixamund-batch", "Der Bericht würde die Eingabe %1 überschreiben.")
+                               .arg(file));
     parsed.Options = std::move(options);
     return parsed;
 }

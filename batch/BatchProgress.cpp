@@ -6,10 +6,6 @@ namespace pix {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("pixamund-batch", text);
-}
-
 constexpr int BarWidth = 30;
 
 } // namespace
@@ -17,16 +13,18 @@ constexpr int BarWidth = 30;
 QString ResultLine(const JobResult& result) {
     switch (result.Status) {
     case JobStatus::Ok:
-        return tr("ok       %1 → %2: alle %3 Prüfungen bestanden")
+        return QCoreApplication::translate("pixamund-batch",
+                                           "ok       %1 → %2: alle %3 Prüfungen bestanden")
             .arg(result.Input, result.Outputs.join(QStringLiteral(", ")))
             .arg(result.Checks.size());
     case JobStatus::Warn:
-        return tr("Hinweis  %1 → %2: %3")
+        return QCoreApplication::translate("pixamund-batch", "Hinweis  %1 → %2: %3")
             .arg(result.Input, result.Outputs.join(QStringLiteral(", ")), result.Message);
     case JobStatus::Error:
         break;
     }
-    return tr("Fehler   %1: %2").arg(result.Input, result.Message);
+    return QCoreApplication::translate("pixamund-batch", "Fehler   %1: %2")
+        .arg(result.Input, result.Message);
 }
 
 BatchProgress::BatchProgress(std::FILE* out, int total, bool bar, bool timings)

@@ -2,13 +2,14 @@
 
 #include "platform/pelmora/Pelmora2.h"
 
+#include <iterator>
 #include <string>
 
 namespace pix {
 
 namespace {
 
-// The panel's line names, in its order, and their columns.
+// The columns of the panel's lines, in its order (German names beside).
 struct CheckColumn {
     const char* LineName;
     const char* Key;
@@ -36,12 +37,9 @@ QString Field(const QString& text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-const MeasurementLine* LineNamed(const JobResult& result, const char* name) {
-    const QString wanted = QString::fromUtf8(name);
-    for (const MeasurementLine& line : result.Checks)
-        if (line.Name == wanted)
-            return &line;
-    return nullptr;
+// The panel's lines come in its fixed order, whatever their language.
+const MeasurementLine* LineAt(const JobResult& result, std::size_t index) {
+    return index < result.Checks.size() ? &result.Checks[index] : nullptr;
 }
 
 } // namespace
@@ -78,8 +76,8 @@ QByteArray ReportCsv(const std::vector<JobResult>& results) {
     for (const JobResult& result : results) {
         QStringList row{Field(result.Input), Field(result.Outputs.value(0)),
                         Field(result.Outputs.value(1)), StatusKey(result.Status)};
-        for (const CheckColumn& column : CheckColumns) {
-            const MeasurementLine* line = LineNamed(result, column.LineName);
+        for (std::size_t i = 0; i < std::size(CheckColumns); ++i) {
+            const MeasurementLine* line = LineAt(result, i);
             row << (line ? Field(line->Value) : QString())
                 << (line ? (line->Mark == Verdict::Pass ? QStringLiteral("ok")
                                                         : QStringLiteral("warn"))

@@ -196,6 +196,26 @@ TEST_F(BatchRun, PdfIsOnePageOfThePhotosSize) {
     EXPECT_NEAR(box.captured(2).toDouble(), 45.0 / 25.4 * 72.0, 0.05);
 }
 
+TEST_F(BatchRun, SpeaksEnglishWhenTheLocaleAsks) {
+    ASSERT_TRUE(test::WriteNotAnImage(In(QStringLiteral("broken.jpg"))));
+    const test::BatchOutcome bad =
+        test::RunBatchProgram(dir_.path(), {"--dpi", "0", "broken.jpg"}, 60000, "en");
+    ASSERT_TRUE(bad.Finished);
+    EXPECT_EQ(bad.ExitCode, 2);
+    EXPECT_EQ(bad.Stderr.trimmed(),
+              QStringLiteral("pixamund-batch: Invalid resolution: 0 (1 to 4800 dpi)"));
+    const test::BatchOutcome run = test::RunBatchProgram(dir_.path(), {"broken.jpg"}, 60000, "en");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Stdout.trimmed(),
+              QStringLiteral("error    broken.jpg: The image could not be loaded!"));
+    // The report's columns and status words stay the same in every language.
+    const QList<QStringList> rows = test::ReadCsv(In(QStringLiteral("pixamund-batch.csv")));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][3], QStringLiteral("status"));
+    EXPECT_EQ(rows[1][3], QStringLiteral("error"));
+}
+
 TEST_F(BatchRun, AnUnwritableFolderLeavesNoPartialFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root, who may write into any folder; the failing write "

@@ -39,12 +39,15 @@ bool WriteNotAnImage(const QString& path) {
     return file.open(QIODevice::WriteOnly) && file.write("kein Bild, nur Text\n") > 0;
 }
 
-BatchOutcome RunBatchProgram(const QString& dir, const QStringList& arguments, int timeoutMs) {
+BatchOutcome RunBatchProgram(const QString& dir, const QStringList& arguments, int timeoutMs,
+                             const QString& language) {
     QProcess process;
     process.setWorkingDirectory(dir);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("LANGUAGE"));
+    if (!language.isEmpty())
+        environment.insert(QStringLiteral("LANGUAGE"), language);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(PIXAMUND_BATCH_PROGRAM), arguments);
     BatchOutcome outcome;

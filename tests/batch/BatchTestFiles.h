@@ -20,9 +20,10 @@ struct BatchOutcome {
     QString Stdout;
     QString Stderr;
 };
-// Runs pixamund-batch in dir with arguments, at most timeoutMs.
+// Runs pixamund-batch in dir with arguments, at most timeoutMs, under
+// LC_ALL=C.UTF-8 (German) or, with language "en", LANGUAGE=en.
 BatchOutcome RunBatchProgram(const QString& dir, const QStringList& arguments,
-                             int timeoutMs = 120000);
+                             int timeoutMs = 120000, const QString& language = {});
 
 // The rows of a CSV file (fields unquoted); empty when unreadable.
 QList<QStringList> ReadCsv(const QString& path);
