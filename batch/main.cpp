@@ -5,18 +5,32 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
+
+namespace {
+
+// The cores this process may run on (taskset, cgroups), else all.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pixamund-batch"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
     pix::InstallBatchLanguage();
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const pix::ParsedOptions parsed =
-        pix::ParseBatchOptions(QCoreApplication::arguments(), QDir::currentPath(), cores);
+        pix::ParseBatchOptions(QCoreApplication::arguments(), QDir::currentPath(), UsableCores());
     if (parsed.ExitAtOnce) {
         std::fputs(parsed.Text.toUtf8().constData(), stdout);
         return 0;

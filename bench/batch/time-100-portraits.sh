@@ -29,7 +29,7 @@ done | xargs -P 4 -L 1 sh -c '
 echo "100 portraits in $work/in; aligning on cores 0 and 1 ..."
 start=$(date +%s.%N)
 set +e
-taskset -c 0,1 "$batch" --jobs 2 --timings --out "$work/out" "$work"/in/*.jpg >"$work/lines.txt" 2>"$work/timings.txt"
+taskset -c 0,1 "$batch" --timings --out "$work/out" "$work"/in/*.jpg >"$work/lines.txt" 2>"$work/timings.txt"
 code=$?
 set -e
 end=$(date +%s.%N)
