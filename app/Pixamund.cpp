@@ -14,11 +14,10 @@
 #include "output/SinglePhotoSave.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ProgramLanguage.h"
 #include "platform/vcl/QtMessageBox.h"
-#include "platform/vcl/QtTranslations.h"
 
 #include <QIcon>
-#include <QLocale>
 
 namespace pix {
 
@@ -35,7 +34,7 @@ void StartApplication() {
     // The desktop entry's name, so that Wayland matches the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(PIXAMUND_APP_ID));
     QApplication::setWindowIcon(ApplicationIcon());
-    LoadQtTranslations(QLocale::system());
+    InstallProgramLanguageFor(ProcessEnvironment);
     InstallQtMessageBox();
 }
 

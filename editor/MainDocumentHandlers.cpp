@@ -5,6 +5,7 @@
 #include "editor/PhotoSizeEdits.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rx/TRxSpinEdit.h"
+#include "platform/vcl/QtMessageBox.h"
 
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -30,8 +31,7 @@ SizeInHundredths SizeOf(const DocumentRule& rule) {
 void TMainForm::DokumentBtnClick() {
     const DocumentCatalogueResult& catalogue = BuiltInDocumentCatalogue();
     if (!catalogue.Catalogue) {
-        MessageBox(Handle(), catalogue.Error.toUtf8().constData(), "Dokument",
-                   MB_OK | MB_ICONERROR);
+        MessageBox(Handle(), catalogue.Error, tr("Dokument"), MB_OK | MB_ICONERROR);
         return;
     }
     DocumentChoiceDialog dialog(*catalogue.Catalogue, documents_.Current(), this);
@@ -63,7 +63,7 @@ void TMainForm::ChooseDocument(const DocumentRule* rule) {
 }
 
 void TMainForm::ShowChosenDocument() {
-    DokumentBtn->setText(QStringLiteral("Dokument: ") + documents_.Label());
+    DokumentBtn->setText(DocumentButtonText(documents_.Label()));
     DokumentBtn->setToolTip(documents_.Note());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "platform/vcl/BusyProgress.h"
+#include "platform/vcl/QtMessageBox.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -27,8 +28,7 @@ namespace pix {
 void TMainForm::Gesichtausrichten1Click() {
     if (faces_->Running()) {
         // Usually done by now; otherwise wait behind the busy dialog.
-        BusyProgress busy(this, QStringLiteral("FaceProgress"),
-                          QStringLiteral("Das Gesicht wird gesucht …"));
+        BusyProgress busy(this, QStringLiteral("FaceProgress"), tr("Das Gesicht wird gesucht …"));
         QEventLoop loop;
         connect(faces_, &FaceAssistant::Finished, &loop, &QEventLoop::quit);
         QTimer poll;
@@ -42,13 +42,13 @@ void TMainForm::Gesichtausrichten1Click() {
     }
     const std::optional<FaceDetection>& detection = faces_->Result();
     if (detection && !detection->Error.isEmpty()) {
-        MessageBox(Handle(), detection->Error.toUtf8().constData(), "Gesicht ausrichten",
-                   MB_OK | MB_ICONERROR);
+        MessageBox(Handle(), detection->Error, tr("Gesicht ausrichten"), MB_OK | MB_ICONERROR);
         return;
     }
     if (!detection || !detection->Face) {
-        MessageBox(Handle(), "Im Bild wurde kein Gesicht gefunden. Das Foto bleibt unverändert.",
-                   "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
+        MessageBox(Handle(),
+                   tr("Im Bild wurde kein Gesicht gefunden. Das Foto bleibt unverändert."),
+                   tr("Gesicht ausrichten"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (!faces_->LandmarkError().isEmpty()) {
@@ -57,45 +57,35 @@ void TMainForm::Gesichtausrichten1Click() {
         const QString text =
             faces_->LandmarkError() + QStringLiteral("\n\n") +
             tr("Das Gesicht wird ohne sie nach der Gesichtserkennung ausgerichtet.");
-        MessageBox(Handle(), text.toUtf8().constData(), "Gesicht ausrichten",
-                   MB_OK | MB_ICONWARNING);
+        MessageBox(Handle(), text, tr("Gesicht ausrichten"), MB_OK | MB_ICONWARNING);
     }
     // The eyes levelled first (by the landmarks' pupils where found, else the
     // eye cascade's eye centres; without eyes the turn stays), then the face scaled
     // and placed as it lies in the turned image.
-    const DetectedFace& face = *detection->Face;
-    const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks();
-    const double degrees =
-        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftPupil, landmarks->RightPupil),
-                               MinRotationDegrees, MaxRotationDegrees)
-        : face.LeftEye && face.RightEye
-            ? std::clamp(LevellingDegrees(*face.LeftEye, *face.RightEye), MinRotationDegrees,
-                         MaxRotationDegrees)
-            : State.RotationDegrees;
     const int imageWidth = DibWidth(CurrentDib.get()), imageHeight = DibHeight(CurrentDib.get());
-    const std::optional<FaceFraming> framing = AlignFace(
-        landmarks ? FaceGeometryOf(TurnedLandmarks(*landmarks, degrees, imageWidth, imageHeight))
-                  : FaceGeometryOf(TurnedFace(face, degrees, imageWidth, imageHeight)),
-        imageWidth, documents_.AlignmentTarget(PhotoWidthMm()));
-    if (!framing) {
-        MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
-                   "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
+    const std::optional<LevelledFraming> levelled =
+        LevelAndAlignFace(*detection->Face, faces_->Landmarks(), State.RotationDegrees, imageWidth,
+                          imageHeight, documents_.AlignmentTarget(PhotoWidthMm()));
+    if (!levelled) {
+        MessageBox(Handle(), tr("Das gefundene Gesicht ist zu klein zum Ausrichten."),
+                   tr("Gesicht ausrichten"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    ChangeFraming(QStringLiteral("Gesicht ausrichten"), [this, &framing, degrees] {
-        State.RotationDegrees = degrees;
-        {
-            const QSignalBlocker quiet(DrehungEd);
-            DrehungEd->setValue(degrees);
-        }
-        State.ImageOffsetX = framing->ImageOffsetX;
-        State.ImageOffsetY = framing->ImageOffsetY;
-        State.ImageWidthMm = framing->ImageWidthMm;
-        // The edit shows the zoom that results; its change handler would
-        // rescale the width just set.
-        const QSignalBlocker quiet(ZoomEd);
-        ZoomEd->setValue(ZoomForWidth(framing->ImageWidthMm, PhotoWidthMm()));
-    });
+    ChangeFraming(QStringLiteral("Gesicht ausrichten"),
+                  [this, degrees = levelled->RotationDegrees, framing = levelled->Framing] {
+                      State.RotationDegrees = degrees;
+                      {
+                          const QSignalBlocker quiet(DrehungEd);
+                          DrehungEd->setValue(degrees);
+                      }
+                      State.ImageOffsetX = framing.ImageOffsetX;
+                      State.ImageOffsetY = framing.ImageOffsetY;
+                      State.ImageWidthMm = framing.ImageWidthMm;
+                      // The edit shows the zoom that results; its change handler would
+                      // rescale the width just set.
+                      const QSignalBlocker quiet(ZoomEd);
+                      ZoomEd->setValue(ZoomForWidth(framing.ImageWidthMm, PhotoWidthMm()));
+                  });
 }
 
 void TMainForm::UpdateFramingPanel() {

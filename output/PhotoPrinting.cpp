@@ -5,6 +5,7 @@
 #include "output/PhotoOnPage.h"
 #include "output/PrintJob.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace pix {
@@ -18,8 +19,11 @@ bool PrintPhoto(QPrinter& printer, const EditorPicture& photo, double leftMm, do
         if (!LiesOnPaper(page, MmToPixels(leftMm, page.Dpi), MmToPixels(topMm, page.Dpi),
                          MmToPixels(photo.PhotoWidthMm(), page.Dpi),
                          MmToPixels(photo.PhotoHeightMm(), page.Dpi)))
-            return "Mit diesen Rändern läge das Passbild ganz außerhalb des Papiers, es wurde "
-                   "nichts gedruckt.\nBitte prüfen Sie „Rand links“ und „Rand oben“.";
+            return QCoreApplication::translate(
+                       "PhotoPrinting",
+                       "Mit diesen Rändern läge das Passbild ganz außerhalb des Papiers, es wurde "
+                       "nichts gedruckt.\nBitte prüfen Sie „Rand links“ und „Rand oben“.")
+                .toStdString();
         return rendered.Render(photo, page.Dpi);
     };
     drawing.Draw = [&](QPainter& painter, const PrintPage& page) {

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-pure_dirs=(platform/pelmora platform/gdi platform/scan/core imaging editor/core output/core)
+pure_dirs=(platform/text platform/pelmora platform/gdi platform/scan/core imaging editor/core output/core batch)
 hits=$(grep -rnE '#\s*include\s*[<"](QtWidgets/|Q(Widget|Application|MainWindow|Dialog|MessageBox|PushButton|Label|LineEdit|AbstractSpinBox|FileDialog|ScrollArea|Menu|MenuBar|StatusBar|CheckBox|Frame|Layout|BoxLayout|Style|ProgressDialog)\b)' \
   "${pure_dirs[@]}" 2>/dev/null || true)
 if [ -n "$hits" ]; then

@@ -2,6 +2,7 @@
 
 #include "editor/core/TsvTable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cmath>
 
@@ -25,10 +26,12 @@ std::optional<qint64> WholeCell(const TsvTable& table, const TsvRow& row, const 
         return std::nullopt;
     if (*number.Value != std::floor(*number.Value) || *number.Value < 1 || *number.Value > 1e9) {
         if (error.isEmpty())
-            error = QStringLiteral("%1, Zeile %2, Spalte „%3“: keine ganze positive Zahl.")
-                        .arg(DigitalFileName)
-                        .arg(row.Line)
-                        .arg(name);
+            error =
+                QCoreApplication::translate("DigitalPhotoRules",
+                                            "%1, Zeile %2, Spalte „%3“: keine ganze positive Zahl.")
+                    .arg(DigitalFileName)
+                    .arg(row.Line)
+                    .arg(name);
         return std::nullopt;
     }
     return qint64(*number.Value);
@@ -74,15 +77,19 @@ DigitalPhotoRulesResult ParseDigitalPhotoRules(const QByteArray& tsv) {
         const std::optional<qint64> maxKb = WholeCell(table, row, "max_kb", error);
         if (error.isEmpty() &&
             (rule.Country.isEmpty() || rule.Document.isEmpty() || !minWidth || !minHeight))
-            error = QStringLiteral("%1, Zeile %2: Land, Dokument und Mindestgröße sind nötig.")
+            error = QCoreApplication::translate(
+                        "DigitalPhotoRules",
+                        "%1, Zeile %2: Land, Dokument und Mindestgröße sind nötig.")
                         .arg(DigitalFileName)
                         .arg(row.Line);
         if (error.isEmpty() &&
             ((maxWidth && *maxWidth < *minWidth) || (maxHeight && *maxHeight < *minHeight) ||
              (minKb && maxKb && *maxKb < *minKb)))
-            error = QStringLiteral("%1, Zeile %2: ein Maximum liegt unter seinem Minimum.")
-                        .arg(DigitalFileName)
-                        .arg(row.Line);
+            error =
+                QCoreApplication::translate("DigitalPhotoRules",
+                                            "%1, Zeile %2: ein Maximum liegt unter seinem Minimum.")
+                    .arg(DigitalFileName)
+                    .arg(row.Line);
         if (!error.isEmpty()) {
             result.Error = error;
             return result;
@@ -111,7 +118,8 @@ const DigitalPhotoRulesResult& BuiltInDigitalPhotoRules() {
         QFile file(QStringLiteral(":/pixamund/documents/documents-digital.tsv"));
         if (!file.open(QIODevice::ReadOnly)) {
             DigitalPhotoRulesResult missing;
-            missing.Error = QStringLiteral("Die Regeln für Online-Anträge fehlen im Programm.");
+            missing.Error = QCoreApplication::translate(
+                "DigitalPhotoRules", "Die Regeln für Online-Anträge fehlen im Programm.");
             return missing;
         }
         return ParseDigitalPhotoRules(file.readAll());

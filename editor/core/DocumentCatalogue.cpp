@@ -1,8 +1,10 @@
 #include "editor/core/DocumentCatalogue.h"
 
 #include "editor/core/DocumentSearch.h"
+#include "editor/core/DocumentKindNames.h"
 #include "editor/core/TsvTable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -51,7 +53,7 @@ public:
     double Required(const char* column) {
         const std::optional<double> value = Number(column);
         if (!value)
-            Fail(column, QStringLiteral("fehlt"));
+            Fail(column, QCoreApplication::translate("DocumentCatalogue", "fehlt"));
         return value.value_or(0.0);
     }
 
@@ -63,11 +65,13 @@ public:
             return std::nullopt;
         if (!min || !max) {
             Fail(min ? maxColumn : minColumn,
-                 QStringLiteral("fehlt, die Gegenseite ist angegeben"));
+                 QCoreApplication::translate("DocumentCatalogue",
+                                             "fehlt, die Gegenseite ist angegeben"));
             return std::nullopt;
         }
         if (*min > *max) {
-            Fail(maxColumn, QStringLiteral("ist kleiner als das Minimum"));
+            Fail(maxColumn,
+                 QCoreApplication::translate("DocumentCatalogue", "ist kleiner als das Minimum"));
             return std::nullopt;
         }
         return MmBand{*min, *max};
@@ -75,10 +79,11 @@ public:
 
     void Fail(const char* column, const QString& what) {
         if (Error.isEmpty())
-            Error = QStringLiteral("%1, Zeile %2, Spalte „%3“ %4.")
-                        .arg(CatalogueFileName)
-                        .arg(Row.Line)
-                        .arg(QString::fromLatin1(column), what);
+            Error =
+                QCoreApplication::translate("DocumentCatalogue", "%1, Zeile %2, Spalte „%3“ %4.")
+                    .arg(CatalogueFileName)
+                    .arg(Row.Line)
+                    .arg(QString::fromLatin1(column), what);
     }
 
     QString Error;
@@ -97,14 +102,15 @@ std::optional<DocumentRule> ReadRule(const TsvTable& table, const TsvRow& row, Q
     rule.DocumentDe = cells.Text("document_de");
     for (const char* column : {"country", "country_name_de", "document", "document_de"})
         if (cells.Text(column).isEmpty())
-            cells.Fail(column, QStringLiteral("ist leer"));
+            cells.Fail(column, QCoreApplication::translate("DocumentCatalogue", "ist leer"));
     rule.WidthMm = cells.Required("photo_width_mm");
     rule.HeightMm = cells.Required("photo_height_mm");
     rule.FaceHeightMm = cells.Band("face_height_min_mm", "face_height_max_mm");
     rule.EyeLineMm = cells.Band("eye_line_min_mm", "eye_line_max_mm");
     if (const std::optional<double> dpi = cells.Number("dpi_min")) {
         if (*dpi != std::floor(*dpi) || *dpi < 1 || *dpi > 100000)
-            cells.Fail("dpi_min", QStringLiteral("ist keine ganze Auflösung"));
+            cells.Fail("dpi_min", QCoreApplication::translate("DocumentCatalogue",
+                                                              "ist keine ganze Auflösung"));
         else
             rule.MinDpi = int(*dpi);
     }
@@ -123,6 +129,11 @@ std::optional<DocumentRule> ReadRule(const TsvTable& table, const TsvRow& row, Q
 } // namespace
 
 QString DocumentRule::Label() const {
+    return CountryName(Country, CountryNameDe) + QStringLiteral(" – ") +
+           DocumentKindName(DocumentDe);
+}
+
+QString DocumentRule::GermanLabel() const {
     return CountryNameDe + QStringLiteral(" – ") + DocumentDe;
 }
 
@@ -181,7 +192,8 @@ DocumentCatalogueResult ParseDocumentCatalogue(const QByteArray& tsv) {
         if (!rule)
             return result;
         if (catalogue.Find(rule->Country, rule->Document)) {
-            result.Error = QStringLiteral("%1, Zeile %2: %3/%4 steht doppelt im Katalog.")
+            result.Error = QCoreApplication::translate(
+                               "DocumentCatalogue", "%1, Zeile %2: %3/%4 steht doppelt im Katalog.")
                                .arg(CatalogueFileName)
                                .arg(row.Line)
                                .arg(rule->Country, rule->Document);
@@ -198,7 +210,8 @@ const DocumentCatalogueResult& BuiltInDocumentCatalogue() {
         QFile file(QStringLiteral(":/pixamund/documents/documents.tsv"));
         if (!file.open(QIODevice::ReadOnly)) {
             DocumentCatalogueResult missing;
-            missing.Error = QStringLiteral("Der Dokumentkatalog fehlt im Programm.");
+            missing.Error = QCoreApplication::translate("DocumentCatalogue",
+                                                        "Der Dokumentkatalog fehlt im Programm.");
             return missing;
         }
         return ParseDocumentCatalogue(file.readAll());

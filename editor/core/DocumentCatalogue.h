@@ -32,8 +32,11 @@ struct DocumentRule {
     bool Uncertain = false;            // values derived or unconfirmed
     bool PhotographedAtOffice = false; // the issuing office takes the photo itself
 
-    // What the choice shows: "Deutschland – Reisepass".
+    // What the choice shows, in the program's language: "Deutschland –
+    // Reisepass", in English "Germany – Passport".
     QString Label() const;
+    // The catalogue's own German label, whatever the language.
+    QString GermanLabel() const;
     bool Is(const char* country, const char* document) const;
 };
 
@@ -42,7 +45,8 @@ struct DocumentCatalogue {
 
     const DocumentRule* Find(const QString& country, const QString& document) const;
     // Rules found by every word of the query (case-insensitive): in the
-    // label, or in the row's other names (DocumentSearch.h).
+    // label in the program's language or in German, or in the row's other
+    // names (DocumentSearch.h).
     std::vector<const DocumentRule*> Search(const QString& query) const;
 };
 

@@ -91,9 +91,11 @@ bool WordFindsDocument(const DocumentRule& rule, const QString& word) {
     if (AllShortForms().contains(word, Qt::CaseInsensitive)) {
         if (aliases.contains(word, Qt::CaseInsensitive))
             return true;
-        return HasWholeWord(rule.Label(), word);
+        return HasWholeWord(rule.Label(), word) || HasWholeWord(rule.GermanLabel(), word);
     }
-    if (rule.Label().contains(word, Qt::CaseInsensitive))
+    // In another language the German names are found too.
+    if (rule.Label().contains(word, Qt::CaseInsensitive) ||
+        rule.GermanLabel().contains(word, Qt::CaseInsensitive))
         return true;
     return std::any_of(aliases.begin(), aliases.end(), [&](const QString& alias) {
         return alias.contains(word, Qt::CaseInsensitive);

@@ -4,6 +4,7 @@
 #include "editor/core/Truncate.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
 #include <algorithm>
 
 namespace pix {
@@ -123,17 +124,20 @@ std::vector<TemplateLabel> DocumentTemplateLabels(const FrameRect& frame, double
     const int x = frame.Left + 5;
     const int top = frame.Top;
     std::vector<TemplateLabel> labels = {
-        {"Kinnlinie", x, top + t(mm.ChinLineTop) - textHeight},
-        {"Augenbereich minimal", x, top + t(mm.EyeZoneBottom) - textHeight},
-        {"Augenbereich maximal", x, top + t(mm.EyeZoneTop)},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "Kinnlinie"), x,
+         top + t(mm.ChinLineTop) - textHeight},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "Augenbereich minimal"), x,
+         top + t(mm.EyeZoneBottom) - textHeight},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "Augenbereich maximal"), x, top + t(mm.EyeZoneTop)},
     };
     if (mm.HasCrownZone) {
-        labels.push_back(
-            {"Optimale Gesichtshöhe: maximal", x, top + t(mm.FaceTopHighest) - textHeight});
-        labels.push_back({"Optimale Gesichtshöhe: minimal", x, top + t(mm.FaceTopLowest)});
+        labels.push_back({QT_TRANSLATE_NOOP("TemplateGeometry", "Optimale Gesichtshöhe: maximal"),
+                          x, top + t(mm.FaceTopHighest) - textHeight});
+        labels.push_back({QT_TRANSLATE_NOOP("TemplateGeometry", "Optimale Gesichtshöhe: minimal"),
+                          x, top + t(mm.FaceTopLowest)});
     }
-    labels.push_back({"<= Nasenspitze in dem Bereich", frame.Left + t(mm.NoseLabelInset),
-                      top + t(mm.NoseLabelTop)});
+    labels.push_back({QT_TRANSLATE_NOOP("TemplateGeometry", "<= Nasenspitze in dem Bereich"),
+                      frame.Left + t(mm.NoseLabelInset), top + t(mm.NoseLabelTop)});
     return labels;
 }
 

@@ -11,6 +11,7 @@
 #include "imaging/Pelmora.h"
 #include "platform/gdi/Canvas.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace pix {
@@ -64,7 +65,8 @@ void DrawTemplate(Canvas& canvas, const FrameRect& frame, const EditorPicture& p
     canvas.SetFont(QStringLiteral("Arial"), 15);
     const int textHeight = canvas.TextHeight(QStringLiteral(" "));
     const auto drawLabel = [&canvas](const TemplateLabel& label) {
-        OutlinedTextOut(canvas, label.X, label.Y, QString::fromUtf8(label.Text));
+        OutlinedTextOut(canvas, label.X, label.Y,
+                        QCoreApplication::translate("TemplateGeometry", label.Text));
     };
     if (document) {
         for (const TemplateLabel& label :

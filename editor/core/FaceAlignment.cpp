@@ -118,6 +118,26 @@ std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx,
     return framing;
 }
 
+std::optional<LevelledFraming> LevelAndAlignFace(const DetectedFace& face,
+                                                 const std::optional<FaceLandmarks>& landmarks,
+                                                 double currentDegrees, int imageWidth,
+                                                 int imageHeight, const FaceTarget& target) {
+    const double degrees =
+        landmarks ? std::clamp(LevellingDegrees(landmarks->LeftPupil, landmarks->RightPupil),
+                               MinRotationDegrees, MaxRotationDegrees)
+        : face.LeftEye && face.RightEye
+            ? std::clamp(LevellingDegrees(*face.LeftEye, *face.RightEye), MinRotationDegrees,
+                         MaxRotationDegrees)
+            : currentDegrees;
+    const std::optional<FaceFraming> framing = AlignFace(
+        landmarks ? FaceGeometryOf(TurnedLandmarks(*landmarks, degrees, imageWidth, imageHeight))
+                  : FaceGeometryOf(TurnedFace(face, degrees, imageWidth, imageHeight)),
+        imageWidth, target);
+    if (!framing)
+        return std::nullopt;
+    return LevelledFraming{degrees, *framing};
+}
+
 int ZoomForWidth(double imageWidthMm, double breitEd) {
     if (!(breitEd > 0.0) || !std::isfinite(imageWidthMm))
         return 100;

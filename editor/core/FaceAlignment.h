@@ -68,6 +68,19 @@ std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx,
 std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx,
                                      const FaceTarget& target);
 
+// "Gesicht ausrichten" as a whole: the eyes levelled first (by the
+// landmarks' pupils where found, else the eye cascade's eyes; without eyes
+// the turn stays currentDegrees), then the face framed as it lies in the
+// turned image. None when the face is too small to frame.
+struct LevelledFraming {
+    double RotationDegrees = 0.0;
+    FaceFraming Framing;
+};
+std::optional<LevelledFraming> LevelAndAlignFace(const DetectedFace& face,
+                                                 const std::optional<FaceLandmarks>& landmarks,
+                                                 double currentDegrees, int imageWidth,
+                                                 int imageHeight, const FaceTarget& target);
+
 // The zoom value (percent) nearest to an image width on the photo, in the
 // zoom edit's range 10 .. 1000.
 int ZoomForWidth(double imageWidthMm, double breitEd);

@@ -2,12 +2,14 @@
 
 #include "imaging/Pelmora.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -152,34 +154,88 @@ template <class Sum> void ReduceColour(const TDib& image, int factor, cv::Mat& s
     });
 }
 
-struct Cascades {
+// A detection writes into its classifiers' working state, so every
+// detection running at a time has a pair of its own: a free pair is reused,
+// and a new one is read from the files only when all are busy (one per
+// thread that detects at once, kept for the run).
+struct CascadePair {
     cv::CascadeClassifier Face;
     cv::CascadeClassifier Eye;
-    QString Error;
-    std::mutex Busy; // one detection at a time per classifier
 };
 
-Cascades& LoadedCascades() {
-    static Cascades cascades;
-    static std::once_flag once;
-    std::call_once(once, [] {
+class CascadePool {
+public:
+    // The pair returns to the pool when the lease ends.
+    class Lease {
+    public:
+        Lease(CascadePool& pool, std::unique_ptr<CascadePair> pair)
+            : pool_(pool), pair_(std::move(pair)) {}
+        ~Lease() {
+            if (pair_)
+                pool_.Return(std::move(pair_));
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        CascadePair* get() const { return pair_.get(); }
+
+    private:
+        CascadePool& pool_;
+        std::unique_ptr<CascadePair> pair_;
+    };
+
+    // None (and Error set) when a file is missing or unreadable.
+    Lease Take(QString& error) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!error_.isEmpty()) {
+                error = error_;
+                return Lease(*this, nullptr);
+            }
+            if (!free_.empty()) {
+                std::unique_ptr<CascadePair> pair = std::move(free_.back());
+                free_.pop_back();
+                return Lease(*this, std::move(pair));
+            }
+        }
+        auto pair = std::make_unique<CascadePair>();
         const QString folder = CascadeFolder();
-        cascades.Error = CheckCascadeFiles(folder);
-        if (!cascades.Error.isEmpty())
-            return;
+        QString failure = CheckCascadeFiles(folder);
         const auto load = [&](cv::CascadeClassifier& classifier, const QString& file) {
             const QString path = folder + QLatin1Char('/') + file;
             if (classifier.load(path.toStdString()))
                 return true;
-            cascades.Error = QStringLiteral("Die Gesichtserkennung ist nicht verfügbar: Die Datei "
+            failure =
+                QCoreApplication::translate("FaceDetector",
+                                            "Die Gesichtserkennung ist nicht verfügbar: Die Datei "
                                             "%1 konnte nicht gelesen werden.")
-                                 .arg(path);
+                    .arg(path);
             return false;
         };
-        if (load(cascades.Face, QLatin1String(FaceCascadeFile)))
-            load(cascades.Eye, QLatin1String(EyeCascadeFile));
-    });
-    return cascades;
+        if (failure.isEmpty() && load(pair->Face, QLatin1String(FaceCascadeFile)))
+            load(pair->Eye, QLatin1String(EyeCascadeFile));
+        if (!failure.isEmpty()) {
+            const std::lock_guard lock(mutex_);
+            error_ = failure; // the files do not change during the run
+            error = failure;
+            return Lease(*this, nullptr);
+        }
+        return Lease(*this, std::move(pair));
+    }
+
+private:
+    void Return(std::unique_ptr<CascadePair> pair) {
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(pair));
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<CascadePair>> free_;
+    QString error_;
+};
+
+CascadePool& Cascades() {
+    static CascadePool pool;
+    return pool;
 }
 
 // The larger of two rectangles; on equal areas the one further up, then left,
@@ -308,8 +364,10 @@ QString CheckCascadeFiles(const QString& folder) {
     for (const char* file : {FaceCascadeFile, EyeCascadeFile}) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(file);
         if (!QFileInfo(path).isReadable())
-            return QStringLiteral("Die Gesichtserkennung ist nicht verfügbar: Die Datei %1 fehlt "
-                                  "(Paket opencv-data).")
+            return QCoreApplication::translate(
+                       "FaceDetector",
+                       "Die Gesichtserkennung ist nicht verfügbar: Die Datei %1 fehlt "
+                       "(Paket opencv-data).")
                 .arg(path);
     }
     return {};
@@ -317,9 +375,10 @@ QString CheckCascadeFiles(const QString& folder) {
 
 FaceDetection DetectFace(const ReducedGrey& reduced) {
     FaceDetection result;
-    Cascades& cascades = LoadedCascades();
-    if (!cascades.Error.isEmpty()) {
-        result.Error = cascades.Error;
+    QString error;
+    const CascadePool::Lease cascades = Cascades().Take(error);
+    if (cascades.get() == nullptr) {
+        result.Error = error;
         return result;
     }
     if (reduced.Empty())
@@ -330,10 +389,7 @@ FaceDetection DetectFace(const ReducedGrey& reduced) {
 
     const int smallest = std::max(24, std::min(grey.cols, grey.rows) / 8);
     std::vector<cv::Rect> faces;
-    {
-        const std::lock_guard lock(cascades.Busy);
-        cascades.Face.detectMultiScale(grey, faces, 1.1, 5, 0, cv::Size(smallest, smallest));
-    }
+    cascades.get()->Face.detectMultiScale(grey, faces, 1.1, 5, 0, cv::Size(smallest, smallest));
     if (faces.empty())
         return result;
     const cv::Rect face = *std::min_element(faces.begin(), faces.end(), Larger);
@@ -342,10 +398,7 @@ FaceDetection DetectFace(const ReducedGrey& reduced) {
     DetectedFace found;
     found.Box = RectPx{double(face.x) * factor, double(face.y) * factor,
                        double(face.width) * factor, double(face.height) * factor};
-    {
-        const std::lock_guard lock(cascades.Busy);
-        FindEyes(cascades.Eye, grey, face, factor, found);
-    }
+    FindEyes(cascades.get()->Eye, grey, face, factor, found);
     result.Face = found;
     result.Statistics = MeasurePicture(grey, face);
     return result;

@@ -87,7 +87,9 @@ QString CascadeFolder();
 // message naming the missing one.
 QString CheckCascadeFiles(const QString& folder);
 
-// Loads the two cascades once (thread-safe); then finds the largest frontal
+// Reads the two cascades on first use, and again only for a detection that
+// runs while all read ones are busy (thread-safe, detections run at once);
+// then finds the largest frontal
 // face on grey, its eyes and the picture's statistics. Coordinates are scaled
 // back to the source image by grey's factor. A missing or unreadable cascade
 // file gives Error (with the file's path) and no face.

@@ -3,6 +3,7 @@
 #include "editor/core/FaceExpression.h"
 #include "editor/core/PupilCentre.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QtGlobal>
 #include <algorithm>
@@ -140,8 +141,10 @@ void FindPupils(const ReducedGrey& grey, FaceLandmarks& face) {
 
 LandmarkModel::LandmarkModel(const QString& path) {
     const QString missing =
-        QStringLiteral("Die Gesichtsmerkmale sind nicht verfügbar: Die Datei %1 fehlt oder ist "
-                       "nicht lesbar (Paket libdlib-data).")
+        QCoreApplication::translate(
+            "FaceLandmarks",
+            "Die Gesichtsmerkmale sind nicht verfügbar: Die Datei %1 fehlt oder ist "
+            "nicht lesbar (Paket libdlib-data).")
             .arg(path);
     if (!QFileInfo(path).isReadable()) {
         Error_ = missing;
@@ -156,15 +159,18 @@ LandmarkModel::LandmarkModel(const QString& path) {
         }
         dlib::deserialize(predictor->Shape, in);
     } catch (const std::exception&) {
-        Error_ = QStringLiteral("Die Gesichtsmerkmale sind nicht verfügbar: Die Datei %1 ist "
-                                "beschädigt (Paket libdlib-data neu installieren).")
+        Error_ = QCoreApplication::translate(
+                     "FaceLandmarks", "Die Gesichtsmerkmale sind nicht verfügbar: Die Datei %1 ist "
+                                      "beschädigt (Paket libdlib-data neu installieren).")
                      .arg(path);
         return;
     }
     if (predictor->Shape.num_parts() != LandmarkCount) {
-        Error_ = QStringLiteral("Die Gesichtsmerkmale sind nicht verfügbar: Die Datei %1 enthält "
-                                "kein Modell mit 68 Punkten (Paket libdlib-data).")
-                     .arg(path);
+        Error_ =
+            QCoreApplication::translate(
+                "FaceLandmarks", "Die Gesichtsmerkmale sind nicht verfügbar: Die Datei %1 enthält "
+                                 "kein Modell mit 68 Punkten (Paket libdlib-data).")
+                .arg(path);
         return;
     }
     predictor_ = std::move(predictor);

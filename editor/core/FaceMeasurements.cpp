@@ -6,6 +6,7 @@
 #include "editor/core/MmToPixels.h"
 #include "editor/core/TemplateGeometry.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -15,48 +16,64 @@ namespace pix {
 
 namespace {
 
+// Numbers in the language's own form: "33,9" in German, "33.9" in English.
 QString Number(double value, int decimals) {
-    static const QLocale german(QLocale::German, QLocale::Germany);
-    return german.toString(value, 'f', decimals);
+    const QLocale locale(QCoreApplication::translate("FaceMeasurements", "de_DE",
+                                                     "locale of the numbers in the lines"));
+    return locale.toString(value, 'f', decimals);
 }
 
 QString Mm(double value) {
     return Number(value, 1) + QStringLiteral(" mm");
 }
 
+// The marked name and reasons in the program's language.
+QString Translated(const char* text) {
+    return QCoreApplication::translate("FaceMeasurements", text);
+}
+
 MeasurementLine Line(const char* name, QString value, bool pass, const char* passReason,
                      const QString& warnReason) {
-    return {QString::fromUtf8(name), std::move(value), pass ? Verdict::Pass : Verdict::Warn,
-            pass ? QString::fromUtf8(passReason) : warnReason};
+    return {Translated(name), std::move(value), pass ? Verdict::Pass : Verdict::Warn,
+            pass ? Translated(passReason) : warnReason};
 }
 
 MeasurementLine Missing(const char* name, const char* reason) {
-    return {QString::fromUtf8(name), QStringLiteral("–"), Verdict::Warn, QString::fromUtf8(reason)};
+    return {Translated(name), QStringLiteral("–"), Verdict::Warn, Translated(reason)};
 }
 
 // Eyes open, mouth closed, head turned, light on the face: short enough for
 // one row of the panel.
 void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& lines) {
     if (n.EyeOpening)
-        lines.push_back(Line("Augen", Number(*n.EyeOpening, 2), *n.EyeOpening >= MinEyeOpening,
-                             "geöffnet", QStringLiteral("fast geschlossen")));
+        lines.push_back(Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Augen"),
+                             Number(*n.EyeOpening, 2), *n.EyeOpening >= MinEyeOpening,
+                             QT_TRANSLATE_NOOP("FaceMeasurements", "geöffnet"),
+                             QCoreApplication::translate("FaceMeasurements", "fast geschlossen")));
     else
-        lines.push_back(Missing("Augen", "Lider nicht gefunden"));
+        lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Augen"),
+                                QT_TRANSLATE_NOOP("FaceMeasurements", "Lider nicht gefunden")));
 
     if (n.MouthGapMm && n.MouthGapRatio)
-        lines.push_back(Line("Mund", Mm(*n.MouthGapMm), *n.MouthGapRatio <= MaxMouthGap,
-                             "geschlossen", QStringLiteral("geöffnet")));
+        lines.push_back(Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Mund"), Mm(*n.MouthGapMm),
+                             *n.MouthGapRatio <= MaxMouthGap,
+                             QT_TRANSLATE_NOOP("FaceMeasurements", "geschlossen"),
+                             QCoreApplication::translate("FaceMeasurements", "geöffnet")));
     else
-        lines.push_back(Missing("Mund", "Lippen nicht gefunden"));
+        lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Mund"),
+                                QT_TRANSLATE_NOOP("FaceMeasurements", "Lippen nicht gefunden")));
 
     if (n.YawAsymmetry) {
         const double yaw = *n.YawAsymmetry;
-        lines.push_back(Line("Kopf", Number(std::abs(yaw) * 100.0, 0) + QStringLiteral(" %"),
-                             std::abs(yaw) <= MaxYawAsymmetry, "frontal",
-                             yaw > 0 ? QStringLiteral("nach rechts gedreht")
-                                     : QStringLiteral("nach links gedreht")));
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Kopf"),
+                 Number(std::abs(yaw) * 100.0, 0) + QStringLiteral(" %"),
+                 std::abs(yaw) <= MaxYawAsymmetry, QT_TRANSLATE_NOOP("FaceMeasurements", "frontal"),
+                 yaw > 0 ? QCoreApplication::translate("FaceMeasurements", "nach rechts gedreht")
+                         : QCoreApplication::translate("FaceMeasurements", "nach links gedreht")));
     } else {
-        lines.push_back(Missing("Kopf", "Umriss nicht gefunden"));
+        lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Kopf"),
+                                QT_TRANSLATE_NOOP("FaceMeasurements", "Umriss nicht gefunden")));
     }
 
     if (n.Cheeks) {
@@ -64,12 +81,15 @@ void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& line
         const double left = n.Cheeks->Left, right = n.Cheeks->Right;
         const double brighter = std::max(left, right);
         const double ratio = brighter > 0.0 ? std::min(left, right) / brighter : 1.0;
-        lines.push_back(Line("Licht", Number(ratio * 100.0, 0) + QStringLiteral(" %"),
-                             ratio >= 1.0 - MaxCheekDifference, "gleichmäßig",
-                             left < right ? QStringLiteral("links dunkler")
-                                          : QStringLiteral("rechts dunkler")));
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Licht"),
+                 Number(ratio * 100.0, 0) + QStringLiteral(" %"), ratio >= 1.0 - MaxCheekDifference,
+                 QT_TRANSLATE_NOOP("FaceMeasurements", "gleichmäßig"),
+                 left < right ? QCoreApplication::translate("FaceMeasurements", "links dunkler")
+                              : QCoreApplication::translate("FaceMeasurements", "rechts dunkler")));
     } else {
-        lines.push_back(Missing("Licht", "Wangen nicht gefunden"));
+        lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Licht"),
+                                QT_TRANSLATE_NOOP("FaceMeasurements", "Wangen nicht gefunden")));
     }
 }
 
@@ -137,54 +157,76 @@ FramingReport ReportFraming(const FramingInputs& in) {
         if (!inside)
             reason =
                 height < target.MinFaceHeightMm
-                    ? QStringLiteral("zu klein (mindestens %1)").arg(Mm(target.MinFaceHeightMm))
-                    : QStringLiteral("zu groß (höchstens %1)").arg(Mm(target.MaxFaceHeightMm));
+                    ? QCoreApplication::translate("FaceMeasurements", "zu klein (mindestens %1)")
+                          .arg(Mm(target.MinFaceHeightMm))
+                    : QCoreApplication::translate("FaceMeasurements", "zu groß (höchstens %1)")
+                          .arg(Mm(target.MaxFaceHeightMm));
         else if (!sure)
-            reason = QStringLiteral("unsicher: knapp an der Grenze");
-        lines.push_back(Line("Gesichtshöhe", Number(height, 1) + QStringLiteral(" ± ") + Mm(spread),
-                             inside && sure, "im optimalen Bereich", reason));
+            reason =
+                QCoreApplication::translate("FaceMeasurements", "unsicher: knapp an der Grenze");
+        lines.push_back(Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Gesichtshöhe"),
+                             Number(height, 1) + QStringLiteral(" ± ") + Mm(spread), inside && sure,
+                             QT_TRANSLATE_NOOP("FaceMeasurements", "im optimalen Bereich"),
+                             reason));
     } else {
-        lines.push_back(Missing("Gesichtshöhe", "Kinn und Scheitel nicht gefunden"));
+        lines.push_back(
+            Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Gesichtshöhe"),
+                    QT_TRANSLATE_NOOP("FaceMeasurements", "Kinn und Scheitel nicht gefunden")));
     }
 
     if (n.EyeLineMm) {
         const bool eyesOk = *n.EyeLineMm >= eyeZoneTop && *n.EyeLineMm <= eyeZoneBottom;
-        lines.push_back(Line("Augenlinie", Mm(*n.EyeLineMm) + QStringLiteral(" v. oben"), eyesOk,
-                             "im Augenbereich",
-                             *n.EyeLineMm < eyeZoneTop ? QStringLiteral("über dem Augenbereich")
-                                                       : QStringLiteral("unter dem Augenbereich")));
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Augenlinie"),
+                 Mm(*n.EyeLineMm) + QCoreApplication::translate("FaceMeasurements", " v. oben"),
+                 eyesOk, QT_TRANSLATE_NOOP("FaceMeasurements", "im Augenbereich"),
+                 *n.EyeLineMm < eyeZoneTop
+                     ? QCoreApplication::translate("FaceMeasurements", "über dem Augenbereich")
+                     : QCoreApplication::translate("FaceMeasurements", "unter dem Augenbereich")));
     } else {
-        lines.push_back(Missing("Augenlinie", "Augen nicht gefunden"));
+        lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Augenlinie"),
+                                QT_TRANSLATE_NOOP("FaceMeasurements", "Augen nicht gefunden")));
     }
 
     if (n.CentreOffsetMm) {
         const double allowed = std::max(0.5, in.BreitEd / 2.0 - NoseColumnInset);
         const bool centreOk = std::abs(*n.CentreOffsetMm) <= allowed;
-        lines.push_back(Line("Mitte", Mm(*n.CentreOffsetMm), centreOk, "auf der Nasenspalte",
-                             *n.CentreOffsetMm > 0 ? QStringLiteral("Gesicht zu weit rechts")
-                                                   : QStringLiteral("Gesicht zu weit links")));
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Mitte"), Mm(*n.CentreOffsetMm), centreOk,
+                 QT_TRANSLATE_NOOP("FaceMeasurements", "auf der Nasenspalte"),
+                 *n.CentreOffsetMm > 0
+                     ? QCoreApplication::translate("FaceMeasurements", "Gesicht zu weit rechts")
+                     : QCoreApplication::translate("FaceMeasurements", "Gesicht zu weit links")));
     } else {
-        lines.push_back(Missing("Mitte", "Nase und Augen nicht gefunden"));
+        lines.push_back(
+            Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Mitte"),
+                    QT_TRANSLATE_NOOP("FaceMeasurements", "Nase und Augen nicht gefunden")));
     }
 
     if (n.TiltDegrees) {
         const bool tiltOk = std::abs(*n.TiltDegrees) <= MaxTiltDegrees;
         lines.push_back(
-            Line("Neigung", Number(*n.TiltDegrees, 1) + QStringLiteral("°"), tiltOk, "Kopf gerade",
-                 QStringLiteral("Kopf um mehr als %1° geneigt").arg(Number(MaxTiltDegrees, 0))));
+            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Neigung"),
+                 Number(*n.TiltDegrees, 1) + QStringLiteral("°"), tiltOk,
+                 QT_TRANSLATE_NOOP("FaceMeasurements", "Kopf gerade"),
+                 QCoreApplication::translate("FaceMeasurements", "Kopf um mehr als %1° geneigt")
+                     .arg(Number(MaxTiltDegrees, 0))));
     } else {
-        lines.push_back(Missing("Neigung", "Augen nicht gefunden"));
+        lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Neigung"),
+                                QT_TRANSLATE_NOOP("FaceMeasurements", "Augen nicht gefunden")));
     }
 
     const bool sharpEnoughSource = n.Enlargement <= MaxEnlargement;
     if (in.Rule != nullptr && in.Rule->MinDpi)
         lines.push_back(DocumentResolutionLine(n.SourcePpi, in.Dpi, *in.Rule->MinDpi));
     else
-        lines.push_back(Line("Auflösung", Number(n.SourcePpi, 0) + QStringLiteral(" dpi"),
-                             sharpEnoughSource, "genug Bildpunkte",
-                             QStringLiteral("bei %1 dpi %2-fach vergrößert")
-                                 .arg(in.Dpi)
-                                 .arg(Number(n.Enlargement, 1))));
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Auflösung"),
+                 Number(n.SourcePpi, 0) + QStringLiteral(" dpi"), sharpEnoughSource,
+                 QT_TRANSLATE_NOOP("FaceMeasurements", "genug Bildpunkte"),
+                 QCoreApplication::translate("FaceMeasurements", "bei %1 dpi %2-fach vergrößert")
+                     .arg(in.Dpi)
+                     .arg(Number(n.Enlargement, 1))));
 
     const PictureStatistics& s = in.Statistics;
     const std::optional<MeasurementLine> documentBackground =
@@ -197,19 +239,23 @@ FramingReport ReportFraming(const FramingInputs& in) {
         const bool light = s.BackgroundMean >= MinBackgroundMean;
         const bool even = s.BackgroundDeviation <= MaxBackgroundDeviation;
         lines.push_back(Line(
-            "Hintergrund",
+            QT_TRANSLATE_NOOP("FaceMeasurements", "Hintergrund"),
             Number(s.BackgroundMean, 0) + QStringLiteral(" ± ") + Number(s.BackgroundDeviation, 0),
-            light && even, "hell und gleichmäßig",
-            !light ? QStringLiteral("zu dunkel") : QStringLiteral("ungleichmäßig")));
+            light && even, QT_TRANSLATE_NOOP("FaceMeasurements", "hell und gleichmäßig"),
+            !light ? QCoreApplication::translate("FaceMeasurements", "zu dunkel")
+                   : QCoreApplication::translate("FaceMeasurements", "ungleichmäßig")));
     } else {
-        lines.push_back(Line("Hintergrund", QStringLiteral("–"), false, "",
-                             QStringLiteral("kein Rand neben dem Gesicht")));
+        lines.push_back(Line(
+            QT_TRANSLATE_NOOP("FaceMeasurements", "Hintergrund"), QStringLiteral("–"), false, "",
+            QCoreApplication::translate("FaceMeasurements", "kein Rand neben dem Gesicht")));
     }
 
     const bool sharp = s.FaceSharpness >= MinFaceSharpness;
     lines.push_back(
-        Line("Schärfe", Number(s.FaceSharpness, 0), sharp, "Gesicht scharf",
-             QStringLiteral("Gesicht unscharf (unter %1)").arg(Number(MinFaceSharpness, 0))));
+        Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Schärfe"), Number(s.FaceSharpness, 0), sharp,
+             QT_TRANSLATE_NOOP("FaceMeasurements", "Gesicht scharf"),
+             QCoreApplication::translate("FaceMeasurements", "Gesicht unscharf (unter %1)")
+                 .arg(Number(MinFaceSharpness, 0))));
 
     AddExpressionLines(n, lines);
 
@@ -217,15 +263,17 @@ FramingReport ReportFraming(const FramingInputs& in) {
         return l.Mark == Verdict::Warn;
     });
     if (warnings == 0) {
-        report.Summary = QStringLiteral("Gesicht gefunden: alle Prüfungen bestanden");
+        report.Summary = QCoreApplication::translate("FaceMeasurements",
+                                                     "Gesicht gefunden: alle Prüfungen bestanden");
     } else {
         QStringList names;
         for (const MeasurementLine& l : lines)
             if (l.Mark == Verdict::Warn)
                 names << l.Name;
-        report.Summary = QStringLiteral("Gesicht gefunden: %1 Hinweis(e): %2")
-                             .arg(warnings)
-                             .arg(names.join(QStringLiteral(", ")));
+        report.Summary =
+            QCoreApplication::translate("FaceMeasurements", "Gesicht gefunden: %1 Hinweis(e): %2")
+                .arg(warnings)
+                .arg(names.join(QStringLiteral(", ")));
     }
     return report;
 }

@@ -7,6 +7,7 @@
 #include "editor/core/RotatedPhoto.h"
 #include "imaging/Pelmora.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <cstring>
@@ -22,10 +23,11 @@ namespace {
 
 [[noreturn]] void ThrowNotMade(int width, int height, const char* reason) {
     throw PassBitError(
-        QStringLiteral("Das Passbild (%1 × %2 Pixel) konnte nicht erzeugt werden: %3")
+        QCoreApplication::translate("PassBit",
+                                    "Das Passbild (%1 × %2 Pixel) konnte nicht erzeugt werden: %3")
             .arg(width)
             .arg(height)
-            .arg(QString::fromUtf8(reason))
+            .arg(QCoreApplication::translate("PassBit", reason))
             .toStdString());
 }
 
@@ -38,7 +40,7 @@ PhotoSize SizeAt(const EditorPicture& picture, int dpi) {
     const PhotoSize size{MmToPixels(picture.PhotoWidthMm(), dpi),
                          MmToPixels(picture.PhotoHeightMm(), dpi)};
     if (size.Width <= 0 || size.Height <= 0)
-        ThrowNotMade(size.Width, size.Height, "ungültige Größe.");
+        ThrowNotMade(size.Width, size.Height, QT_TRANSLATE_NOOP("PassBit", "ungültige Größe."));
     return size;
 }
 
@@ -48,9 +50,9 @@ template <class Step> auto Resampling(PhotoSize size, Step step) {
     try {
         return step();
     } catch (const std::bad_alloc&) {
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+        ThrowNotMade(size.Width, size.Height, QT_TRANSLATE_NOOP("PassBit", "zu wenig Speicher."));
     } catch (const ResampleError&) {
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+        ThrowNotMade(size.Width, size.Height, QT_TRANSLATE_NOOP("PassBit", "zu wenig Speicher."));
     }
 }
 
@@ -92,14 +94,15 @@ void DrawTurnedPhoto(const EditorPicture& picture, PhotoSize size, const Resampl
 void TransferTurnedImage(const EditorPicture& picture, PhotoSize size, HDC memory) {
     const DibOwner photo(newdib(size.Width, size.Height, 24, nullptr, 0));
     if (!photo)
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+        ThrowNotMade(size.Width, size.Height, QT_TRANSLATE_NOOP("PassBit", "zu wenig Speicher."));
     const TDib& record = photo.get();
     std::memset(record.Bits, 0xFF, std::size_t(record.LineBytes) * std::size_t(size.Height));
     DrawTurnedPhoto(picture, size,
                     {record.Bits, record.LineBytes, size.Width, size.Height, 3, true});
     if (SetDIBitsToDevice(memory, 0, 0, DWORD(size.Width), DWORD(size.Height), 0, 0, 0,
                           UINT(size.Height), record.Bits, record.Info, DIB_RGB_COLORS) == 0)
-        ThrowNotMade(size.Width, size.Height, "das Bild konnte nicht übertragen werden.");
+        ThrowNotMade(size.Width, size.Height,
+                     QT_TRANSLATE_NOOP("PassBit", "das Bild konnte nicht übertragen werden."));
 }
 
 // A device that takes DIB transfers only (no raster to write in place): the
@@ -118,7 +121,8 @@ void TransferImage(const EditorPicture& picture, PhotoSize size, HDC memory) {
     if (!part.empty() &&
         SetDIBitsToDevice(memory, part.Left, part.Top, DWORD(part.Width), DWORD(part.Height), 0, 0,
                           0, UINT(part.Height), part.Bits.get(), &part.Info, DIB_RGB_COLORS) == 0)
-        ThrowNotMade(size.Width, size.Height, "das Bild konnte nicht übertragen werden.");
+        ThrowNotMade(size.Width, size.Height,
+                     QT_TRANSLATE_NOOP("PassBit", "das Bild konnte nicht übertragen werden."));
 }
 
 // A large record's rows come fresh from the system (the C library maps
@@ -177,10 +181,11 @@ UniqueBitmap GetPassBit(const EditorPicture& picture, int dpi, HDC compatibleWit
     UniqueBitmap bitmap(
         CreateFilledCompatibleBitmap(compatibleWith, size.Width, size.Height, RGB(255, 255, 255)));
     if (!bitmap)
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+        ThrowNotMade(size.Width, size.Height, QT_TRANSLATE_NOOP("PassBit", "zu wenig Speicher."));
     const UniqueDC memory(CreateCompatibleDC(compatibleWith));
     if (!memory)
-        ThrowNotMade(size.Width, size.Height, "kein Gerätekontext verfügbar.");
+        ThrowNotMade(size.Width, size.Height,
+                     QT_TRANSLATE_NOOP("PassBit", "kein Gerätekontext verfügbar."));
     const SelectedBitmap selected(memory.get(), bitmap.get());
     const RasterAccess raster = MemoryRaster(memory.get());
     if (raster.pixels == nullptr) {
@@ -205,7 +210,7 @@ namespace {
 DibOwner PassDibOf(const EditorPicture& picture, PhotoSize size) {
     DibOwner dib(newdib(size.Width, size.Height, 24, nullptr, 0));
     if (!dib)
-        ThrowNotMade(size.Width, size.Height, "zu wenig Speicher.");
+        ThrowNotMade(size.Width, size.Height, QT_TRANSLATE_NOOP("PassBit", "zu wenig Speicher."));
     AdviseHugePages(dib.get());
     const TDib& record = dib.get();
     if (Turned(picture)) {
@@ -228,7 +233,7 @@ DibOwner GetPassDib(const EditorPicture& picture, int dpi) {
 
 DibOwner GetPassDibOfSize(const EditorPicture& picture, int width, int height) {
     if (width <= 0 || height <= 0)
-        ThrowNotMade(width, height, "ungültige Größe.");
+        ThrowNotMade(width, height, QT_TRANSLATE_NOOP("PassBit", "ungültige Größe."));
     return PassDibOf(picture, {width, height});
 }
 

@@ -3,6 +3,8 @@
 #include "editor/core/FrameFit.h"
 #include "editor/core/Truncate.h"
 
+#include <QtGlobal>
+
 namespace pix {
 
 using namespace TemplateMmLines;
@@ -37,12 +39,16 @@ std::array<TemplateLabel, 6> TemplateLabels(const FrameRect& frame, int breitEd,
     const int x = frame.Left + 5;
     const int top = frame.Top;
     return {{
-        {"Kinnlinie", x, top + t(ChinLineTop) - textHeight},
-        {"Augenbereich minimal", x, top + t(EyeZoneBottom) - textHeight},
-        {"Augenbereich maximal", x, top + t(EyeZoneTop)},
-        {"Optimale Gesichtshöhe: maximal", x, top + t(FaceTopHighest) - textHeight},
-        {"Optimale Gesichtshöhe: minimal", x, top + t(FaceTopLowest)},
-        {"<= Nasenspitze in dem Bereich", frame.Left + t(NoseLabelInset), top + t(NoseLabelTop)},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "Kinnlinie"), x, top + t(ChinLineTop) - textHeight},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "Augenbereich minimal"), x,
+         top + t(EyeZoneBottom) - textHeight},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "Augenbereich maximal"), x, top + t(EyeZoneTop)},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "Optimale Gesichtshöhe: maximal"), x,
+         top + t(FaceTopHighest) - textHeight},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "Optimale Gesichtshöhe: minimal"), x,
+         top + t(FaceTopLowest)},
+        {QT_TRANSLATE_NOOP("TemplateGeometry", "<= Nasenspitze in dem Bereich"),
+         frame.Left + t(NoseLabelInset), top + t(NoseLabelTop)},
     }};
 }
 

@@ -27,7 +27,7 @@ inline constexpr double NoseLabelTop = 27.0;
 } // namespace TemplateMmLines
 
 struct TemplateLabel {
-    const char* Text = ""; // UTF-8
+    const char* Text = ""; // UTF-8, the German source; drawn translated
     int X = 0;
     int Y = 0;
 };

@@ -1,5 +1,6 @@
 #include "editor/core/TsvTable.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace pix {
@@ -23,24 +24,27 @@ TsvResult ParseTsv(const QByteArray& text, const QStringList& requiredColumns,
             haveHeader = true;
             for (const QString& column : requiredColumns)
                 if (!table.Header.contains(column)) {
-                    result.Error = QStringLiteral("%1: Die Spalte „%2“ fehlt in der Kopfzeile.")
+                    result.Error = QCoreApplication::translate(
+                                       "TsvTable", "%1: Die Spalte „%2“ fehlt in der Kopfzeile.")
                                        .arg(fileName, column);
                     return result;
                 }
             continue;
         }
         if (cells.size() != table.Header.size()) {
-            result.Error = QStringLiteral("%1, Zeile %2: %3 Felder statt %4.")
-                               .arg(fileName)
-                               .arg(lineNumber)
-                               .arg(cells.size())
-                               .arg(table.Header.size());
+            result.Error =
+                QCoreApplication::translate("TsvTable", "%1, Zeile %2: %3 Felder statt %4.")
+                    .arg(fileName)
+                    .arg(lineNumber)
+                    .arg(cells.size())
+                    .arg(table.Header.size());
             return result;
         }
         table.Rows.push_back({lineNumber, std::move(cells)});
     }
     if (!haveHeader) {
-        result.Error = QStringLiteral("%1: Die Datei ist leer.").arg(fileName);
+        result.Error =
+            QCoreApplication::translate("TsvTable", "%1: Die Datei ist leer.").arg(fileName);
         return result;
     }
     result.Table = std::move(table);
@@ -61,7 +65,8 @@ TsvNumber TsvCellNumber(const TsvTable& table, const TsvRow& row, const QString&
     bool ok = false;
     const double value = cell.toDouble(&ok); // C locale: a decimal point
     if (!ok || !std::isfinite(value)) {
-        number.Error = QStringLiteral("%1, Zeile %2, Spalte „%3“: „%4“ ist keine Zahl.")
+        number.Error = QCoreApplication::translate(
+                           "TsvTable", "%1, Zeile %2, Spalte „%3“: „%4“ ist keine Zahl.")
                            .arg(fileName)
                            .arg(row.Line)
                            .arg(column, cell);

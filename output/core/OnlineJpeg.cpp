@@ -2,6 +2,7 @@
 
 #include "platform/pelmora/Pelmora2.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QString>
 #include <algorithm>
@@ -27,7 +28,8 @@ QString Kilobytes(qint64 bytes) {
 } // namespace
 
 std::string SinglePhotoSaveFilter() {
-    return std::string(GetDIBSaveFilter()) + "|" + OnlineJpegFilterEntry;
+    const QString description = QCoreApplication::translate("OnlineJpeg", "JPEG für Online-Antrag");
+    return std::string(GetDIBSaveFilter()) + "|" + description.toStdString() + " (*.jpg)|*.jpg";
 }
 
 OnlineJpegRequest DefaultOnlineJpegRequest(double widthMm, double heightMm) {
@@ -121,8 +123,9 @@ PhotoWriteResult WriteOnlineJpeg(const std::string& fileName, const OnlineJpegRe
                                  const JpegAtQuality& encode) {
     PhotoWriteResult result;
     result.FileName = fileName;
-    const QString notSaved = QStringLiteral("Die Datei „%1“ wurde nicht gespeichert: ")
-                                 .arg(QString::fromStdString(fileName));
+    const QString notSaved =
+        QCoreApplication::translate("OnlineJpeg", "Die Datei „%1“ wurde nicht gespeichert: ")
+            .arg(QString::fromStdString(fileName));
     const QualitySearch search = FindHighestQuality(encode, request.MinBytes, request.MaxBytes);
     switch (search.Result) {
     case QualitySearch::Outcome::Failed:
@@ -132,16 +135,18 @@ PhotoWriteResult WriteOnlineJpeg(const std::string& fileName, const OnlineJpegRe
     case QualitySearch::Outcome::TooLargeAtLowest:
         result.Message =
             (notSaved +
-             QStringLiteral("Selbst in der niedrigsten JPEG-Qualität ist das Passbild "
-                            "mit %1 größer als die Obergrenze von %2.")
+             QCoreApplication::translate("OnlineJpeg",
+                                         "Selbst in der niedrigsten JPEG-Qualität ist das Passbild "
+                                         "mit %1 größer als die Obergrenze von %2.")
                  .arg(Kilobytes(qint64(search.Bytes.size())), Kilobytes(request.MaxBytes)))
                 .toStdString();
         return result;
     case QualitySearch::Outcome::TooSmallAtHighest:
         result.Message =
-            (notSaved + QStringLiteral("In der höchsten JPEG-Qualität, die die Obergrenze "
-                                       "einhält, hat das Passbild nur %1 und erreicht die "
-                                       "Untergrenze von %2 nicht.")
+            (notSaved + QCoreApplication::translate(
+                            "OnlineJpeg", "In der höchsten JPEG-Qualität, die die Obergrenze "
+                                          "einhält, hat das Passbild nur %1 und erreicht die "
+                                          "Untergrenze von %2 nicht.")
                             .arg(Kilobytes(search.BestSize), Kilobytes(request.MinBytes)))
                 .toStdString();
         return result;

@@ -17,7 +17,8 @@ namespace pix {
 
 // The entry appended to GetDIBSaveFilter() in the single photo's save dialog.
 inline constexpr int OnlineJpegFilterIndex = 15;
-inline constexpr char OnlineJpegFilterEntry[] = "JPEG für Online-Antrag (*.jpg)|*.jpg";
+// Its description, translated when the filter is made; then " (*.jpg)|*.jpg".
+inline constexpr char OnlineJpegFilterDescription[] = "JPEG für Online-Antrag";
 // The library's entry whose extension a name typed without one gets.
 inline constexpr int OnlineJpegExtensionEntry = 6;
 

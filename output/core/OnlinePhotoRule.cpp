@@ -2,6 +2,9 @@
 
 #include "editor/core/DigitalPhotoRules.h"
 #include "editor/core/DocumentCatalogue.h"
+#include "editor/core/DocumentKindNames.h"
+
+#include <QCoreApplication>
 
 namespace pix {
 
@@ -10,8 +13,9 @@ namespace {
 // The catalogue's name of the document, or of its country with the kind of
 // document the catalogue does not list ("e_visa").
 QString LabelOf(const DigitalPhotoRule& rule) {
-    const QString kind =
-        rule.Document == QLatin1String("e_visa") ? QStringLiteral("e-Visum") : rule.Document;
+    const QString kind = rule.Document == QLatin1String("e_visa")
+                             ? QCoreApplication::translate("OnlinePhotoRule", "e-Visum")
+                             : rule.Document;
     const DocumentCatalogueResult& catalogue = BuiltInDocumentCatalogue();
     if (!catalogue.Catalogue)
         return rule.Country + QStringLiteral(" – ") + kind;
@@ -19,7 +23,7 @@ QString LabelOf(const DigitalPhotoRule& rule) {
         return row->Label();
     for (const DocumentRule& row : catalogue.Catalogue->Rules)
         if (row.Country == rule.Country)
-            return row.CountryNameDe + QStringLiteral(" – ") + kind;
+            return CountryName(row.Country, row.CountryNameDe) + QStringLiteral(" – ") + kind;
     return rule.Country + QStringLiteral(" – ") + kind;
 }
 

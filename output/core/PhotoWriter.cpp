@@ -3,11 +3,14 @@
 #include "output/core/PhotoFileName.h"
 #include "platform/gdi/GdiHandles.h"
 
+#include <QCoreApplication>
+
 namespace pix {
 
 namespace {
 
-constexpr const char* OutOfMemory = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+constexpr const char* OutOfMemory =
+    QT_TRANSLATE_NOOP("PhotoWriter", "Zum Speichern ist nicht genug Arbeitsspeicher frei.");
 
 } // namespace
 
@@ -18,12 +21,14 @@ DibOwner DibFromBitmap(HBITMAP bitmap, std::string* message) {
     BITMAP size{};
     if (bitmap == nullptr || GetObject(bitmap, sizeof size, &size) == 0 || size.bmWidth <= 0 ||
         size.bmHeight <= 0) {
-        text = "Es ist kein Bild zum Speichern vorhanden.";
+        text =
+            QCoreApplication::translate("PhotoWriter", "Es ist kein Bild zum Speichern vorhanden.")
+                .toStdString();
         return {};
     }
     DibOwner dib(newdib(size.bmWidth, size.bmHeight, 24, nullptr, 0));
     if (!dib) {
-        text = OutOfMemory;
+        text = QCoreApplication::translate("PhotoWriter", OutOfMemory).toStdString();
         return {};
     }
     // A header of our own: GetDIBits may fill in fields, the record's stays as made.
@@ -33,7 +38,9 @@ DibOwner DibFromBitmap(HBITMAP bitmap, std::string* message) {
     const int lines = GetDIBits(display.get(), bitmap, 0, UINT(size.bmHeight), dib.get().Bits,
                                 &info, DIB_RGB_COLORS);
     if (lines != size.bmHeight) {
-        text = "Die Pixel des Passbilds konnten nicht gelesen werden.";
+        text = QCoreApplication::translate("PhotoWriter",
+                                           "Die Pixel des Passbilds konnten nicht gelesen werden.")
+                   .toStdString();
         return {};
     }
     return dib;

@@ -4,6 +4,7 @@
 #include "editor/core/PassBit.h"
 #include "platform/gdi/Canvas.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 #include <limits>
@@ -23,13 +24,16 @@ QString Number(std::int64_t value) {
 
 [[noreturn]] void ThrowSheetTooLarge(const SheetMm& sheet, const SheetPixels& layout, int dpi,
                                      const char* reason) {
-    QString text =
-        QStringLiteral("Das Blatt (%1 × %2 Pixel bei %3 dpi) konnte nicht erzeugt "
-                       "werden: %4")
-            .arg(Number(layout.W), Number(layout.H), Number(dpi), QString::fromUtf8(reason));
+    QString text = QCoreApplication::translate(
+                       "SheetRender", "Das Blatt (%1 × %2 Pixel bei %3 dpi) konnte nicht erzeugt "
+                                      "werden: %4")
+                       .arg(Number(layout.W), Number(layout.H), Number(dpi),
+                            QCoreApplication::translate("SheetRender", reason));
     const int largest = LargestSheetDpi(sheet, dpi - 1);
     if (largest > 0)
-        text += QStringLiteral(" Höchstens %1 dpi sind für dieses Blatt möglich.").arg(largest);
+        text += QCoreApplication::translate("SheetRender",
+                                            " Höchstens %1 dpi sind für dieses Blatt möglich.")
+                    .arg(largest);
     throw SheetBitmapError(text.toStdString());
 }
 
@@ -111,8 +115,9 @@ UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
     const SheetPixels& layout = placement.Layout;
     if (!SheetBitmapFits(layout.W, layout.H))
         ThrowSheetTooLarge(sheet, layout, dpi,
-                           layout.W <= 0 || layout.H <= 0 ? "ungültige Größe."
-                                                          : "zu groß für eine Bitmap.");
+                           layout.W <= 0 || layout.H <= 0
+                               ? QT_TRANSLATE_NOOP("SheetRender", "ungültige Größe.")
+                               : QT_TRANSLATE_NOOP("SheetRender", "zu groß für eine Bitmap."));
     WindowDC display;
     if (compatibleWith == nullptr) {
         display = WindowDC(GetDesktopWindow());
@@ -126,10 +131,12 @@ UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
     UniqueBitmap bitmap(
         CreateFilledCompatibleBitmap(compatibleWith, int(layout.W), int(layout.H), White));
     if (!bitmap)
-        ThrowSheetTooLarge(sheet, layout, dpi, "zu wenig Speicher.");
+        ThrowSheetTooLarge(sheet, layout, dpi,
+                           QT_TRANSLATE_NOOP("SheetRender", "zu wenig Speicher."));
     const UniqueDC memory(CreateCompatibleDC(compatibleWith));
     if (!memory)
-        ThrowSheetTooLarge(sheet, layout, dpi, "kein Gerätekontext verfügbar.");
+        ThrowSheetTooLarge(sheet, layout, dpi,
+                           QT_TRANSLATE_NOOP("SheetRender", "kein Gerätekontext verfügbar."));
     bool copied = !photo;
     {
         const SelectedBitmap selected(memory.get(), bitmap.get());
@@ -140,7 +147,9 @@ UniqueBitmap GetPassBitBlatt(const EditorPicture& picture, const SheetMm& sheet,
             DrawCutMarks(memory.get(), placement, dpi, whole);
     }
     if (!copied)
-        ThrowSheetTooLarge(sheet, layout, dpi, "das Passbild konnte nicht übertragen werden.");
+        ThrowSheetTooLarge(
+            sheet, layout, dpi,
+            QT_TRANSLATE_NOOP("SheetRender", "das Passbild konnte nicht übertragen werden."));
     return bitmap;
 }
 

@@ -36,7 +36,7 @@ bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
     const int bits = in.biBitCount;
     if (in.biWidth <= 0 || in.biHeight == 0 || in.biHeight == std::numeric_limits<LONG>::min() ||
         dib.LineBytes != dibLineBytes(in.biWidth, bits))
-        return encodeFailed(reason, kInvalidDimensions);
+        return encodeFailed(reason, invalidDimensionsText());
 
     // Sizes in 64 bits: a large image's pixel bytes alone pass 32 bits.
     const std::int64_t colors = bits <= 8 ? (std::int64_t{1} << bits) : 0;
@@ -45,7 +45,8 @@ bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
     const std::int64_t fileSize = offset + pixelBytes;
     constexpr std::int64_t dwordMax = std::numeric_limits<std::uint32_t>::max();
     if (fileSize > dwordMax)
-        return encodeFailed(reason, "Das Bild ist für eine BMP-Datei zu groß.");
+        return encodeFailed(reason,
+                            Translate("BmpEncoder", "Das Bild ist für eine BMP-Datei zu groß."));
 
     const std::int32_t xRes = dotsPerInch > 0 ? PelsPerMeter(dotsPerInch) : in.biXPelsPerMeter;
     const std::int32_t yRes = dotsPerInch > 0 ? PelsPerMeter(dotsPerInch) : in.biYPelsPerMeter;
@@ -66,7 +67,8 @@ bool EncodeBmp(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
     put32(h + 32, std::uint32_t(colors));
     put32(h + 36, 0);
 
-    const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
+    const std::string writeError =
+        Translate("BmpEncoder", "Die Datei konnte nicht vollständig geschrieben werden.");
     if (std::fwrite(header, 1, sizeof header, file) != sizeof header)
         return encodeFailed(reason, writeError);
     for (std::int64_t i = 0; i < colors; ++i) {

@@ -24,7 +24,8 @@
 
 namespace pix {
 struct SaveOptions;
-}
+struct JpegReduction;
+} // namespace pix
 
 namespace pix::detail {
 
@@ -35,6 +36,8 @@ TDib DecodeStream(std::FILE* file);
 TDib DecodeBmp(std::FILE* file);
 TDib DecodeJpeg(std::FILE* file);
 TDib DecodeJpeg(std::FILE* file, IccProfile& profile);
+// Scaled and cut as reduction plans it (ReducedJpeg.h).
+TDib DecodeJpeg(std::FILE* file, IccProfile& profile, JpegReduction& reduction);
 TDib DecodePng(std::FILE* file);
 TDib DecodePng(std::FILE* file, IccProfile& profile);
 // PCX, TGA and IFF (ILBM, PBM): every image becomes 24-bit BGR.

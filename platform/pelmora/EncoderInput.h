@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/pelmora/TDib.h"
+#include "platform/text/Translate.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,31 +28,39 @@ inline bool encodeFailed(std::string* reason, std::string_view text) {
 inline const BITMAPINFOHEADER* encoderInput(const TDib& dib, std::FILE* file,
                                             std::string_view formatName, std::string* reason) {
     if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr) {
-        encodeFailed(reason, "Es ist kein Bild vorhanden.");
+        encodeFailed(reason, Translate("EncoderInput", "Es ist kein Bild vorhanden."));
         return nullptr;
     }
     const BITMAPINFOHEADER& in = dib.Info->bmiHeader;
     const int bits = in.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-        encodeFailed(reason, "Diese Farbtiefe kann nicht als " + std::string(formatName) +
-                                 " gespeichert werden.");
+        encodeFailed(reason,
+                     FillIn(Translate("EncoderInput",
+                                      "Diese Farbtiefe kann nicht als %1 gespeichert werden."),
+                            {formatName}));
         return nullptr;
     }
     return &in;
 }
 
-// Reason for a record whose width or height the format cannot store.
-inline constexpr std::string_view kInvalidDimensions = "Das Bild hat ungültige Abmessungen.";
+// The reason for a record whose width or height the format cannot store.
+inline std::string invalidDimensionsText() {
+    return Translate("EncoderInput", "Das Bild hat ungültige Abmessungen.");
+}
 
 // Whether a bottom-up record's sides are 1 to 65535 pixels, as 16-bit header
 // fields hold them; false with the reason otherwise.
 inline bool fitsSixteenBitSides(const BITMAPINFOHEADER& in, std::string_view formatName,
                                 std::string* reason) {
     if (in.biWidth <= 0 || in.biHeight <= 0)
-        return encodeFailed(reason, kInvalidDimensions);
+        return encodeFailed(reason, invalidDimensionsText());
     if (in.biWidth > 65535 || in.biHeight > 65535)
-        return encodeFailed(reason, "Das Bild ist für eine " + std::string(formatName) +
-                                        "-Datei zu groß (höchstens 65535 Pixel je Seite).");
+        return encodeFailed(
+            reason,
+            FillIn(Translate(
+                       "EncoderInput",
+                       "Das Bild ist für eine %1-Datei zu groß (höchstens 65535 Pixel je Seite)."),
+                   {formatName}));
     return true;
 }
 
@@ -63,7 +72,7 @@ inline bool fitsSixteenBitSides(const BITMAPINFOHEADER& in, std::string_view for
 inline bool hasImageToSave(const TDib& dib, std::FILE* file, std::string& reason) {
     if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
         dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
-        reason = "Es ist kein Bild zum Speichern vorhanden";
+        reason = Translate("EncoderInput", "Es ist kein Bild zum Speichern vorhanden");
         return false;
     }
     return true;
@@ -77,8 +86,10 @@ inline bool libraryEncoderInput(const TDib& dib, std::FILE* file, std::string_vi
         return false;
     const int bits = dib.Info->bmiHeader.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
-        reason = "Bilder mit " + std::to_string(bits) + " Bit je Pixel können nicht als " +
-                 std::string(formatName) + " gespeichert werden";
+        reason =
+            FillIn(Translate("EncoderInput",
+                             "Bilder mit %1 Bit je Pixel können nicht als %2 gespeichert werden"),
+                   {std::to_string(bits), formatName});
         return false;
     }
     return true;
@@ -89,7 +100,7 @@ inline bool writeEncodedFile(const std::vector<std::uint8_t>& bytes, std::FILE* 
                              std::string& reason) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
         std::fflush(file) != 0) {
-        reason = "Die Datei konnte nicht vollständig geschrieben werden";
+        reason = Translate("EncoderInput", "Die Datei konnte nicht vollständig geschrieben werden");
         return false;
     }
     return true;

@@ -14,6 +14,7 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/text/Translate.h"
 
 #include <algorithm>
 #include <array>
@@ -338,7 +339,8 @@ public:
         width_ = h.biWidth;
         height_ = h.biHeight;
         if (width_ > 0xFFFF || height_ > 0xFFFF) {
-            reason = "GIF-Bilder können höchstens 65535 × 65535 Pixel groß sein";
+            reason =
+                Translate("GifCodec", "GIF-Bilder können höchstens 65535 × 65535 Pixel groß sein");
             return false;
         }
         const int bits = h.biBitCount;
@@ -358,8 +360,10 @@ public:
                 colours.push_back(
                     GifColorType{GifByteType(c.r), GifByteType(c.g), GifByteType(c.b)});
         } else {
-            reason = "Bilder mit " + std::to_string(bits) +
-                     " Bit je Pixel können nicht als GIF gespeichert werden";
+            reason = FillIn(
+                Translate("GifCodec",
+                          "Bilder mit %1 Bit je Pixel können nicht als GIF gespeichert werden"),
+                {std::to_string(bits)});
             return false;
         }
         // The colour table has 2^n entries.
@@ -371,12 +375,14 @@ public:
         int error = 0;
         gif_.reset(EGifOpen(file_, writeToFile, &error));
         if (gif_ == nullptr) {
-            reason = "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes";
+            reason =
+                Translate("GifCodec", "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
             return false;
         }
         ColorMapObject* map = GifMakeMapObject(int(colours.size()), colours.data());
         if (map == nullptr) {
-            reason = "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes";
+            reason =
+                Translate("GifCodec", "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
             return false;
         }
         const bool headerWritten =
@@ -384,11 +390,11 @@ public:
             EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, nullptr) != GIF_ERROR;
         GifFreeMapObject(map);
         if (!headerWritten || !writeRows(bits)) {
-            reason = "Das Bild konnte nicht als GIF kodiert werden";
+            reason = Translate("GifCodec", "Das Bild konnte nicht als GIF kodiert werden");
             return false;
         }
         if (EGifCloseFile(gif_.release(), &error) == GIF_ERROR) {
-            reason = "Das Bild konnte nicht als GIF kodiert werden";
+            reason = Translate("GifCodec", "Das Bild konnte nicht als GIF kodiert werden");
             return false;
         }
         return true;

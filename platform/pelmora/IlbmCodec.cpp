@@ -414,7 +414,8 @@ bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* 
         }
     }
     if (body.size() > 0xFFFFFFF0u - head.size())
-        return encodeFailed(reason, "Das Bild ist für eine IFF-Datei zu groß.");
+        return encodeFailed(reason,
+                            Translate("IlbmCodec", "Das Bild ist für eine IFF-Datei zu groß."));
     putId(head, "BODY");
     putBe32(head, std::uint32_t(body.size()));
     if (body.size() & 1)
@@ -425,7 +426,8 @@ bool EncodeIlbm(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* 
     head[6] = std::uint8_t(formSize >> 8);
     head[7] = std::uint8_t(formSize);
 
-    const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
+    const std::string writeError =
+        Translate("IlbmCodec", "Die Datei konnte nicht vollständig geschrieben werden.");
     if (std::fwrite(head.data(), 1, head.size(), file) != head.size() ||
         std::fwrite(body.data(), 1, body.size(), file) != body.size())
         return encodeFailed(reason, writeError);

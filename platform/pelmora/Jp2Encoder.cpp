@@ -9,6 +9,7 @@
 #include "platform/pelmora/Jp2Support.h"
 #include "platform/pelmora/LegacyCodecSupport.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/text/Translate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -197,7 +198,7 @@ bool EncodeJp2(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
         return false;
     std::vector<std::uint8_t> bytes;
     if (!encodeJp2(dib, bytes) || !addResolutionBoxes(bytes, dotsPerInch)) {
-        text = "Das Bild konnte nicht als JPEG 2000 kodiert werden";
+        text = Translate("Jp2Encoder", "Das Bild konnte nicht als JPEG 2000 kodiert werden");
         return false;
     }
     return writeEncodedFile(bytes, file, text);

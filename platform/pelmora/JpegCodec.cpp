@@ -1,17 +1,13 @@
-// JPEG reading and writing through libjpeg.
-//
-// libjpeg reports fatal errors through error_exit, which must not return; we
-// longjmp back to the frame that called setjmp. The frames skipped by that jump
-// (the decode/encode bodies) therefore hold only trivially destructible locals;
-// everything that needs releasing lives in the reader/writer object of the
-// caller and is released by its destructor.
+// JPEG reading through libjpeg (errors: JpegSupport.h), whole or reduced.
 #include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/ExifOrientation.h"
-#include "platform/pelmora/JpegPngWriteError.h"
 #include "platform/pelmora/JpegScanLedger.h"
+#include "platform/pelmora/JpegSupport.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/pelmora/ReducedJpeg.h"
+#include "platform/text/Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,44 +27,6 @@
 namespace pix::detail {
 
 namespace {
-
-constexpr std::size_t kStreamBufferBytes = 64 * 1024;
-constexpr JDIMENSION kRowBatch = 16;
-constexpr double kMetresPerInch = 0.0254;
-
-struct JpegError {
-    jpeg_error_mgr mgr; // first: libjpeg hands &mgr back as cinfo->err
-    std::jmp_buf jump;
-    bool readingHeader = false; // set by the reader around jpeg_read_header
-};
-
-[[noreturn]] void jumpOnError(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
-
-void ignoreOutput(j_common_ptr) {}
-
-void ignoreMessage(j_common_ptr, int) {}
-
-void installErrorHandler(JpegError& error) {
-    jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = jumpOnError;
-    error.mgr.emit_message = ignoreMessage;
-    error.mgr.output_message = ignoreOutput;
-}
-
-// Runs body with error_exit jumping back here. The function holding setjmp has
-// no locals that change after it, and is never inlined into its caller.
-template <class Body> [[gnu::noinline]] bool runGuarded(std::jmp_buf& jump, Body& body) {
-    if (setjmp(jump) != 0)
-        return false;
-    return body();
-}
-
-void failWith(j_common_ptr cinfo, int code) {
-    cinfo->err->msg_code = code;
-    cinfo->err->error_exit(cinfo);
-}
 
 // ---- reading -------------------------------------------------------------
 
@@ -175,8 +133,9 @@ std::int32_t pelsPerMetre(double dotsPerUnit, int unit) {
 class JpegReader final {
 public:
     // profile, when given, receives the file's ICC profile (APP2 chunks in order).
-    explicit JpegReader(std::FILE* file, IccProfile* profile = nullptr)
-        : ledger_(streamBytes(file)), profile_(profile) {
+    explicit JpegReader(std::FILE* file, IccProfile* profile = nullptr,
+                        JpegReduction* reduction = nullptr)
+        : ledger_(streamBytes(file)), profile_(profile), reduction_(reduction) {
         source_.file = file;
         installErrorHandler(error_);
         error_.mgr.emit_message = failOnCorruptData;
@@ -259,13 +218,19 @@ private:
             return false;
         }
         cinfo_.dct_method = JDCT_ISLOW;
+        if (reduction_ != nullptr)
+            planReduction(cmyk);
         // With several scans this reads the whole file into coefficients.
         jpeg_start_decompress(&cinfo_);
         if (jpeg_has_multiple_scans(&cinfo_) && !ledger_.complete(cinfo_))
             return false;
+        if (reduction_ != nullptr)
+            cutColumns();
 
         const auto width = static_cast<std::int32_t>(cinfo_.output_width);
-        const auto height = static_cast<std::int32_t>(cinfo_.output_height);
+        const auto height = reduction_ != nullptr && reduction_->Cut
+                                ? reduction_->Height
+                                : static_cast<std::int32_t>(cinfo_.output_height);
         dib_ = allocateDib(width, height, 24);
         if (dib_.Bits == nullptr)
             return false;
@@ -278,10 +243,77 @@ private:
 
         if (cmyk)
             readCmykRows(width);
+        else if (reduction_ != nullptr && reduction_->Cut)
+            readCutRows();
         else
             readBgrRows();
         jpeg_finish_decompress(&cinfo_);
         return true;
+    }
+
+    // The scale and the cut the caller plans for this file; a cut only for
+    // upright files without CMYK (the others are read whole, scaled).
+    void planReduction(bool cmyk) {
+        JpegReduction& r = *reduction_;
+        if (r.Plan)
+            r.Plan(r, std::int32_t(cinfo_.image_width), std::int32_t(cinfo_.image_height),
+                   orientation_);
+        r.ScaleEighths = std::clamp(r.ScaleEighths, 1, 8);
+        cinfo_.scale_num = unsigned(r.ScaleEighths);
+        cinfo_.scale_denom = 8;
+        jpeg_calc_output_dimensions(&cinfo_);
+        const auto w = std::int32_t(cinfo_.output_width), h = std::int32_t(cinfo_.output_height);
+        const bool turned = orientation_ >= 5;
+        r.ScaledWidth = turned ? h : w;
+        r.ScaledHeight = turned ? w : h;
+        r.Cut = r.Cut && orientation_ == 1 && !cmyk && r.Width > 0 && r.Height > 0 && r.Left >= 0 &&
+                r.Top >= 0 && r.Left + std::int64_t{r.Width} <= w &&
+                r.Top + std::int64_t{r.Height} <= h;
+        if (!r.Cut) {
+            r.Left = r.Top = 0;
+            r.Width = r.ScaledWidth;
+            r.Height = r.ScaledHeight;
+        }
+    }
+
+    void cutColumns() {
+        JpegReduction& r = *reduction_;
+        if (!r.Cut || (r.Left == 0 && r.Width == std::int32_t(cinfo_.output_width)))
+            return;
+        JDIMENSION left = JDIMENSION(r.Left), width = JDIMENSION(r.Width);
+        jpeg_crop_scanline(&cinfo_, &left, &width); // widened to whole blocks
+        r.Left = std::int32_t(left);
+        r.Width = std::int32_t(width);
+    }
+
+    // The rows above the region skipped, its rows read, the rest skipped:
+    // skipped rows are entropy-decoded (so a damaged file still fails) but
+    // never transformed.
+    void readCutRows() {
+        const JDIMENSION top = JDIMENSION(reduction_->Top);
+        const JDIMENSION end = top + JDIMENSION(reduction_->Height);
+        if (top > 0 && jpeg_skip_scanlines(&cinfo_, top) != top)
+            failWith(reinterpret_cast<j_common_ptr>(&cinfo_), JERR_BAD_STATE);
+        JSAMPROW rows[kRowBatch];
+        while (cinfo_.output_scanline < end) {
+            const JDIMENSION first = cinfo_.output_scanline;
+            const JDIMENSION count = std::min(kRowBatch, end - first);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = rowFromTop(dib_, std::int32_t(first - top + i));
+            jpeg_read_scanlines(&cinfo_, rows, count);
+        }
+        // libjpeg skips a run to the image's end without decoding it: the
+        // last row is read, so that damage anywhere still fails the read.
+        const JDIMENSION rest = cinfo_.output_height - cinfo_.output_scanline;
+        if (rest == 0)
+            return;
+        if (rest > 1)
+            jpeg_skip_scanlines(&cinfo_, rest - 1);
+        spareRow_.reset(new (std::nothrow) JSAMPLE[3 * std::size_t(cinfo_.output_width)]);
+        if (spareRow_ == nullptr)
+            failWith(reinterpret_cast<j_common_ptr>(&cinfo_), JERR_OUT_OF_MEMORY);
+        JSAMPROW last = spareRow_.get();
+        jpeg_read_scanlines(&cinfo_, &last, 1);
     }
 
     // Straight into the record's rows, bottom-up: no second image buffer.
@@ -328,183 +360,11 @@ private:
     ScanWatch watch_{};
     std::unique_ptr<JOCTET[]> input_;
     std::unique_ptr<JSAMPLE[]> cmykRow_;
+    std::unique_ptr<JSAMPLE[]> spareRow_; // a row read past the cut region
     TDib dib_{};
     int orientation_ = 1;
     IccProfile* profile_;
-};
-
-// ---- writing -------------------------------------------------------------
-
-struct StreamDestination {
-    jpeg_destination_mgr mgr; // first: libjpeg hands &mgr back as cinfo->dest
-    std::FILE* file = nullptr;
-    JOCTET* buffer = nullptr;
-    int writeErrno = 0;
-    bool writeFailed = false;
-};
-
-void resetBuffer(StreamDestination* dest) {
-    dest->mgr.next_output_byte = dest->buffer;
-    dest->mgr.free_in_buffer = kStreamBufferBytes;
-}
-
-bool writeOut(j_compress_ptr cinfo, std::size_t bytes) {
-    auto* dest = reinterpret_cast<StreamDestination*>(cinfo->dest);
-    errno = 0;
-    if (std::fwrite(dest->buffer, 1, bytes, dest->file) != bytes) {
-        dest->writeFailed = true;
-        dest->writeErrno = errno;
-        return false;
-    }
-    return true;
-}
-
-void initDestination(j_compress_ptr cinfo) {
-    resetBuffer(reinterpret_cast<StreamDestination*>(cinfo->dest));
-}
-
-boolean emptyOutput(j_compress_ptr cinfo) {
-    if (!writeOut(cinfo, kStreamBufferBytes))
-        failWith(reinterpret_cast<j_common_ptr>(cinfo), JERR_FILE_WRITE);
-    resetBuffer(reinterpret_cast<StreamDestination*>(cinfo->dest));
-    return TRUE;
-}
-
-// Writes the rest and flushes, so that a full disk shows here and not later.
-void termDestination(j_compress_ptr cinfo) {
-    auto* dest = reinterpret_cast<StreamDestination*>(cinfo->dest);
-    if (!writeOut(cinfo, kStreamBufferBytes - dest->mgr.free_in_buffer))
-        failWith(reinterpret_cast<j_common_ptr>(cinfo), JERR_FILE_WRITE);
-    errno = 0;
-    if (std::fflush(dest->file) != 0 || std::ferror(dest->file)) {
-        dest->writeFailed = true;
-        dest->writeErrno = errno;
-        failWith(reinterpret_cast<j_common_ptr>(cinfo), JERR_FILE_WRITE);
-    }
-}
-
-class JpegWriter final {
-public:
-    JpegWriter(const TDib& dib, std::FILE* file) : dib_(dib) {
-        dest_.file = file;
-        installErrorHandler(error_);
-        cinfo_.err = &error_.mgr;
-    }
-    ~JpegWriter() { jpeg_destroy_compress(&cinfo_); }
-    JpegWriter(const JpegWriter&) = delete;
-    JpegWriter& operator=(const JpegWriter&) = delete;
-
-    bool write(int dotsPerInch, int quality, std::string* reason) {
-        const BITMAPINFOHEADER& h = dib_.Info->bmiHeader;
-        const int bits = h.biBitCount;
-        if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
-            setReason(reason, "Bilder mit " + std::to_string(bits) +
-                                  " Bit je Pixel können nicht als JPEG gespeichert werden");
-            return false;
-        }
-        if (h.biWidth > JPEG_MAX_DIMENSION || h.biHeight > JPEG_MAX_DIMENSION) {
-            setReason(reason, "Das Bild ist für das JPEG-Format zu groß (höchstens " +
-                                  std::to_string(JPEG_MAX_DIMENSION) + " Pixel je Seite)");
-            return false;
-        }
-        output_.reset(new (std::nothrow) JOCTET[kStreamBufferBytes]);
-        if (bits <= 8)
-            expandedRow_.reset(new (std::nothrow) JSAMPLE[3 * std::size_t(h.biWidth)]);
-        if (output_ == nullptr || (bits <= 8 && expandedRow_ == nullptr)) {
-            setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
-            return false;
-        }
-        dest_.buffer = output_.get();
-
-        auto body = [this, dotsPerInch, quality] {
-            return encode(dotsPerInch, quality);
-        };
-        if (runGuarded(error_.jump, body))
-            return true;
-        if (dest_.writeFailed)
-            setReason(reason, writeFailureReason(dest_.writeErrno));
-        else
-            setReason(reason, "Das Bild konnte nicht als JPEG kodiert werden");
-        return false;
-    }
-
-private:
-    static void setReason(std::string* reason, std::string text) {
-        if (reason != nullptr)
-            *reason = std::move(text);
-    }
-
-    bool encode(int dotsPerInch, int quality) {
-        jpeg_create_compress(&cinfo_);
-        dest_.mgr.init_destination = initDestination;
-        dest_.mgr.empty_output_buffer = emptyOutput;
-        dest_.mgr.term_destination = termDestination;
-        cinfo_.dest = &dest_.mgr;
-
-        const BITMAPINFOHEADER& h = dib_.Info->bmiHeader;
-        const std::int32_t width = h.biWidth;
-        const std::int32_t height = h.biHeight;
-        cinfo_.image_width = static_cast<JDIMENSION>(width);
-        cinfo_.image_height = static_cast<JDIMENSION>(height);
-        // Indexed rows are expanded to BGR; 32-bit rows are B,G,R,X.
-        cinfo_.in_color_space = h.biBitCount == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
-        cinfo_.input_components = h.biBitCount == 32 ? 4 : 3;
-        jpeg_set_defaults(&cinfo_); // YCbCr, 4:2:0
-        jpeg_set_quality(&cinfo_, std::clamp(quality, 1, 100), TRUE);
-        cinfo_.dct_method = JDCT_ISLOW;
-        if (dotsPerInch > 0) {
-            cinfo_.density_unit = 1;
-            cinfo_.X_density = static_cast<UINT16>(std::min(dotsPerInch, 65535));
-            cinfo_.Y_density = cinfo_.X_density;
-        }
-
-        jpeg_start_compress(&cinfo_, TRUE);
-        if (h.biBitCount > 8) {
-            JSAMPROW rows[kRowBatch];
-            while (cinfo_.next_scanline < cinfo_.image_height) {
-                const JDIMENSION first = cinfo_.next_scanline;
-                const JDIMENSION count = std::min(kRowBatch, cinfo_.image_height - first);
-                for (JDIMENSION i = 0; i < count; ++i)
-                    rows[i] = rowFromTop(dib_, std::int32_t(first + i));
-                jpeg_write_scanlines(&cinfo_, rows, count);
-            }
-        } else {
-            JSAMPROW row = expandedRow_.get();
-            while (cinfo_.next_scanline < cinfo_.image_height) {
-                const auto y = static_cast<std::int32_t>(cinfo_.next_scanline);
-                expandIndexedRow(height - 1 - y, width, row);
-                jpeg_write_scanlines(&cinfo_, &row, 1);
-            }
-        }
-        jpeg_finish_compress(&cinfo_);
-        return true;
-    }
-
-    void expandIndexedRow(std::int32_t storedRow, std::int32_t width, JSAMPLE* bgr) const {
-        const RGBQUAD* table = dib_.Info->bmiColors;
-        const int bits = dib_.Info->bmiHeader.biBitCount;
-        const std::uint8_t* src = dib_.Bits + std::ptrdiff_t(storedRow) * dib_.LineBytes;
-        for (std::int32_t x = 0; x < width; ++x, bgr += 3) {
-            unsigned index = 0;
-            if (bits == 8)
-                index = src[x];
-            else if (bits == 4)
-                index = (x & 1) ? (src[x >> 1] & 0x0Fu) : (src[x >> 1] >> 4);
-            else
-                index = (src[x >> 3] >> (7 - (x & 7))) & 1u;
-            const RGBQUAD& c = table[index];
-            bgr[0] = c.rgbBlue;
-            bgr[1] = c.rgbGreen;
-            bgr[2] = c.rgbRed;
-        }
-    }
-
-    const TDib& dib_;
-    jpeg_compress_struct cinfo_{};
-    JpegError error_{};
-    StreamDestination dest_{};
-    std::unique_ptr<JOCTET[]> output_;
-    std::unique_ptr<JSAMPLE[]> expandedRow_;
+    JpegReduction* reduction_;
 };
 
 } // namespace
@@ -523,46 +383,11 @@ TDib DecodeJpeg(std::FILE* file, IccProfile& profile) {
     return reader.read();
 }
 
-bool EncodeJpeg(const TDib& dib, std::FILE* file, int dotsPerInch, int quality,
-                std::string* reason) {
-    if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
-        dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
-        if (reason != nullptr)
-            *reason = "Es ist kein Bild zum Speichern vorhanden";
-        return false;
-    }
-    JpegWriter writer(dib, file);
-    return writer.write(dotsPerInch, quality, reason);
+TDib DecodeJpeg(std::FILE* file, IccProfile& profile, JpegReduction& reduction) {
+    if (file == nullptr)
+        return {};
+    JpegReader reader(file, &profile, &reduction);
+    return reader.read();
 }
 
 } // namespace pix::detail
-
-namespace pix {
-
-bool EncodeJpegToMemory(const TDib& dib, int dotsPerInch, int quality,
-                        std::vector<std::uint8_t>& bytes, std::string* reason) {
-    bytes.clear();
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&buffer, &size);
-    if (stream == nullptr) {
-        if (reason != nullptr)
-            *reason = "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes";
-        return false;
-    }
-    const bool encoded = detail::EncodeJpeg(dib, stream, dotsPerInch, quality, reason);
-    const bool closed = std::fclose(stream) == 0; // buffer and size are final now
-    const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
-    if (!encoded)
-        return false;
-    if (!closed) {
-        if (reason != nullptr)
-            *reason = "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes";
-        return false;
-    }
-    bytes.assign(reinterpret_cast<const std::uint8_t*>(buffer),
-                 reinterpret_cast<const std::uint8_t*>(buffer) + size);
-    return true;
-}
-
-} // namespace pix

@@ -1,43 +1,50 @@
 #include "platform/pelmora/JpegPngWriteError.h"
 
+#include "platform/text/Translate.h"
+
 #include <cerrno>
 
 namespace pix::detail {
 
 std::string writeFailureReason(int errnoValue) {
-    const char* text = nullptr;
+    std::string text;
     switch (errnoValue) {
     case ENOSPC:
-        text = "Kein Speicherplatz mehr auf dem Datenträger";
+        text = Translate("JpegPngWriteError", "Kein Speicherplatz mehr auf dem Datenträger");
         break;
     case EDQUOT:
-        text = "Das Speicherkontingent ist erschöpft";
+        text = Translate("JpegPngWriteError", "Das Speicherkontingent ist erschöpft");
         break;
     case EFBIG:
-        text = "Die Datei ist zu groß für das Dateisystem";
+        text = Translate("JpegPngWriteError", "Die Datei ist zu groß für das Dateisystem");
         break;
     case EIO:
-        text = "Ein-/Ausgabefehler des Datenträgers";
+        text = Translate("JpegPngWriteError", "Ein-/Ausgabefehler des Datenträgers");
         break;
     case EROFS:
-        text = "Der Datenträger ist schreibgeschützt";
+        text = Translate("JpegPngWriteError", "Der Datenträger ist schreibgeschützt");
         break;
     case EACCES:
     case EPERM:
-        text = "Zugriff verweigert";
+        text = Translate("JpegPngWriteError", "Zugriff verweigert");
         break;
     case EBADF:
-        text = "Die Datei ist nicht zum Schreiben geöffnet";
+        text = Translate("JpegPngWriteError", "Die Datei ist nicht zum Schreiben geöffnet");
         break;
     case ENOMEM:
-        text = "Nicht genügend Arbeitsspeicher";
+        text = Translate("JpegPngWriteError", "Nicht genügend Arbeitsspeicher");
         break;
     default:
-        return "Schreibfehler: Die Datei konnte nicht vollständig geschrieben werden" +
-               (errnoValue != 0 ? " (Fehlernummer " + std::to_string(errnoValue) + ")"
-                                : std::string());
+        if (errnoValue == 0)
+            return Translate(
+                "JpegPngWriteError",
+                "Schreibfehler: Die Datei konnte nicht vollständig geschrieben werden");
+        return FillIn(Translate("JpegPngWriteError",
+                                "Schreibfehler: Die Datei konnte nicht vollständig geschrieben "
+                                "werden (Fehlernummer %1)"),
+                      {std::to_string(errnoValue)});
     }
-    return std::string("Schreibfehler: ") + text;
+    return FillIn(Translate("JpegPngWriteError", "Schreibfehler: %1"), {text});
 }
 
 } // namespace pix::detail

@@ -1,7 +1,9 @@
 // Opening image files: the format is recognised by content, not by name.
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/pelmora/ReducedJpeg.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -62,27 +64,68 @@ TDib DecodeStream(std::FILE* file) {
 
 } // namespace detail
 
-TDib OpenDib(const char* fileName, int /*option*/, HWND /*window*/) {
+namespace {
+
+struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, Closer>;
+
+// Only regular files: opening a pipe would wait for a writer, and a device
+// may never end. O_NONBLOCK keeps the open itself from waiting.
+FileHandle openRegularFile(const char* fileName) {
     if (fileName == nullptr || *fileName == '\0')
-        return {};
-    // Only regular files: opening a pipe would wait for a writer, and a
-    // device may never end. O_NONBLOCK keeps the open itself from waiting.
+        return nullptr;
     const int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return {};
+        return nullptr;
     struct stat st {};
     std::FILE* stream = nullptr;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (stream = ::fdopen(fd, "rb")) == nullptr) {
         ::close(fd);
-        return {};
+        return nullptr;
     }
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    const std::unique_ptr<std::FILE, Closer> file(stream);
+    return FileHandle(stream);
+}
+
+} // namespace
+
+TDib OpenDib(const char* fileName, int /*option*/, HWND /*window*/) {
+    const FileHandle file = openRegularFile(fileName);
+    if (!file)
+        return {};
     try {
         return detail::DecodeStream(file.get());
     } catch (...) { // a decoder must not throw; never let it reach the caller
+        return {};
+    }
+}
+
+TDib OpenDibReduced(const char* fileName, JpegReduction& reduction) {
+    const FileHandle file = openRegularFile(fileName);
+    if (!file)
+        return {};
+    try {
+        unsigned char magic[3] = {};
+        const bool jpeg = std::fread(magic, 1, sizeof magic, file.get()) == sizeof magic &&
+                          magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
+        std::rewind(file.get());
+        if (jpeg) {
+            detail::IccProfile profile;
+            TDib dib = detail::DecodeJpeg(file.get(), profile, reduction);
+            detail::ConvertToSrgb(dib, profile);
+            return dib;
+        }
+        TDib dib = detail::DecodeStream(file.get());
+        if (dib.Bits != nullptr) {
+            reduction.ScaleEighths = 8;
+            reduction.Cut = false;
+            reduction.Left = reduction.Top = 0;
+            reduction.Width = reduction.ScaledWidth = dib.Info->bmiHeader.biWidth;
+            reduction.Height = reduction.ScaledHeight = std::abs(dib.Info->bmiHeader.biHeight);
+        }
+        return dib;
+    } catch (...) {
         return {};
     }
 }

@@ -299,7 +299,8 @@ bool EncodePcx(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
     putLe16(header + 66, unsigned(bytesPerLine));
     putLe16(header + 68, 1);
 
-    const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
+    const std::string writeError =
+        Translate("PcxCodec", "Die Datei konnte nicht vollständig geschrieben werden.");
     if (std::fwrite(header, 1, sizeof header, file) != sizeof header)
         return encodeFailed(reason, writeError);
     std::vector<std::uint8_t> bgr(std::size_t(width) * 3);

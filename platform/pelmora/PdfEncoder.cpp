@@ -7,6 +7,7 @@
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/EncoderInput.h"
+#include "platform/text/Translate.h"
 
 #include <charconv>
 #include <cstdio>
@@ -120,7 +121,7 @@ bool WriteImageStream(const TDib& dib, PdfOut& out, std::size_t& length, std::st
     const int height = dib.Info->bmiHeader.biHeight;
     z_stream z{};
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
-        *reason = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+        *reason = Translate("PdfEncoder", "Zum Speichern ist nicht genug Arbeitsspeicher frei.");
         return false;
     }
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
@@ -131,7 +132,8 @@ bool WriteImageStream(const TDib& dib, PdfOut& out, std::size_t& length, std::st
         const bool last = y == height;
         if (!last) {
             if (!RgbRow(dib, y, row)) {
-                *reason = "Dieses Bildformat kann nicht als PDF gespeichert werden.";
+                *reason = Translate("PdfEncoder",
+                                    "Dieses Bildformat kann nicht als PDF gespeichert werden.");
                 ok = false;
                 break;
             }
@@ -154,7 +156,7 @@ bool WriteImageStream(const TDib& dib, PdfOut& out, std::size_t& length, std::st
     deflateEnd(&z);
     length = out.offset() - start;
     if (!ok && reason->empty())
-        *reason = "Die PDF-Datei konnte nicht geschrieben werden.";
+        *reason = Translate("PdfEncoder", "Die PDF-Datei konnte nicht geschrieben werden.");
     return ok;
 }
 
@@ -201,7 +203,7 @@ bool EncodePdf(const TDib& dib, std::FILE* file, int dotsPerInch, double pageWid
     out.beginObject(6);
     out.write(std::to_string(length) + "\nendobj\n");
     if (!out.finish(1)) {
-        why = "Die PDF-Datei konnte nicht geschrieben werden.";
+        why = Translate("PdfEncoder", "Die PDF-Datei konnte nicht geschrieben werden.");
         return false;
     }
     return true;

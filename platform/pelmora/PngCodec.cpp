@@ -17,6 +17,7 @@
 #include "platform/pelmora/DibStorage.h"
 #include "platform/pelmora/JpegPngWriteError.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/text/Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -318,8 +319,12 @@ public:
     bool write(int dotsPerInch, std::string* reason) {
         const int bits = dib_.Info->bmiHeader.biBitCount;
         if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
-            setReason(reason, "Bilder mit " + std::to_string(bits) +
-                                  " Bit je Pixel können nicht als PNG gespeichert werden");
+            setReason(
+                reason,
+                FillIn(
+                    Translate("PngCodec",
+                              "Bilder mit %1 Bit je Pixel können nicht als PNG gespeichert werden"),
+                    {std::to_string(bits)}));
             return false;
         }
         png_ =
@@ -327,7 +332,8 @@ public:
         if (png_ != nullptr)
             info_ = png_create_info_struct(png_);
         if (info_ == nullptr) {
-            setReason(reason, "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes");
+            setReason(reason, Translate("PngCodec",
+                                        "Nicht genügend Arbeitsspeicher zum Schreiben des Bildes"));
             return false;
         }
         auto body = [this, dotsPerInch] {
@@ -338,7 +344,8 @@ public:
         if (sink_.writeFailed)
             setReason(reason, writeFailureReason(sink_.writeErrno));
         else
-            setReason(reason, "Das Bild konnte nicht als PNG kodiert werden");
+            setReason(reason,
+                      Translate("PngCodec", "Das Bild konnte nicht als PNG kodiert werden"));
         return false;
     }
 
@@ -428,7 +435,7 @@ bool EncodePng(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* r
     if (dib.Bits == nullptr || dib.Info == nullptr || file == nullptr ||
         dib.Info->bmiHeader.biWidth <= 0 || dib.Info->bmiHeader.biHeight <= 0) {
         if (reason != nullptr)
-            *reason = "Es ist kein Bild zum Speichern vorhanden";
+            *reason = Translate("PngCodec", "Es ist kein Bild zum Speichern vorhanden");
         return false;
     }
     PngWriter writer(dib, file);

@@ -6,6 +6,7 @@
 #include "platform/pelmora/EncoderInput.h"
 #include "platform/pelmora/FakeDiskFull.h"
 #include "platform/pelmora/Pelmora2.h"
+#include "platform/text/Translate.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,28 +47,29 @@ std::string reasonFor(int error) {
     switch (error) {
     case EACCES:
     case EPERM:
-        return "Zugriff verweigert.";
+        return Translate("SaveDib", "Zugriff verweigert.");
     case ENOSPC:
     case EDQUOT:
-        return "Kein Speicherplatz mehr auf dem Datenträger.";
+        return Translate("SaveDib", "Kein Speicherplatz mehr auf dem Datenträger.");
     case ENOENT:
     case ENOTDIR:
-        return "Ordner nicht gefunden.";
+        return Translate("SaveDib", "Ordner nicht gefunden.");
     case EROFS:
-        return "Datenträger ist schreibgeschützt.";
+        return Translate("SaveDib", "Datenträger ist schreibgeschützt.");
     case EISDIR:
-        return "Unter diesem Namen gibt es bereits einen Ordner.";
+        return Translate("SaveDib", "Unter diesem Namen gibt es bereits einen Ordner.");
     case ENAMETOOLONG:
-        return "Der Dateiname ist zu lang.";
+        return Translate("SaveDib", "Der Dateiname ist zu lang.");
     case ELOOP:
-        return "Die Verknüpfung führt im Kreis.";
+        return Translate("SaveDib", "Die Verknüpfung führt im Kreis.");
     default: // the system's own text (thread-safe, unlike strerror)
         return std::generic_category().message(error) + ".";
     }
 }
 
 std::string failureText(const std::string& fileName, const std::string& reason) {
-    return "Die Datei „" + fileName + "“ konnte nicht gespeichert werden: " + reason;
+    return FillIn(Translate("SaveDib", "Die Datei „%1“ konnte nicht gespeichert werden: %2"),
+                  {fileName, reason});
 }
 
 // Writes through a file descriptor, remembering the first error; honours the
@@ -287,23 +289,24 @@ bool saveThrough(const std::string& name, const EncodeBody& body, std::string& m
 
 bool save(const TDib& dib, const char* fileName, const SaveOptions& options, std::string& message) {
     if (dib.Bits == nullptr || dib.Info == nullptr) {
-        message = "Es ist kein Bild zum Speichern vorhanden.";
+        message = Translate("SaveDib", "Es ist kein Bild zum Speichern vorhanden.");
         return false;
     }
     if (fileName == nullptr || *fileName == '\0') {
-        message = "Es wurde kein Dateiname angegeben.";
+        message = Translate("SaveDib", "Es wurde kein Dateiname angegeben.");
         return false;
     }
     const std::string name = fileName;
     constexpr int formatCount = int(std::size(saveFormats));
     if (options.filterIndex < 1 || options.filterIndex > formatCount) {
-        message = failureText(name, "Unbekannter Dateityp.");
+        message = failureText(name, Translate("SaveDib", "Unbekannter Dateityp."));
         return false;
     }
     const SaveFormat& format = saveFormats[options.filterIndex - 1];
     if (format.writer == Writer::None) {
         message =
-            std::string("Das Format „") + format.name + "“ kann noch nicht gespeichert werden.";
+            FillIn(Translate("SaveDib", "Das Format „%1“ kann noch nicht gespeichert werden."),
+                   {format.name});
         return false;
     }
     return saveThrough(
@@ -317,7 +320,7 @@ bool save(const TDib& dib, const char* fileName, const SaveOptions& options, std
 bool saveEncoded(const std::vector<std::uint8_t>& bytes, const char* fileName,
                  std::string& message) {
     if (fileName == nullptr || *fileName == '\0') {
-        message = "Es wurde kein Dateiname angegeben.";
+        message = Translate("SaveDib", "Es wurde kein Dateiname angegeben.");
         return false;
     }
     return saveThrough(
@@ -337,8 +340,10 @@ bool saveThrough(const std::string& name, const EncodeBody& body, std::string& m
     }
     const std::string directory = folderOf(target);
     if (target != name && !isFolder(directory)) {
-        message = failureText(name, "Die Verknüpfung zeigt in den Ordner „" + directory +
-                                        "“, den es nicht gibt.");
+        message = failureText(
+            name, FillIn(Translate("SaveDib",
+                                   "Die Verknüpfung zeigt in den Ordner „%1“, den es nicht gibt."),
+                         {directory}));
         return false;
     }
     const std::size_t slash = target.rfind('/');
@@ -409,7 +414,7 @@ bool SaveDib(const TDib& dib, const char* fileName, const SaveOptions& options,
     try {
         return save(dib, fileName, options, message);
     } catch (...) { // memory short; the temporary file has been removed
-        message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+        message = Translate("SaveDib", "Zum Speichern ist nicht genug Arbeitsspeicher frei.");
         return false;
     }
 }
@@ -422,7 +427,7 @@ bool SaveEncodedFile(const std::vector<std::uint8_t>& bytes, const char* fileNam
     try {
         return saveEncoded(bytes, fileName, message);
     } catch (...) { // memory short; the temporary file has been removed
-        message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+        message = Translate("SaveDib", "Zum Speichern ist nicht genug Arbeitsspeicher frei.");
         return false;
     }
 }

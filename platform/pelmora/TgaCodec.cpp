@@ -384,7 +384,8 @@ bool EncodeTga(const TDib& dib, std::FILE* file, std::string* reason) {
     header[16] = 24;
     header[17] = 0; // bottom-left origin, no alpha: rows go out as stored
 
-    const char* writeError = "Die Datei konnte nicht vollständig geschrieben werden.";
+    const std::string writeError =
+        Translate("TgaCodec", "Die Datei konnte nicht vollständig geschrieben werden.");
     if (std::fwrite(header, 1, sizeof header, file) != sizeof header)
         return encodeFailed(reason, writeError);
     std::vector<std::uint8_t> bgr(std::size_t(in.biWidth) * 3);

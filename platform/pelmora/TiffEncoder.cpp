@@ -11,6 +11,7 @@
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/pelmora/TiffFileClient.h"
 #include "platform/pelmora/TiffRows.h"
+#include "platform/text/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,7 +201,7 @@ bool EncodeTiff(const TDib& dib, std::FILE* file, int dotsPerInch, std::string* 
     } catch (...) { // grown as needed instead
     }
     if (!writeTiff(dib, memory, dotsPerInch)) {
-        text = "Das Bild konnte nicht als TIFF kodiert werden";
+        text = Translate("TiffEncoder", "Das Bild konnte nicht als TIFF kodiert werden");
         return false;
     }
     return writeEncodedFile(memory.bytes, file, text);

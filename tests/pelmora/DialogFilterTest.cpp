@@ -80,5 +80,39 @@ TEST(DialogFilterParse, ExtensionOnlyForPatternsThatNameOne) {
     EXPECT_EQ(DialogFilterExtension(filter, -1), "");
 }
 
+// Without a translation the filters are the German texts, byte for byte.
+TEST(DialogFilterTexts, AreTheGermanTextsWithoutATranslation) {
+    EXPECT_STREQ(GetDIBOpenFilter(),
+                 "Alle Bilder|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.jif;*.jfif;*.png"
+                 ";*.gif;*.tif;*.tiff;*.jp2;*.j2k;*.j2c;*.jpc"
+                 ";*.webp;*.heic;*.heif;*.avif"
+                 ";*.pcx;*.tga;*.iff;*.lbm"
+                 "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle"
+                 "|JPEG-Bild (*.jpg;*.jpeg;*.jpe;*.jif;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jif;*.jfif"
+                 "|PNG-Bild (*.png)|*.png"
+                 "|GIF-Bild (*.gif)|*.gif"
+                 "|TIFF-Bild (*.tif;*.tiff)|*.tif;*.tiff"
+                 "|JPEG-2000-Bild (*.jp2;*.j2k;*.j2c;*.jpc)|*.jp2;*.j2k;*.j2c;*.jpc"
+                 "|WebP-Bild (*.webp)|*.webp"
+                 "|HEIF-Bild (*.heic;*.heif;*.avif)|*.heic;*.heif;*.avif"
+                 "|PCX-Bild (*.pcx)|*.pcx"
+                 "|TGA-Bild (*.tga)|*.tga"
+                 "|IFF-Bild (*.iff;*.lbm)|*.iff;*.lbm");
+    EXPECT_STREQ(GetDIBSaveFilter(), "Windows Bitmap (*.bmp)|*.bmp"
+                                     "|Geräteunabhängige Bitmap (*.dib)|*.dib"
+                                     "|GIF-Bild (*.gif)|*.gif"
+                                     "|IFF-Bild (*.iff)|*.iff"
+                                     "|JPEG-Bild (*.jif)|*.jif"
+                                     "|JPEG-Bild (*.jpg)|*.jpg"
+                                     "|LBM-Bild (*.lbm)|*.lbm"
+                                     "|PCX-Bild (*.pcx)|*.pcx"
+                                     "|RLE-Bitmap (*.rle)|*.rle"
+                                     "|TGA-Bild (*.tga)|*.tga"
+                                     "|TIFF-Bild (*.tif)|*.tif"
+                                     "|JPEG-2000-Bild (*.jp2)|*.jp2"
+                                     "|PNG-Bild (*.png)|*.png"
+                                     "|PDF-Dokument (*.pdf)|*.pdf");
+}
+
 } // namespace
 } // namespace pix

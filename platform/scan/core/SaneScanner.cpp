@@ -4,6 +4,7 @@
 
 #include "platform/scan/core/ScanHelperProcess.h"
 #include "platform/scan/core/ScanImageTransfer.h"
+#include "platform/text/Translate.h"
 
 #include <mutex>
 
@@ -18,14 +19,18 @@ using protocol::Writer;
 constexpr auto CancelGrace = std::chrono::milliseconds(1500);
 constexpr int ScanSliceMs = 20; // how soon a cancel deadline or a stall is noticed
 
-constexpr const char* HelperGoneText =
+constexpr const char* HelperGoneText = PIX_TRANSLATE_NOOP(
+    "SaneScanner",
     "Die Verbindung zum Scanner ist abgebrochen: das Scan-Hilfsprogramm hat sich unerwartet "
-    "beendet.";
-constexpr const char* CancelIgnoredText =
-    "Der Scanner hat auf das Abbrechen nicht reagiert; die Verbindung zu ihm wurde getrennt.";
-constexpr const char* StalledText = "Der Scanner antwortet nicht mehr. Der Scan wurde abgebrochen.";
-constexpr const char* BadImageText =
-    "Das Scan-Hilfsprogramm hat ein unstimmiges Bild geliefert. Der Scan wurde verworfen.";
+    "beendet.");
+constexpr const char* CancelIgnoredText = PIX_TRANSLATE_NOOP(
+    "SaneScanner",
+    "Der Scanner hat auf das Abbrechen nicht reagiert; die Verbindung zu ihm wurde getrennt.");
+constexpr const char* StalledText = PIX_TRANSLATE_NOOP(
+    "SaneScanner", "Der Scanner antwortet nicht mehr. Der Scan wurde abgebrochen.");
+constexpr const char* BadImageText = PIX_TRANSLATE_NOOP(
+    "SaneScanner",
+    "Das Scan-Hilfsprogramm hat ein unstimmiges Bild geliefert. Der Scan wurde verworfen.");
 
 std::mutex libraryMutex;
 std::weak_ptr<SaneLibrary> libraryInstance;
@@ -65,11 +70,11 @@ bool askOk(ScanHelperProcess& helper, const Writer& request, std::string* text =
         if (answer)
             helper.kill();
         if (text != nullptr)
-            *text = HelperGoneText;
+            *text = Translate("SaneScanner", HelperGoneText);
         return false;
     }
     if (text != nullptr)
-        *text = answer->text;
+        *text = TranslateHelperText(answer->text);
     return answer->ok;
 }
 
@@ -168,8 +173,9 @@ std::unique_ptr<SaneDevice> SaneDevice::open(std::shared_ptr<SaneLibrary> librar
     auto helper = library->helper();
     if (!askOk(*helper, request, &cause)) {
         if (error != nullptr)
-            *error = "Der Scanner „" + (title.empty() ? name : title) +
-                     "“ kann nicht geöffnet werden. " + cause;
+            *error =
+                FillIn(Translate("SaneScanner", "Der Scanner „%1“ kann nicht geöffnet werden. %2"),
+                       {title.empty() ? name : title, cause});
         return nullptr;
     }
     return std::unique_ptr<SaneDevice>(new SaneDevice(std::move(library), std::move(helper), name));
@@ -216,7 +222,7 @@ DeviceCapabilities SaneDevice::capabilities() const {
 bool SaneDevice::apply(const ScanSettings& settings, std::string* error) {
     Writer request(Kind::Apply);
     write(request, settings);
-    std::string text = HelperGoneText;
+    std::string text = Translate("SaneScanner", HelperGoneText);
     const auto helper = openHelper();
     const bool ok = helper && askOk(*helper, request, &text);
     if (ok)
@@ -278,12 +284,12 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
     cancelRequested_ = false;
     const auto current = openHelper();
     if (!current) {
-        result.message = HelperGoneText;
+        result.message = Translate("SaneScanner", HelperGoneText);
         return result;
     }
     ScanHelperProcess& helper = *current;
     if (!helper.send(Writer(Kind::Scan))) {
-        result.message = HelperGoneText;
+        result.message = Translate("SaneScanner", HelperGoneText);
         return result;
     }
     std::int64_t lastReceived = -1;
@@ -296,7 +302,7 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
             if (cancelRequested_)
                 result.outcome = ScanOutcome::Cancelled;
             else
-                result.message = HelperGoneText;
+                result.message = Translate("SaneScanner", HelperGoneText);
             return result;
         }
         if (status == protocol::ReceiveStatus::Packet) {
@@ -307,7 +313,7 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
                 if (!r.i64(received) || !r.i64(expected) || !r.i32(frame) || !r.i64(lastByte) ||
                     !r.atEnd() || received < 0 || expected < 0 || frame < 0 || frame > 2) {
                     helper.kill();
-                    result.message = HelperGoneText;
+                    result.message = Translate("SaneScanner", HelperGoneText);
                     return result;
                 }
                 progress.received = received;
@@ -324,7 +330,7 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
                 if (!r.u32(wedged) || wedged > 1 || !r.u32(outcome) ||
                     outcome > std::uint32_t(ScanOutcome::Failed) || !r.text(message)) {
                     helper.kill();
-                    result.message = HelperGoneText;
+                    result.message = Translate("SaneScanner", HelperGoneText);
                     return result;
                 }
                 // Every scan ends its helper, wedged or not: a backend's reader
@@ -334,11 +340,12 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
                 (void)wedged;
                 helper.kill();
                 result.outcome = static_cast<ScanOutcome>(outcome);
-                result.message = message;
+                result.message = TranslateHelperText(message);
                 if (result.outcome != ScanOutcome::Image) {
                     if (!r.atEnd() || packet.fd.valid()) {
                         helper.kill();
-                        result = ScanResult{ScanOutcome::Failed, {}, HelperGoneText};
+                        result = ScanResult{
+                            ScanOutcome::Failed, {}, Translate("SaneScanner", HelperGoneText)};
                     }
                     return result;
                 }
@@ -348,13 +355,14 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
                     result.image = imageFromMemfd(header, packet.fd.get(), fault);
                 if (!result.image) {
                     result.outcome = ScanOutcome::Failed;
-                    result.message =
-                        fault == ImageFault::OutOfMemory ? OutOfMemoryText : BadImageText;
+                    result.message = fault == ImageFault::OutOfMemory
+                                         ? TranslateHelperText(OutOfMemoryText)
+                                         : Translate("SaneScanner", BadImageText);
                 }
                 return result;
             } else {
                 helper.kill();
-                result.message = HelperGoneText;
+                result.message = Translate("SaneScanner", HelperGoneText);
                 return result;
             }
         }
@@ -364,12 +372,12 @@ ScanResult SaneDevice::scan(ScanProgress& progress) {
         if (cancelRequested_ && now - cancelAtNs_ > std::chrono::nanoseconds(CancelGrace).count()) {
             helper.kill();
             result.outcome = ScanOutcome::Cancelled;
-            result.message = CancelIgnoredText;
+            result.message = Translate("SaneScanner", CancelIgnoredText);
             return result;
         }
         if (now - lastChangeNs > std::chrono::nanoseconds(stallLimit_).count()) {
             helper.kill();
-            result.message = StalledText;
+            result.message = Translate("SaneScanner", StalledText);
             return result;
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/scan/core/ScanHelperProcess.h"
 
+#include "platform/scan/core/HelperTexts.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -74,14 +76,18 @@ std::unique_ptr<ScanHelperProcess> ScanHelperProcess::start(std::string* error,
     };
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
-        return fail("Die Verbindung zum Scan-Hilfsprogramm konnte nicht angelegt werden.");
+        return fail(
+            Translate("ScanHelperProcess",
+                      "Die Verbindung zum Scan-Hilfsprogramm konnte nicht angelegt werden."));
     UniqueFd ours(pair[0]);
     // The child's end above the descriptor it gets, so that dup2 always
     // copies it (and drops close-on-exec only there).
     UniqueFd theirs(::fcntl(pair[1], F_DUPFD_CLOEXEC, HelperSocketFd + 1));
     ::close(pair[1]);
     if (!theirs.valid())
-        return fail("Die Verbindung zum Scan-Hilfsprogramm konnte nicht angelegt werden.");
+        return fail(
+            Translate("ScanHelperProcess",
+                      "Die Verbindung zum Scan-Hilfsprogramm konnte nicht angelegt werden."));
 
     const std::string path = helperPath();
     const std::string parent = "--parent=" + std::to_string(::getpid());
@@ -94,7 +100,9 @@ std::unique_ptr<ScanHelperProcess> ScanHelperProcess::start(std::string* error,
     posix_spawn_file_actions_destroy(&actions);
     theirs.reset();
     if (rc != 0)
-        return fail("Das Scan-Hilfsprogramm „" + path + "“ kann nicht gestartet werden.");
+        return fail(FillIn(Translate("ScanHelperProcess",
+                                     "Das Scan-Hilfsprogramm „%1“ kann nicht gestartet werden."),
+                           {path}));
 
     std::unique_ptr<ScanHelperProcess> helper(new ScanHelperProcess(pid, std::move(ours)));
     // Its first packet says whether SANE started.
@@ -104,16 +112,20 @@ std::unique_ptr<ScanHelperProcess> ScanHelperProcess::start(std::string* error,
         status = helper->receive(WaitSliceMs, hello);
     if (status != protocol::ReceiveStatus::Packet) {
         helper->kill();
-        return fail("Das Scan-Hilfsprogramm hat sich unerwartet beendet.");
+        return fail(
+            Translate("ScanHelperProcess", "Das Scan-Hilfsprogramm hat sich unerwartet beendet."));
     }
     protocol::Reader r(hello.bytes);
     std::uint32_t ok = 0;
     std::string text;
     if (r.kind() != protocol::Kind::Reply || !r.u32(ok) || !r.text(text) || !r.atEnd() || ok > 1)
-        return fail("Das Scan-Hilfsprogramm antwortet nicht wie erwartet.");
+        return fail(
+            Translate("ScanHelperProcess", "Das Scan-Hilfsprogramm antwortet nicht wie erwartet."));
     if (ok == 0)
-        return fail(text.empty() ? "Die Scanner-Schnittstelle (SANE) konnte nicht gestartet werden."
-                                 : text);
+        return fail(text.empty() ? Translate("ScanHelperProcess",
+                                             "Die Scanner-Schnittstelle (SANE) konnte nicht "
+                                             "gestartet werden.")
+                                 : TranslateHelperText(text));
     return helper;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/pelmora/DibOwner.h"
+#include "platform/scan/core/HelperTexts.h"
 
 #include <atomic>
 #include <cstdint>
@@ -74,9 +75,9 @@ struct ReadFault {
     std::int64_t afterBytes = 0;
 };
 
-// The German messages both sides give.
-inline constexpr const char* NoDataText = "Der Scanner hat kein Bild geliefert.";
-inline constexpr const char* OutOfMemoryText =
-    "Für das gescannte Bild ist nicht genug Speicher frei.";
+// The German messages both sides give (the helper's words; the editor shows
+// them through TranslateHelperText).
+inline constexpr const char* NoDataText = helper_text::NoData;
+inline constexpr const char* OutOfMemoryText = helper_text::OutOfMemory;
 
 } // namespace pix::scan

@@ -30,31 +30,30 @@ double fromWord(const SANE_Option_Descriptor& d, SANE_Word w) {
     return d.type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
 }
 
-// The German message for a status other than success, EOF or cancel, naming
+// The (German) message for a status other than success, EOF or cancel, naming
 // the cause.
 std::string statusText(SANE_Status status) {
     switch (status) {
     case SANE_STATUS_DEVICE_BUSY:
-        return "Der Scanner ist belegt. Bitte später noch einmal versuchen.";
+        return helper_text::DeviceBusy;
     case SANE_STATUS_JAMMED:
-        return "Im Scanner hat sich das Papier gestaut. Bitte das Papier entfernen.";
+        return helper_text::PaperJammed;
     case SANE_STATUS_COVER_OPEN:
-        return "Der Deckel des Scanners ist offen. Bitte den Deckel schließen.";
+        return helper_text::CoverOpen;
     case SANE_STATUS_IO_ERROR:
-        return "Die Verbindung zum Scanner ist gestört (Ein-/Ausgabefehler). Ist der Scanner "
-               "noch angeschlossen und eingeschaltet?";
+        return helper_text::ConnectionFault;
     case SANE_STATUS_NO_DOCS:
-        return "Im Einzug des Scanners liegt kein Blatt.";
+        return helper_text::NoSheet;
     case SANE_STATUS_NO_MEM:
-        return "Für den Scan ist nicht genug Speicher frei.";
+        return helper_text::MemoryShortForScan;
     case SANE_STATUS_ACCESS_DENIED:
-        return "Der Zugriff auf den Scanner wurde verweigert.";
+        return helper_text::AccessDenied;
     case SANE_STATUS_INVAL:
-        return "Der Scanner lehnt die gewählten Einstellungen ab.";
+        return helper_text::SettingsRefused;
     case SANE_STATUS_UNSUPPORTED:
-        return "Der Scanner unterstützt diesen Vorgang nicht.";
+        return helper_text::Unsupported;
     default:
-        return std::string("Der Scan ist fehlgeschlagen: ") + sane_strstatus(status);
+        return FillIn(helper_text::ScanFailed, {text(sane_strstatus(status))});
     }
 }
 
@@ -83,8 +82,7 @@ std::shared_ptr<LocalSaneLibrary> LocalSaneLibrary::acquire(std::string* error) 
     const SANE_Status status = sane_init(&version, nullptr);
     if (status != SANE_STATUS_GOOD) {
         if (error != nullptr)
-            *error = "Die Scanner-Schnittstelle (SANE) konnte nicht gestartet werden: " +
-                     text(sane_strstatus(status));
+            *error = FillIn(helper_text::SaneNotStarted, {text(sane_strstatus(status))});
         return nullptr;
     }
     std::shared_ptr<LocalSaneLibrary> library(new LocalSaneLibrary);
@@ -283,8 +281,7 @@ bool LocalSaneDevice::apply(const ScanSettings& settings, std::string* error) {
              setOption(SANE_NAME_SCAN_BR_Y, settings.area->bottom);
     }
     if (!ok && error != nullptr)
-        *error =
-            "Der Scanner nimmt die gewählten Einstellungen (Modus, Auflösung, Bereich) nicht an.";
+        *error = helper_text::SettingsNotTaken;
     return ok;
 }
 
@@ -348,7 +345,7 @@ ScanResult LocalSaneDevice::scan(ScanProgress& progress) {
             break;
     }
     if (unreadableFormat) {
-        result.message = "Der Scanner liefert ein Bildformat, das nicht gelesen werden kann.";
+        result.message = helper_text::UnreadableFormat;
         return result;
     }
     if (impl_->cancelRequested || status == SANE_STATUS_CANCELLED) {

@@ -1,0 +1,304 @@
+#include "batch/BatchJob.h"
+
+#include "batch/ImageForFraming.h"
+#include "editor/core/DocumentCatalogue.h"
+#include "editor/core/DocumentTemplate.h"
+#include "editor/core/EditorPicture.h"
+#include "editor/core/FaceAlignment.h"
+#include "editor/core/FaceDetector.h"
+#include "editor/core/FaceLandmarks.h"
+#include "editor/core/MmToPixels.h"
+#include "editor/core/PassBit.h"
+#include "output/core/OnlineJpeg.h"
+#include "output/core/OnlinePhotoRule.h"
+#include "output/core/PhotoFileName.h"
+#include "output/core/PhotoWriter.h"
+#include "output/core/SheetRender.h"
+#include "platform/pelmora/DibOwner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+namespace pix {
+
+namespace {
+
+class Stopwatch {
+public:
+    double LapMs() {
+        const auto now = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+        last_ = now;
+        return ms;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// The photo's size in whole millimetres, as the document choice sets the edits.
+struct PhotoSize {
+    int BreitEd = 35;
+    int HochEd = 45;
+};
+
+PhotoSize PhotoSizeOf(const DocumentRule* rule) {
+    if (rule == nullptr)
+        return {};
+    return {int(std::lround(rule->WidthMm)), int(std::lround(rule->HeightMm))};
+}
+
+std::optional<DocumentTemplateMm> DrawnTemplateOf(const DocumentRule* rule) {
+    if (rule == nullptr || UsesStandardTemplate(*rule))
+        return std::nullopt;
+    return TemplateForDocument(rule);
+}
+
+FaceTarget AlignmentTargetOf(const std::optional<DocumentTemplateMm>& drawn, int breitEd) {
+    return drawn ? DocumentFaceTarget(*drawn, double(breitEd)) : TemplateFaceTarget(breitEd);
+}
+
+QString Extension(int filterIndex) {
+    const std::string_view ext = SaveExtensions[std::size_t(filterIndex - 1)];
+    return QString::fromLatin1(ext.data(), qsizetype(ext.size()));
+}
+
+JobResult Failed(JobResult result, const QString& message) {
+    result.Status = JobStatus::Error;
+    result.Message = message;
+    return result;
+}
+
+bool ReplacesInput(const QString& output, const QStringList& inputs) {
+    const QString canonical = QFileInfo(output).canonicalFilePath();
+    for (const QString& input : inputs)
+        if (input == output ||
+            (!canonical.isEmpty() && QFileInfo(input).canonicalFilePath() == canonical))
+            return true;
+    return false;
+}
+
+// What the face search found, as the main window keeps it.
+struct Findings {
+    FaceDetection Detection;
+    std::optional<FaceLandmarks> Landmarks;
+    QString Error;
+};
+
+Findings FindFace(const TDib& image) {
+    Findings found;
+    const ReducedGrey grey = ReduceToGrey(image);
+    found.Detection = DetectFace(grey);
+    if (!found.Detection.Error.isEmpty()) {
+        found.Error = found.Detection.Error;
+        return found;
+    }
+    if (found.Detection.Face) {
+        const LandmarkModel& model = SharedLandmarkModel();
+        if (!model.Loaded()) {
+            found.Error = model.Error();
+            return found;
+        }
+        found.Landmarks = model.Find(grey, found.Detection.Face->Box);
+    }
+    return found;
+}
+
+} // namespace
+
+std::vector<JobTarget> PlanTargets(const BatchOptions& options, const QString& currentDir) {
+    std::vector<JobTarget> targets;
+    QHash<QString, int> used;
+    const QDir here(currentDir), out(options.OutDir);
+    const QString document = DocumentNameForFiles(options.Document);
+    for (const QString& file : options.Files) {
+        JobTarget target;
+        target.Input = file;
+        target.InputPath = QDir::cleanPath(here.absoluteFilePath(file));
+        QString stem = QFileInfo(file).completeBaseName() + QLatin1Char('_') + document;
+        const int seen = ++used[stem];
+        if (seen > 1)
+            stem += QStringLiteral("-%1").arg(seen);
+        target.OutputStem = out.absoluteFilePath(stem);
+        targets.push_back(std::move(target));
+    }
+    return targets;
+}
+
+JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QStringList& inputs) {
+    JobResult result;
+    result.Input = target.Input;
+    Stopwatch clock;
+    const PhotoSize size = PhotoSizeOf(options.Document);
+    const std::optional<DocumentTemplateMm> drawn = DrawnTemplateOf(options.Document);
+
+    EditorState state;
+    state.ImageWidthMm = size.BreitEd * options.Framing.ZoomPercent / 100.0;
+    state.ImageOffsetX = options.Framing.OffsetXMm;
+    state.ImageOffsetY = options.Framing.OffsetYMm;
+
+    // Without a face search the image is read only as finely and as far as
+    // the photo shows it.
+    const bool search = options.Align || options.Checks;
+    // The online file may be larger than the photo at --dpi.
+    const int photoWidthPx = options.Online ? 0 : MmToPixels(size.BreitEd, options.Dpi);
+    FramedImage framed = search ? OpenWholeImage(target.InputPath, state)
+                                : OpenImageForFraming(target.InputPath, state, size.BreitEd,
+                                                      size.HochEd, photoWidthPx);
+    result.Timings.OpenMs = clock.LapMs();
+    if (!framed.Image)
+        return Failed(
+            std::move(result),
+            QCoreApplication::translate("pixamund-batch", "Das Bild konnte nicht geladen werden!"));
+    state = framed.State;
+    const TDib& image = framed.Image.get();
+    const int imageWidth = image.Info->bmiHeader.biWidth;
+    const int imageHeight = std::abs(image.Info->bmiHeader.biHeight);
+
+    std::optional<Findings> found;
+    if (search) {
+        found = FindFace(image);
+        result.Timings.FindMs = clock.LapMs();
+        if (!found->Error.isEmpty())
+            return Failed(std::move(result), found->Error);
+        if (!found->Detection.Face && options.Align)
+            return Failed(std::move(result),
+                          QCoreApplication::translate(
+                              "pixamund-batch",
+                              "Im Bild wurde kein Gesicht gefunden. Kein Foto gespeichert."));
+    }
+    if (options.Align) {
+        const std::optional<LevelledFraming> levelled =
+            LevelAndAlignFace(*found->Detection.Face, found->Landmarks, state.RotationDegrees,
+                              imageWidth, imageHeight, AlignmentTargetOf(drawn, size.BreitEd));
+        if (!levelled)
+            return Failed(
+                std::move(result),
+                QCoreApplication::translate("pixamund-batch",
+                                            "Das gefundene Gesicht ist zu klein zum Ausrichten."));
+        state.RotationDegrees = levelled->RotationDegrees;
+        state.ImageOffsetX = levelled->Framing.ImageOffsetX;
+        state.ImageOffsetY = levelled->Framing.ImageOffsetY;
+        state.ImageWidthMm = levelled->Framing.ImageWidthMm;
+    }
+
+    // The panel's lines for the framing the photo is made with.
+    result.Status = JobStatus::Ok;
+    if (found && found->Detection.Face) {
+        FramingInputs in;
+        in.Face =
+            TurnedFace(*found->Detection.Face, state.RotationDegrees, imageWidth, imageHeight);
+        if (found->Landmarks)
+            in.Landmarks =
+                TurnedLandmarks(*found->Landmarks, state.RotationDegrees, imageWidth, imageHeight);
+        in.Statistics = found->Detection.Statistics;
+        in.ImageWidthPx = imageWidth;
+        in.State = state;
+        in.BreitEd = size.BreitEd;
+        in.Dpi = options.Dpi;
+        in.Document = drawn;
+        const FramingReport report = ReportFraming(in);
+        result.Checks = report.Lines;
+        QStringList warned;
+        for (const MeasurementLine& line : report.Lines)
+            if (line.Mark == Verdict::Warn)
+                warned << line.Name + QStringLiteral(": ") + line.Reason;
+        if (!warned.isEmpty()) {
+            result.Status = JobStatus::Warn;
+            result.Message = warned.join(QStringLiteral("; "));
+        }
+    } else if (found) {
+        result.Status = JobStatus::Warn;
+        result.Message =
+            QCoreApplication::translate("pixamund-batch", "Im Bild wurde kein Gesicht gefunden.");
+    }
+
+    EditorPicture picture;
+    picture.BreitEd = size.BreitEd;
+    picture.HochEd = size.HochEd;
+    picture.SchabloneCheck = false;
+    picture.CurrentDib = image;
+    picture.State = state;
+    picture.DocumentTemplate = drawn;
+
+    const auto write = [&](const QString& file, auto&& save) -> bool {
+        if (ReplacesInput(file, inputs)) {
+            result.Status = JobStatus::Error;
+            result.Message =
+                QCoreApplication::translate("pixamund-batch",
+                                            "Die Ausgabe %1 würde eine Eingabe überschreiben.")
+                    .arg(file);
+            return false;
+        }
+        const PhotoWriteResult written = save(file.toStdString());
+        if (!written.Saved) {
+            result.Status = JobStatus::Error;
+            result.Message = QString::fromStdString(written.Message);
+            return false;
+        }
+        result.Outputs << QString::fromStdString(written.FileName);
+        return true;
+    };
+    try {
+        if (options.Online) {
+            const OnlineJpegRequest request = [&] {
+                if (options.Document != nullptr)
+                    if (const auto rule = OnlinePhotoRuleFor(options.Document->Country,
+                                                             options.Document->Document))
+                        return OnlineJpegRequestFor(*rule, size.BreitEd, size.HochEd);
+                return DefaultOnlineJpegRequest(size.BreitEd, size.HochEd);
+            }();
+            const DibOwner photo = GetPassDibOfSize(picture, request.Width, request.Height);
+            result.Timings.RenderMs += clock.LapMs();
+            const bool ok =
+                write(target.OutputStem + QStringLiteral(".jpg"), [&](std::string name) {
+                    return WriteOnlineJpeg(
+                        name, request,
+                        JpegEncoderOf(photo.get(), OnlineJpegDpi(request.Width, size.BreitEd)));
+                });
+            result.Timings.EncodeMs += clock.LapMs();
+            if (!ok)
+                return result;
+        } else {
+            const DibOwner photo = GetPassDib(picture, options.Dpi);
+            result.Timings.RenderMs += clock.LapMs();
+            const bool ok =
+                write(target.OutputStem + Extension(options.FilterIndex), [&](std::string name) {
+                    return WritePhotoDib(photo.get(),
+                                         {std::move(name), options.FilterIndex, options.Dpi,
+                                          double(size.BreitEd), double(size.HochEd)});
+                });
+            result.Timings.EncodeMs += clock.LapMs();
+            if (!ok)
+                return result;
+        }
+        if (options.Sheet != nullptr) {
+            const SheetMm paper{options.Sheet->WidthMm, options.Sheet->HeightMm, 2.0, 2.0};
+            const SheetOptions choice{options.CutMarks, options.BestUse};
+            const SheetPlacement placement = SheetPlacementAt(picture, paper, choice, options.Dpi);
+            const UniqueBitmap sheet = GetPassBitBlatt(picture, paper, choice, options.Dpi);
+            result.Timings.RenderMs += clock.LapMs();
+            const int sheetEntry = options.Online ? 6 : options.FilterIndex;
+            const bool turned = placement.PaperTurned;
+            write(target.OutputStem + QLatin1Char('_') + PaperKey(*options.Sheet) +
+                      Extension(sheetEntry),
+                  [&](std::string name) {
+                      return WritePhoto(sheet.get(), {std::move(name), sheetEntry, options.Dpi,
+                                                      turned ? paper.Height : paper.Width,
+                                                      turned ? paper.Width : paper.Height});
+                  });
+            result.Timings.EncodeMs += clock.LapMs();
+        }
+    } catch (const std::exception& error) {
+        return Failed(std::move(result), QString::fromUtf8(error.what()));
+    }
+    return result;
+}
+
+} // namespace pix
