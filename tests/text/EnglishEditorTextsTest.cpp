@@ -13,6 +13,7 @@
 #include "editor/core/PassBit.h"
 #include "editor/core/TemplateGeometry.h"
 #include "output/core/OnlineJpeg.h"
+#include "output/core/OnlinePhotoRule.h"
 #include "tests/text/CoreEnglish.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,15 @@ TEST_F(EnglishTexts, DocumentLabelsAndNotes) {
         Catalogue().Find(QStringLiteral("GB"), QStringLiteral("passport"));
     ASSERT_NE(british, nullptr);
     EXPECT_EQ(british->Label(), QStringLiteral("United Kingdom – Passport"));
+}
+
+TEST_F(EnglishTexts, OnlineApplicationsDocuments) {
+    const std::vector<OnlinePhotoDocument>& documents = OnlinePhotoDocuments();
+    ASSERT_GT(documents.size(), 4u);
+    for (const OnlinePhotoDocument& document : documents)
+        EXPECT_ENGLISH(document.Label);
+    EXPECT_EQ(documents[0].Label, QStringLiteral("United States – Visa"));
+    EXPECT_EQ(documents[4].Label, QStringLiteral("India – e-visa"));
 }
 
 TEST_F(EnglishTexts, SearchFindsEnglishAndGermanNames) {
