@@ -15,8 +15,8 @@ namespace pix {
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top) {
-    auto* result = new QLabel(QString::fromUtf8(text), parent);
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top) {
+    auto* result = new QLabel(text, parent);
     result->setObjectName(QString::fromLatin1(name));
     result->move(left, top);
     result->adjustSize();
@@ -53,18 +53,18 @@ QString InsertYear(QString caption, int year) {
 
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent), Panel1(new BevelPanel(this)), ProgramIcon(new QLabel(Panel1)),
-      ProductName(label(Panel1, "ProductName", "Valdrune Pixamund", 8, 8)),
-      Copyright(label(Panel1, "Copyright", "Copyright © XXXX Valdrune", 336, 40)),
-      Comments(
-          wrapped(label(Panel1, "Comments",
-                        "Passbilder nach Maß: laden, einpassen, speichern und drucken.", 336, 56),
-                  257, 33)),
-      Label1(bold(label(Panel1, "Label1", "Pixamund 1.0", 336, 96))),
-      Label2(label(Panel1, "Label2", "Ein Programm von Valdrune.", 336, 112)),
+      ProductName(label(Panel1, "ProductName", QStringLiteral("Valdrune Pixamund"), 8, 8)),
+      Copyright(label(Panel1, "Copyright", QStringLiteral("Copyright © XXXX Valdrune"), 336, 40)),
+      Comments(wrapped(label(Panel1, "Comments",
+                             tr("Passbilder nach Maß: laden, einpassen, speichern und drucken."),
+                             336, 56),
+                       257, 33)),
+      Label1(bold(label(Panel1, "Label1", QStringLiteral("Pixamund 1.0"), 336, 96))),
+      Label2(label(Panel1, "Label2", tr("Ein Programm von Valdrune."), 336, 112)),
       Label3(wrapped(label(Panel1, "Label3",
-                           "Die Schablone zeigt Gesichtshöhe, Augenbereich, Nasenspitze und "
-                           "Kinnlinie. Bitte prüfen Sie vor dem Drucken die aktuellen Vorgaben "
-                           "der Passbehörde.",
+                           tr("Die Schablone zeigt Gesichtshöhe, Augenbereich, Nasenspitze und "
+                              "Kinnlinie. Bitte prüfen Sie vor dem Drucken die aktuellen Vorgaben "
+                              "der Passbehörde."),
                            336, 128),
                      238, 121)),
       BitBtnXP1(new TBitBtnXP(Panel1)), BitBtn1(new TBitBtnXP(TBitBtnXP::Kind::OK, this)),
@@ -73,7 +73,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     setFont(DesignFont());
     for (QLabel* sizedToText : {Label1, Label2})
         sizedToText->adjustSize(); // to their text in the window's font
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(tr("Info"));
     setFixedSize(664, 453);
 
     Panel1->setObjectName(QStringLiteral("Panel1"));

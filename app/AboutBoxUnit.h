@@ -2,6 +2,7 @@
 // with the start year, texts and a button that opens the maker's web page.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <functional>
 
@@ -18,6 +19,8 @@ class TBitBtnXP;
 QString InsertYear(QString caption, int year);
 
 class TAboutBox final : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TAboutBox)
+
 public:
     // Asks the desktop to open a web address; the outcome is not checked.
     using UrlOpener = std::function<void(const QUrl&)>;

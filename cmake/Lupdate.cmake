@@ -51,7 +51,7 @@ file(WRITE "${list_file}" "${list_text}\n")
 execute_process(
   COMMAND "${LUPDATE}" -silent -locations none ${obsolete_option} -source-language de_DE
           ${alias_option}
-          "@${list_file}" -ts "${target_ts}"
+          "-I${SOURCE_ROOT}" "@${list_file}" -ts "${target_ts}"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)

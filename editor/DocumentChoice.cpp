@@ -2,10 +2,20 @@
 
 #include "editor/core/DocumentNotes.h"
 
+#include <QCoreApplication>
+
 namespace pix {
 
+QString FreeSizeText() {
+    return QCoreApplication::translate("DocumentChoice", FreeSizeLabel);
+}
+
+QString DocumentButtonText(const QString& label) {
+    return QCoreApplication::translate("DocumentChoice", "Dokument: %1").arg(label);
+}
+
 QString DocumentChoice::Label() const {
-    return rule_ != nullptr ? rule_->Label() : QString::fromUtf8(FreeSizeLabel);
+    return rule_ != nullptr ? rule_->Label() : FreeSizeText();
 }
 
 QString DocumentChoice::Note() const {

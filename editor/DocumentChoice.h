@@ -7,11 +7,17 @@
 #include "editor/core/FaceAlignment.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace pix {
 
-inline const char* const FreeSizeLabel = "Freie Größe";
+inline const char* const FreeSizeLabel = QT_TRANSLATE_NOOP("DocumentChoice", "Freie Größe");
+
+// "Freie Größe" in the program's language.
+QString FreeSizeText();
+// The caption of the button beside the menus: "Dokument: " and the label.
+QString DocumentButtonText(const QString& label);
 
 class DocumentChoice {
 public:

@@ -28,11 +28,11 @@ DocumentChoiceDialog::DocumentChoiceDialog(const DocumentCatalogue& catalogue,
                                            const DocumentRule* current, QWidget* parent)
     : QDialog(parent), catalogue_(catalogue), current_(current) {
     setObjectName(QStringLiteral("DocumentChoiceDialog"));
-    setWindowTitle(QStringLiteral("Dokument"));
+    setWindowTitle(tr("Dokument"));
     auto* rows = new QVBoxLayout(this);
     SearchEd = new QLineEdit(this);
     SearchEd->setObjectName(QStringLiteral("SearchEd"));
-    SearchEd->setPlaceholderText(QStringLiteral("Land oder Dokument suchen"));
+    SearchEd->setPlaceholderText(tr("Land oder Dokument suchen"));
     SearchEd->setClearButtonEnabled(true);
     rows->addWidget(SearchEd);
     DocumentList = new QListWidget(this);
@@ -44,8 +44,8 @@ DocumentChoiceDialog::DocumentChoiceDialog(const DocumentCatalogue& catalogue,
     NoteLabel->setWordWrap(true);
     rows->addWidget(NoteLabel);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Abbrechen"), QDialogButtonBox::RejectRole);
     rows->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -69,11 +69,11 @@ void DocumentChoiceDialog::Fill(const QString& query) {
             QFont bold = item->font();
             bold.setBold(true);
             item->setFont(bold);
-            item->setText(label + QStringLiteral("  (gewählt)"));
+            item->setText(tr("%1  (gewählt)").arg(label));
             DocumentList->setCurrentItem(item);
         }
     };
-    const QString freeSize = QString::fromUtf8(FreeSizeLabel);
+    const QString freeSize = FreeSizeText();
     if (query.trimmed().isEmpty() || freeSize.contains(query.trimmed(), Qt::CaseInsensitive))
         add(freeSize, nullptr);
     for (const DocumentRule* rule : catalogue_.Search(query))

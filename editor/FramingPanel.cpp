@@ -1,5 +1,6 @@
 #include "editor/FramingPanel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QString>
@@ -40,11 +41,12 @@ void ShowFaceSearchState(std::span<QLabel* const> lines, QStatusBar& status, boo
         line->setToolTip({});
     }
     if (running)
-        lines[0]->setText(QStringLiteral("Gesicht wird gesucht …"));
+        lines[0]->setText(QCoreApplication::translate("FramingPanel", "Gesicht wird gesucht …"));
     else if (failed)
-        lines[0]->setText(QStringLiteral("Gesichtserkennung nicht verfügbar"));
+        lines[0]->setText(
+            QCoreApplication::translate("FramingPanel", "Gesichtserkennung nicht verfügbar"));
     else if (searched)
-        lines[0]->setText(QStringLiteral("Kein Gesicht gefunden"));
+        lines[0]->setText(QCoreApplication::translate("FramingPanel", "Kein Gesicht gefunden"));
     status.showMessage(lines[0]->text());
 }
 

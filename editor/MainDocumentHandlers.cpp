@@ -4,6 +4,7 @@
 #include "editor/MainUnit.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rx/TRxSpinEdit.h"
+#include "platform/vcl/QtMessageBox.h"
 
 #include <QToolButton>
 #include <cmath>
@@ -13,8 +14,7 @@ namespace pix {
 void TMainForm::DokumentBtnClick() {
     const DocumentCatalogueResult& catalogue = BuiltInDocumentCatalogue();
     if (!catalogue.Catalogue) {
-        MessageBox(Handle(), catalogue.Error.toUtf8().constData(), "Dokument",
-                   MB_OK | MB_ICONERROR);
+        MessageBox(Handle(), catalogue.Error, tr("Dokument"), MB_OK | MB_ICONERROR);
         return;
     }
     DocumentChoiceDialog dialog(*catalogue.Catalogue, documents_.Current(), this);
@@ -25,7 +25,7 @@ void TMainForm::DokumentBtnClick() {
 void TMainForm::ChooseDocument(const DocumentRule* rule) {
     documents_.Choose(rule);
     const QString note = documents_.Note();
-    DokumentBtn->setText(QStringLiteral("Dokument: ") + documents_.Label());
+    DokumentBtn->setText(DocumentButtonText(documents_.Label()));
     DokumentBtn->setToolTip(note);
     if (rule == nullptr) {
         // "Freie Größe" keeps the size the user had; only the template changes.

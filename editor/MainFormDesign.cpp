@@ -32,8 +32,8 @@ template <typename T> T* named(T* object, const char* name) {
     return object;
 }
 
-QAction* addItem(QMenu* menu, const char* name, const char* caption) {
-    QAction* action = named(menu->addAction(QString::fromUtf8(caption)), name);
+QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = named(menu->addAction(caption), name);
     action->setShortcuts({}); // no shortcut keys anywhere in the menu
     return action;
 }
@@ -42,10 +42,10 @@ QAction* addSeparator(QMenu* menu, const char* name) {
     return named(menu->addSeparator(), name);
 }
 
-TBitBtnXP* addToolButton(QWidget* panel, const char* name, const char* caption, int left,
+TBitBtnXP* addToolButton(QWidget* panel, const char* name, const QString& caption, int left,
                          int width) {
     auto* button = named(new TBitBtnXP(panel), name);
-    button->setCaption(QString::fromUtf8(caption));
+    button->setCaption(caption);
     button->setGeometry(left, 8, width, 33);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -60,8 +60,8 @@ TRxSpinEdit* addSpinEdit(QWidget* panel, const char* name, int top, int minValue
     return edit;
 }
 
-QLabel* addLabel(QWidget* panel, const char* name, const char* caption, int top) {
-    auto* label = named(new QLabel(QString::fromUtf8(caption), panel), name);
+QLabel* addLabel(QWidget* panel, const char* name, const QString& caption, int top) {
+    auto* label = named(new QLabel(caption, panel), name);
     label->setGeometry(8, top, 169, 16);
     return label;
 }
@@ -86,34 +86,35 @@ void TMainForm::CreateDesign() {
     menuFont.setResolveMask(QFont::AllPropertiesResolved);
     MainMenu1->setFont(menuFont);
     setMenuBar(MainMenu1);
-    Datei1 = named(MainMenu1->addMenu(QStringLiteral("Datei")), "Datei1");
-    ffnen1 = addItem(Datei1, "ffnen1", "Öffnen");
-    Speichern1 = addItem(Datei1, "Speichern1", "Speichern einzeln...");
-    SpeichernalsBlatt1 = addItem(Datei1, "SpeichernalsBlatt1", "Mehrere speichern als Blatt...");
+    Datei1 = named(MainMenu1->addMenu(tr("Datei")), "Datei1");
+    ffnen1 = addItem(Datei1, "ffnen1", tr("Öffnen"));
+    Speichern1 = addItem(Datei1, "Speichern1", tr("Speichern einzeln..."));
+    SpeichernalsBlatt1 =
+        addItem(Datei1, "SpeichernalsBlatt1", tr("Mehrere speichern als Blatt..."));
     N1 = addSeparator(Datei1, "N1");
-    Drucken1 = addItem(Datei1, "Drucken1", "Drucken einzeln");
-    Mehreredrucken1 = addItem(Datei1, "Mehreredrucken1", "Mehrere drucken...");
-    Druckereinrichten1 = addItem(Datei1, "Druckereinrichten1", "Drucker einrichten...");
+    Drucken1 = addItem(Datei1, "Drucken1", tr("Drucken einzeln"));
+    Mehreredrucken1 = addItem(Datei1, "Mehreredrucken1", tr("Mehrere drucken..."));
+    Druckereinrichten1 = addItem(Datei1, "Druckereinrichten1", tr("Drucker einrichten..."));
     N3 = addSeparator(Datei1, "N3");
-    Fotoscannen1 = addItem(Datei1, "Fotoscannen1", "Foto scannen...");
-    Scannerauswhlen1 = addItem(Datei1, "Scannerauswhlen1", "Scanner auswählen...");
+    Fotoscannen1 = addItem(Datei1, "Fotoscannen1", tr("Foto scannen..."));
+    Scannerauswhlen1 = addItem(Datei1, "Scannerauswhlen1", tr("Scanner auswählen..."));
     N2 = addSeparator(Datei1, "N2");
-    Beenden1 = addItem(Datei1, "Beenden1", "Beenden");
-    Bearbeiten1 = named(MainMenu1->addMenu(QStringLiteral("Bearbeiten")), "Bearbeiten1");
-    Rueckgaengig1 = addItem(Bearbeiten1, "Rueckgaengig1", "Rückgängig");
+    Beenden1 = addItem(Datei1, "Beenden1", tr("Beenden"));
+    Bearbeiten1 = named(MainMenu1->addMenu(tr("Bearbeiten")), "Bearbeiten1");
+    Rueckgaengig1 = addItem(Bearbeiten1, "Rueckgaengig1", tr("Rückgängig"));
     Rueckgaengig1->setShortcuts(QKeySequence::Undo);
-    Wiederholen1 = addItem(Bearbeiten1, "Wiederholen1", "Wiederholen");
+    Wiederholen1 = addItem(Bearbeiten1, "Wiederholen1", tr("Wiederholen"));
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
         redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
     Wiederholen1->setShortcuts(redoKeys);
     N4 = addSeparator(Bearbeiten1, "N4");
-    Gesichtausrichten1 = addItem(Bearbeiten1, "Gesichtausrichten1", "Gesicht ausrichten");
-    Hilfe1 = named(MainMenu1->addMenu(QStringLiteral("Hilfe")), "Hilfe1");
-    ber1 = addItem(Hilfe1, "ber1", "Über...");
+    Gesichtausrichten1 = addItem(Bearbeiten1, "Gesichtausrichten1", tr("Gesicht ausrichten"));
+    Hilfe1 = named(MainMenu1->addMenu(tr("Hilfe")), "Hilfe1");
+    ber1 = addItem(Hilfe1, "ber1", tr("Über..."));
     DokumentBtn = named(new QToolButton(MainMenu1), "DokumentBtn");
     DokumentBtn->setAutoRaise(true);
-    DokumentBtn->setText(QStringLiteral("Dokument: Freie Größe"));
+    DokumentBtn->setText(DocumentButtonText(FreeSizeText()));
     DokumentBtn->setFont(DesignFont());
     MainMenu1->setCornerWidget(DokumentBtn, Qt::TopRightCorner);
 
@@ -124,16 +125,16 @@ void TMainForm::CreateDesign() {
 
     Panel1 = named(new QWidget(client), "Panel1");
     Panel1->setFixedHeight(49);
-    BitBtnXP1 = addToolButton(Panel1, "BitBtnXP1", "Bild öffnen...", 8, 145);
+    BitBtnXP1 = addToolButton(Panel1, "BitBtnXP1", tr("Bild öffnen..."), 8, 145);
     BitBtnXP1->setGlyph(OpenGlyph());
-    BitBtn2 = addToolButton(Panel1, "BitBtn2", "Einzeln speichern...", 160, 145);
+    BitBtn2 = addToolButton(Panel1, "BitBtn2", tr("Einzeln speichern..."), 160, 145);
     BitBtn2->setGlyph(SaveGlyph());
-    BitBtnXP2 = addToolButton(Panel1, "BitBtnXP2", "Blatt speichern/drucken...", 312, 177);
+    BitBtnXP2 = addToolButton(Panel1, "BitBtnXP2", tr("Blatt speichern/drucken..."), 312, 177);
     BitBtnXP2->setGlyph(SheetGlyph());
-    BitBtnXP3 = addToolButton(Panel1, "BitBtnXP3", "Drucker einrichten...", 496, 145);
+    BitBtnXP3 = addToolButton(Panel1, "BitBtnXP3", tr("Drucker einrichten..."), 496, 145);
     BitBtnXP3->setGlyph(PrinterGlyph());
     BitBtnXP3->setDisabledGlyph(PrinterGlyphDisabled());
-    BitBtnXP4 = addToolButton(Panel1, "BitBtnXP4", "Beenden", 648, 97);
+    BitBtnXP4 = addToolButton(Panel1, "BitBtnXP4", tr("Beenden"), 648, 97);
     BitBtnXP4->setKind(TBitBtnXP::Kind::Cancel);
     BitBtnXP4->setGlyph(style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
     Panel1->setMinimumWidth(ControlsExtent(Panel1).width());
@@ -146,20 +147,19 @@ void TMainForm::CreateDesign() {
 
     Panel2 = named(new QWidget(client), "Panel2");
     Panel2->setFixedWidth(185);
-    Label1 = addLabel(Panel2, "Label1", "Breite in mm:", 8);
+    Label1 = addLabel(Panel2, "Label1", tr("Breite in mm:"), 8);
     BreitEd = addSpinEdit(Panel2, "BreitEd", 26, 1, 210, 35);
-    Label2 = addLabel(Panel2, "Label2", "Höhe in mm:", 56);
+    Label2 = addLabel(Panel2, "Label2", tr("Höhe in mm:"), 56);
     HochEd = addSpinEdit(Panel2, "HochEd", 74, 1, 297, 45);
-    Label3 = addLabel(Panel2, "Label3", "Vergrößerung:", 104);
+    Label3 = addLabel(Panel2, "Label3", tr("Vergrößerung:"), 104);
     ZoomEd = addSpinEdit(Panel2, "ZoomEd", 122, 10, 1000, 100);
-    SchabloneCheck =
-        named(new QCheckBox(QStringLiteral("Schablone anzeigen"), Panel2), "SchabloneCheck");
+    SchabloneCheck = named(new QCheckBox(tr("Schablone anzeigen"), Panel2), "SchabloneCheck");
     SchabloneCheck->setGeometry(8, 156, 169, 20);
     SchabloneCheck->setChecked(true);
     // The framing assistant: its command (the tool bar has no room left at
     // the window's design width) and one line per measurement.
     BitBtnXP5 = named(new TBitBtnXP(Panel2), "BitBtnXP5");
-    BitBtnXP5->setCaption(QStringLiteral("Gesicht ausrichten"));
+    BitBtnXP5->setCaption(tr("Gesicht ausrichten"));
     BitBtnXP5->setGlyph(FaceGlyph());
     BitBtnXP5->setGeometry(8, 182, 169, 30);
     BitBtnXP5->setFocusPolicy(Qt::TabFocus);
@@ -184,7 +184,7 @@ void TMainForm::CreateDesign() {
     // The image's turn, under the assistant that sets it when it levels the eyes.
     const int checkRows = (int(Messung.size() - MessungWithReasonRow) + 1) / 2;
     const int turnTop = checksTop + checkRows * oneRowPitch;
-    Label4 = addLabel(Panel2, "Label4", "Drehung in Grad", turnTop);
+    Label4 = addLabel(Panel2, "Label4", tr("Drehung in Grad"), turnTop);
     DrehungEd = addSpinEdit(Panel2, "DrehungEd", turnTop + 18, 0, 0, 0);
     DrehungEd->setValueType(TRxSpinEdit::ValueType::Float);
     DrehungEd->setRange(MinRotationDegrees, MaxRotationDegrees);

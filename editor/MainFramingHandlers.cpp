@@ -13,6 +13,7 @@
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "platform/vcl/BusyProgress.h"
+#include "platform/vcl/QtMessageBox.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -27,8 +28,7 @@ namespace pix {
 void TMainForm::Gesichtausrichten1Click() {
     if (faces_->Running()) {
         // Usually done by now; otherwise wait behind the busy dialog.
-        BusyProgress busy(this, QStringLiteral("FaceProgress"),
-                          QStringLiteral("Das Gesicht wird gesucht …"));
+        BusyProgress busy(this, QStringLiteral("FaceProgress"), tr("Das Gesicht wird gesucht …"));
         QEventLoop loop;
         connect(faces_, &FaceAssistant::Finished, &loop, &QEventLoop::quit);
         QTimer poll;
@@ -42,17 +42,17 @@ void TMainForm::Gesichtausrichten1Click() {
     }
     const std::optional<FaceDetection>& detection = faces_->Result();
     if (detection && !detection->Error.isEmpty()) {
-        MessageBox(Handle(), detection->Error.toUtf8().constData(), "Gesicht ausrichten",
-                   MB_OK | MB_ICONERROR);
+        MessageBox(Handle(), detection->Error, tr("Gesicht ausrichten"), MB_OK | MB_ICONERROR);
         return;
     }
     if (!detection || !detection->Face) {
-        MessageBox(Handle(), "Im Bild wurde kein Gesicht gefunden. Das Foto bleibt unverändert.",
-                   "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
+        MessageBox(Handle(),
+                   tr("Im Bild wurde kein Gesicht gefunden. Das Foto bleibt unverändert."),
+                   tr("Gesicht ausrichten"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (!faces_->LandmarkError().isEmpty()) {
-        MessageBox(Handle(), faces_->LandmarkError().toUtf8().constData(), "Gesicht ausrichten",
+        MessageBox(Handle(), faces_->LandmarkError(), tr("Gesicht ausrichten"),
                    MB_OK | MB_ICONERROR);
         return;
     }
@@ -74,8 +74,8 @@ void TMainForm::Gesichtausrichten1Click() {
                   : FaceGeometryOf(TurnedFace(face, degrees, imageWidth, imageHeight)),
         imageWidth, documents_.AlignmentTarget(BreitEd->asInteger()));
     if (!framing) {
-        MessageBox(Handle(), "Das gefundene Gesicht ist zu klein zum Ausrichten.",
-                   "Gesicht ausrichten", MB_OK | MB_ICONINFORMATION);
+        MessageBox(Handle(), tr("Das gefundene Gesicht ist zu klein zum Ausrichten."),
+                   tr("Gesicht ausrichten"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     ChangeFraming(QStringLiteral("Gesicht ausrichten"), [this, &framing, degrees] {

@@ -14,6 +14,7 @@
 #include "platform/rx/TRxSpinEdit.h"
 #include "platform/scan/core/ScanReadyEvent.h"
 #include "platform/vcl/BusyProgress.h"
+#include "platform/vcl/QtMessageBox.h"
 #include "widgets/OuterSize.h"
 
 #include <QAction>
@@ -133,8 +134,8 @@ void TMainForm::FormDestroy() {
 
 void TMainForm::FormCloseQuery(bool& CanClose) {
     const int answer =
-        MessageBox(Handle(), "Wollen Sie das aktuelle Passbild vor dem Beenden speichern?",
-                   "Beenden", MB_YESNOCANCEL | MB_ICONQUESTION);
+        MessageBox(Handle(), tr("Wollen Sie das aktuelle Passbild vor dem Beenden speichern?"),
+                   tr("Beenden"), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDYES)
         // Goes ahead after a save or a cancelled save; a failed one keeps the
         // window open so the photo is not lost.
@@ -401,15 +402,15 @@ bool TMainForm::OpenImageFile(const QString& fileName) {
     // loads; the image replaces the current one here, on this thread.
     TDib opened{};
     {
-        BusyProgress busy(this, QStringLiteral("OpenProgress"),
-                          QStringLiteral("Das Bild wird geladen …"));
+        BusyProgress busy(this, QStringLiteral("OpenProgress"), tr("Das Bild wird geladen …"));
         busy.RunInBackground([this, &name, &opened] {
             opened = imageReader_ ? imageReader_(name.constData())
                                   : OpenDib(name.constData(), 0, nullptr);
         });
     }
     if (opened.Bits == nullptr) {
-        MessageBox(nullptr, "Das Bild konnte nicht geladen werden!", nullptr, MB_OK | MB_ICONERROR);
+        MessageBox(nullptr, tr("Das Bild konnte nicht geladen werden!"), QString(),
+                   MB_OK | MB_ICONERROR);
         return false;
     }
     ReplaceCurrentImage(opened);

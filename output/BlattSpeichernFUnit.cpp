@@ -34,16 +34,17 @@ template <typename T> T* named(T* object, const char* name) {
     return object;
 }
 
-TBitBtnXP* button(QWidget* panel, const char* name, TBitBtnXP::Kind kind, const char* caption,
+TBitBtnXP* button(QWidget* panel, const char* name, TBitBtnXP::Kind kind, const QString& caption,
                   int top) {
     auto* result = named(new TBitBtnXP(kind, panel), name);
-    result->setCaption(QString::fromUtf8(caption));
+    result->setCaption(caption);
     result->setGeometry(8, top, 201, 27);
     return result;
 }
 
-QLabel* label(QWidget* panel, const char* name, const char* caption, int left, int top, int width) {
-    auto* result = named(new QLabel(QString::fromUtf8(caption), panel), name);
+QLabel* label(QWidget* panel, const char* name, const QString& caption, int left, int top,
+              int width) {
+    auto* result = named(new QLabel(caption, panel), name);
     result->setGeometry(left, top, width, 16);
     return result;
 }
@@ -85,16 +86,16 @@ constexpr int PaperPanelHeight = 30;
 
 QComboBox* paperChoice(QWidget* panel) {
     auto* box = named(new QComboBox(panel), "PapierBox");
-    box->addItem(QStringLiteral("Eigene Größe"));
+    box->addItem(TBlattSpeichernForm::tr("Eigene Größe"));
     for (const PaperSize& paper : PhotoPapers())
         box->addItem(QString::fromUtf8(paper.Name));
-    box->addItem(QStringLiteral("Papier des Druckers"));
+    box->addItem(TBlattSpeichernForm::tr("Papier des Druckers"));
     box->setGeometry(Column1 + 84, 4, 150, 22);
     return box;
 }
 
-QCheckBox* check(QWidget* panel, const char* name, const char* caption, int left, int width) {
-    auto* box = named(new QCheckBox(QString::fromUtf8(caption), panel), name);
+QCheckBox* check(QWidget* panel, const char* name, const QString& caption, int left, int width) {
+    auto* box = named(new QCheckBox(caption, panel), name);
     box->setGeometry(left, 6, width, 18);
     return box;
 }
@@ -111,32 +112,34 @@ std::optional<QSizeF> CurrentPrinterPaper() {
 
 TBlattSpeichernForm::TBlattSpeichernForm(QWidget* parent)
     : QDialog(parent), Panel1(named(new QWidget(this), "Panel1")),
-      BitBtn1(button(Panel1, "BitBtn1", TBitBtnXP::Kind::OK, "Zurück zum Hauptprogramm...", 3)),
-      BitBtn2(button(Panel1, "BitBtn2", TBitBtnXP::Kind::Custom, "Blatt Speichern...", 31)),
-      DruckBtn(button(Panel1, "DruckBtn", TBitBtnXP::Kind::Custom, "Blatt drucken", 59)),
-      Label1(label(Panel1, "Label1", "Blatt Breite:", Column1, Row1 + 3, LabelWidth)),
+      BitBtn1(button(Panel1, "BitBtn1", TBitBtnXP::Kind::OK, tr("Zurück zum Hauptprogramm..."), 3)),
+      BitBtn2(button(Panel1, "BitBtn2", TBitBtnXP::Kind::Custom, tr("Blatt Speichern..."), 31)),
+      DruckBtn(button(Panel1, "DruckBtn", TBitBtnXP::Kind::Custom, tr("Blatt drucken"), 59)),
+      Label1(label(Panel1, "Label1", tr("Blatt Breite:"), Column1, Row1 + 3, LabelWidth)),
       BreitEd(sheetEdit(Panel1, "BreitEd", 150, Column1 + EditLeft, Row1)),
-      Label5(label(Panel1, "Label5", "mm", Column1 + UnitLeft, Row1 + 3, 24)),
-      Label2(label(Panel1, "Label2", "Blatt Höhe:", Column1, Row2 + 3, LabelWidth)),
+      Label5(label(Panel1, "Label5", tr("mm"), Column1 + UnitLeft, Row1 + 3, 24)),
+      Label2(label(Panel1, "Label2", tr("Blatt Höhe:"), Column1, Row2 + 3, LabelWidth)),
       HochEd(sheetEdit(Panel1, "HochEd", 100, Column1 + EditLeft, Row2)),
-      Label6(label(Panel1, "Label6", "mm", Column1 + UnitLeft, Row2 + 3, 24)),
-      Label3(label(Panel1, "Label3", "Rand:", Column2, Row1 + 3, LabelWidth)),
+      Label6(label(Panel1, "Label6", tr("mm"), Column1 + UnitLeft, Row2 + 3, 24)),
+      Label3(label(Panel1, "Label3", tr("Rand:"), Column2, Row1 + 3, LabelWidth)),
       RandEd(sheetEdit(Panel1, "RandEd", 2, Column2 + EditLeft, Row1)),
-      Label7(label(Panel1, "Label7", "mm", Column2 + UnitLeft, Row1 + 3, 24)),
-      Label4(label(Panel1, "Label4", "Abstand:", Column2, Row2 + 3, LabelWidth)),
+      Label7(label(Panel1, "Label7", tr("mm"), Column2 + UnitLeft, Row1 + 3, 24)),
+      Label4(label(Panel1, "Label4", tr("Abstand:"), Column2, Row2 + 3, LabelWidth)),
       AbstandEd(sheetEdit(Panel1, "AbstandEd", 2, Column2 + EditLeft, Row2)),
-      Label8(label(Panel1, "Label8", "mm", Column2 + UnitLeft, Row2 + 3, 24)),
+      Label8(label(Panel1, "Label8", tr("mm"), Column2 + UnitLeft, Row2 + 3, 24)),
       PaperPanel(named(new QWidget(this), "PaperPanel")),
-      PapierLabel(label(PaperPanel, "PapierLabel", "Papier:", Column1, 8, LabelWidth)),
+      PapierLabel(label(PaperPanel, "PapierLabel", tr("Papier:"), Column1, 8, LabelWidth)),
       PapierBox(paperChoice(PaperPanel)),
-      SchnittmarkenCheck(check(PaperPanel, "SchnittmarkenCheck", "Schnittmarken", Column2, 120)),
-      AusnutzungCheck(check(PaperPanel, "AusnutzungCheck", "Beste Ausnutzung", Column2 + 124, 150)),
+      SchnittmarkenCheck(
+          check(PaperPanel, "SchnittmarkenCheck", tr("Schnittmarken"), Column2, 120)),
+      AusnutzungCheck(
+          check(PaperPanel, "AusnutzungCheck", tr("Beste Ausnutzung"), Column2 + 124, 150)),
       ScrollBox1(named(new QScrollArea(this), "ScrollBox1")),
       PaintBox1(named(new SheetPaintBox, "PaintBox1")),
       StatusBar1(named(new QStatusBar(this), "StatusBar1")) {
     setObjectName(QStringLiteral("BlattSpeichernForm"));
     setFont(DesignFont());
-    setWindowTitle(QStringLiteral("Blatt speichern/drucken"));
+    setWindowTitle(tr("Blatt speichern/drucken"));
     resize(780, 580);
     setSizeGripEnabled(false);
 

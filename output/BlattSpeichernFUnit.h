@@ -12,6 +12,7 @@
 #include "platform/gdi/WindowHandle.h"
 #include "platform/vcl/FileDialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QSizeF>
 #include <functional>
@@ -36,6 +37,8 @@ class TBlattSpeichernForm;
 using SheetPrintCommand = std::function<void(TBlattSpeichernForm&)>;
 
 class TBlattSpeichernForm final : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TBlattSpeichernForm)
+
 public:
     explicit TBlattSpeichernForm(QWidget* parent = nullptr);
     ~TBlattSpeichernForm() override;

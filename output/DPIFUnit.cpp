@@ -10,13 +10,12 @@
 namespace pix {
 
 TDPIForm::TDPIForm(QWidget* parent)
-    : QDialog(parent), Label1(new QLabel(QStringLiteral("DPI:"), this)),
-      DPIED(new TRxSpinEdit(this)), Bevel1(new TopLineBevel(this)),
-      BitBtn1(new TBitBtnXP(TBitBtnXP::Kind::OK, this)),
+    : QDialog(parent), Label1(new QLabel(tr("DPI:"), this)), DPIED(new TRxSpinEdit(this)),
+      Bevel1(new TopLineBevel(this)), BitBtn1(new TBitBtnXP(TBitBtnXP::Kind::OK, this)),
       BitBtn2(new TBitBtnXP(TBitBtnXP::Kind::Cancel, this)) {
     setObjectName(QStringLiteral("DPIForm"));
     setFont(DesignFont());
-    setWindowTitle(QStringLiteral("Auflösung wählen"));
+    setWindowTitle(tr("Auflösung wählen"));
     setFixedSize(233, 124);
 
     Label1->setObjectName(QStringLiteral("Label1"));

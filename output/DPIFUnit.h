@@ -2,6 +2,7 @@
 // sheet, 1 to 4800, default 600. Created once; keeps its value for the run.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 
 class QLabel;
@@ -13,6 +14,8 @@ class TopLineBevel;
 class TRxSpinEdit;
 
 class TDPIForm final : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TDPIForm)
+
 public:
     explicit TDPIForm(QWidget* parent = nullptr);
     ~TDPIForm() override;

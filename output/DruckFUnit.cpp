@@ -11,8 +11,8 @@ namespace pix {
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    auto* result = new QLabel(QString::fromUtf8(caption), parent);
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+    auto* result = new QLabel(caption, parent);
     result->setObjectName(QString::fromLatin1(name));
     result->setGeometry(left, top, 70, 16);
     return result;
@@ -31,15 +31,15 @@ TRxSpinEdit* marginEdit(QWidget* parent, const char* name, int top) {
 } // namespace
 
 TDruckForm::TDruckForm(QWidget* parent)
-    : QDialog(parent), Label1(label(this, "Label1", "Rand links:", 16, 22)),
-      RandXEd(marginEdit(this, "RandXEd", 18)), Label3(label(this, "Label3", "mm", 200, 22)),
-      Label2(label(this, "Label2", "Rand oben:", 16, 54)), RandYED(marginEdit(this, "RandYED", 50)),
-      Label4(label(this, "Label4", "mm", 200, 54)), Bevel1(new TopLineBevel(this)),
-      BitBtn1(new TBitBtnXP(TBitBtnXP::Kind::OK, this)),
+    : QDialog(parent), Label1(label(this, "Label1", tr("Rand links:"), 16, 22)),
+      RandXEd(marginEdit(this, "RandXEd", 18)), Label3(label(this, "Label3", tr("mm"), 200, 22)),
+      Label2(label(this, "Label2", tr("Rand oben:"), 16, 54)),
+      RandYED(marginEdit(this, "RandYED", 50)), Label4(label(this, "Label4", tr("mm"), 200, 54)),
+      Bevel1(new TopLineBevel(this)), BitBtn1(new TBitBtnXP(TBitBtnXP::Kind::OK, this)),
       BitBtn2(new TBitBtnXP(TBitBtnXP::Kind::Cancel, this)) {
     setObjectName(QStringLiteral("DruckForm"));
     setFont(DesignFont());
-    setWindowTitle(QStringLiteral("Passbild Drucken"));
+    setWindowTitle(tr("Passbild Drucken"));
     setFixedSize(241, 148);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setGeometry(0, 148 - 50, 241, 50);

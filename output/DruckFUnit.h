@@ -3,6 +3,7 @@
 // negative margins stand as typed. Created once; keeps its values for the run.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 
 class QLabel;
@@ -14,6 +15,8 @@ class TopLineBevel;
 class TRxSpinEdit;
 
 class TDruckForm final : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TDruckForm)
+
 public:
     explicit TDruckForm(QWidget* parent = nullptr);
     ~TDruckForm() override;

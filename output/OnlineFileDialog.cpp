@@ -16,8 +16,8 @@ namespace {
 constexpr int MaxSidePx = 10000;
 constexpr int MaxKilobytes = 100000;
 
-QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, int width) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width) {
+    auto* label = new QLabel(text, parent);
     label->setGeometry(x, y, width, 16);
     return label;
 }
@@ -46,24 +46,24 @@ OnlineFileDialog::OnlineFileDialog(QWidget* parent)
       BitBtn2(new TBitBtnXP(TBitBtnXP::Kind::Cancel, this)) {
     setObjectName(QStringLiteral("OnlineFileDialog"));
     setFont(DesignFont());
-    setWindowTitle(QStringLiteral("JPEG für Online-Antrag"));
+    setWindowTitle(tr("JPEG für Online-Antrag"));
     setFixedSize(337, 172);
 
-    MakeLabel(this, "Vorgabe:", 16, 20, 72);
+    MakeLabel(this, tr("Vorgabe:"), 16, 20, 72);
     VorgabeBox->setObjectName(QStringLiteral("VorgabeBox"));
     VorgabeBox->setGeometry(96, 16, 225, 23);
-    VorgabeBox->addItem(QStringLiteral("Eigene Angaben"));
+    VorgabeBox->addItem(tr("Eigene Angaben"));
     for (const OnlinePhotoDocument& document : OnlinePhotoDocuments())
         VorgabeBox->addItem(document.Label);
 
-    MakeLabel(this, "Pixel:", 16, 52, 72);
-    MakeLabel(this, "×", 184, 52, 16)->setAlignment(Qt::AlignCenter);
+    MakeLabel(this, tr("Pixel:"), 16, 52, 72);
+    MakeLabel(this, QStringLiteral("×"), 184, 52, 16)->setAlignment(Qt::AlignCenter);
     BreiteEd->setRange(1, MaxSidePx);
     HoeheEd->setRange(1, MaxSidePx);
-    MakeLabel(this, "Dateigröße:", 16, 84, 76);
-    MakeLabel(this, "bis", 184, 84, 22)->setAlignment(Qt::AlignCenter);
-    MakeLabel(this, "KB", 294, 84, 30);
-    MakeLabel(this, "(0: keine Grenze)", 96, 104, 225);
+    MakeLabel(this, tr("Dateigröße:"), 16, 84, 76);
+    MakeLabel(this, tr("bis"), 184, 84, 22)->setAlignment(Qt::AlignCenter);
+    MakeLabel(this, tr("KB"), 294, 84, 30);
+    MakeLabel(this, tr("(0: keine Grenze)"), 96, 104, 225);
 
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setGeometry(0, 172 - 50, 337, 50);

@@ -5,6 +5,7 @@
 
 #include "output/core/OnlineJpeg.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <optional>
 
@@ -18,6 +19,8 @@ class TopLineBevel;
 class TRxSpinEdit;
 
 class OnlineFileDialog final : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(OnlineFileDialog)
+
 public:
     explicit OnlineFileDialog(QWidget* parent = nullptr);
 

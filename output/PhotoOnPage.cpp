@@ -3,6 +3,7 @@
 #include "editor/core/EditorPicture.h"
 #include "editor/core/PassBit.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <new>
 
@@ -20,8 +21,10 @@ std::string PhotoOnPage::Render(const EditorPicture& photo, int dpi) {
     } catch (const PassBitError& error) {
         return error.what();
     } catch (const std::bad_alloc&) {
-        return "Für das Passbild in der Auflösung des Druckers reicht der Speicher nicht, es "
-               "wurde nichts gedruckt.";
+        return QCoreApplication::translate(
+                   "PhotoOnPage", "Für das Passbild in der Auflösung des Druckers reicht der "
+                                  "Speicher nicht, es wurde nichts gedruckt.")
+            .toStdString();
     }
     image_ = BitmapImage(bitmap_.get());
     return {};

@@ -5,6 +5,7 @@
 #include "output/PhotoOnPage.h"
 #include "output/PrintJob.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace pix {
@@ -17,8 +18,11 @@ bool PrintPhoto(QPrinter& printer, const EditorPicture& photo, double leftMm, do
         // A blank page is no print: say so before anything is rendered or sent.
         if (!LiesOnPaper(page, MmToPixels(leftMm, page.Dpi), MmToPixels(topMm, page.Dpi),
                          MmToPixels(photo.BreitEd, page.Dpi), MmToPixels(photo.HochEd, page.Dpi)))
-            return "Mit diesen Rändern läge das Passbild ganz außerhalb des Papiers, es wurde "
-                   "nichts gedruckt.\nBitte prüfen Sie „Rand links“ und „Rand oben“.";
+            return QCoreApplication::translate(
+                       "PhotoPrinting",
+                       "Mit diesen Rändern läge das Passbild ganz außerhalb des Papiers, es wurde "
+                       "nichts gedruckt.\nBitte prüfen Sie „Rand links“ und „Rand oben“.")
+                .toStdString();
         return rendered.Render(photo, page.Dpi);
     };
     drawing.Draw = [&](QPainter& painter, const PrintPage& page) {

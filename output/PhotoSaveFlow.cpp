@@ -6,6 +6,7 @@
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/vcl/FileDialog.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 #include <exception>
@@ -42,23 +43,27 @@ PhotoWriteResult WriteOnlineFile(const PhotoSaveFlow& flow, const OnlineJpegRequ
     result.FileName = TargetFileName(flow);
     const PictureSizeMm size = flow.SizeMm ? flow.SizeMm() : PictureSizeMm{};
     if (!HasPhotoProportions(request.Width, request.Height, size.Width, size.Height)) {
-        result.Message = QStringLiteral("Die Datei „%1“ wurde nicht gespeichert: %2 × %3 Pixel "
+        result.Message =
+            QCoreApplication::translate("PhotoSaveFlow",
+                                        "Die Datei „%1“ wurde nicht gespeichert: %2 × %3 Pixel "
                                         "passen nicht zum Seitenverhältnis des Passbilds "
                                         "(%4 × %5 mm). Bitte die Größe des Passbilds oder die "
                                         "Pixelzahl anpassen.")
-                             .arg(QString::fromStdString(result.FileName))
-                             .arg(request.Width)
-                             .arg(request.Height)
-                             .arg(size.Width)
-                             .arg(size.Height)
-                             .toStdString();
+                .arg(QString::fromStdString(result.FileName))
+                .arg(request.Width)
+                .arg(request.Height)
+                .arg(size.Width)
+                .arg(size.Height)
+                .toStdString();
         return result;
     }
     SaveProgress progress(flow.Owner, flow.ProgressDelay);
     const DibOwner dib = flow.RenderOfSize(request.Width, request.Height);
     progress.Poll();
     if (!dib) {
-        result.Message = "Es ist kein Bild zum Speichern vorhanden.";
+        result.Message = QCoreApplication::translate("PhotoSaveFlow",
+                                                     "Es ist kein Bild zum Speichern vorhanden.")
+                             .toStdString();
         return result;
     }
     const int dpi = OnlineJpegDpi(request.Width, size.Width);
@@ -75,7 +80,9 @@ template <typename Write> PhotoWriteResult Guarded(Write&& write) {
         write(result);
     } catch (const std::bad_alloc&) {
         result.Saved = false;
-        result.Message = "Zum Speichern ist nicht genug Arbeitsspeicher frei.";
+        result.Message = QCoreApplication::translate(
+                             "PhotoSaveFlow", "Zum Speichern ist nicht genug Arbeitsspeicher frei.")
+                             .toStdString();
     } catch (const std::exception& error) {
         result.Saved = false;
         result.Message = error.what();
@@ -106,7 +113,10 @@ bool ChooseFile(const PhotoSaveFlow& flow) {
         if (target == typed || !QFileInfo::exists(QString::fromStdString(target)))
             return true;
         const std::string question =
-            "Die Datei „" + target + "“ ist bereits vorhanden.\nMöchten Sie sie ersetzen?";
+            QCoreApplication::translate(
+                "PhotoSaveFlow", "Die Datei „%1“ ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
+                .arg(QString::fromStdString(target))
+                .toStdString();
         if (MessageBox(flow.MessageOwner, question.c_str(), Title, MB_YESNO | MB_ICONWARNING) ==
             IDYES)
             return true;
@@ -137,17 +147,19 @@ SaveResult RunPhotoSave(const PhotoSaveFlow& flow) {
         request.WidthMm = size.Width;
         request.HeightMm = size.Height;
     }
-    return Reported(flow, Guarded([&](PhotoWriteResult& result) {
-                        // The busy dialog and wait cursor end before any message box shows.
-                        SaveProgress progress(flow.Owner, flow.ProgressDelay);
-                        const DibOwner dib = flow.Render(*dpi);
-                        progress.Poll();
-                        if (dib)
-                            progress.RunInBackground(
-                                [&] { result = WritePhotoDib(dib.get(), request); });
-                        else
-                            result.Message = "Es ist kein Bild zum Speichern vorhanden.";
-                    }));
+    return Reported(
+        flow, Guarded([&](PhotoWriteResult& result) {
+            // The busy dialog and wait cursor end before any message box shows.
+            SaveProgress progress(flow.Owner, flow.ProgressDelay);
+            const DibOwner dib = flow.Render(*dpi);
+            progress.Poll();
+            if (dib)
+                progress.RunInBackground([&] { result = WritePhotoDib(dib.get(), request); });
+            else
+                result.Message = QCoreApplication::translate(
+                                     "PhotoSaveFlow", "Es ist kein Bild zum Speichern vorhanden.")
+                                     .toStdString();
+        }));
 }
 
 std::function<DibOwner(int dpi)> RecordOfBitmap(std::function<UniqueBitmap(int dpi)> render) {

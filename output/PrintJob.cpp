@@ -1,5 +1,6 @@
 #include "output/PrintJob.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -13,13 +14,14 @@ namespace {
 constexpr const char* Title = "Pixamund";
 
 QString Quoted(const QString& name) {
-    return QStringLiteral("„%1“").arg(name);
+    return QCoreApplication::translate("PrintJob", "„%1“").arg(name);
 }
 
 QString NoPrinterText() {
-    return QStringLiteral("Es ist kein Drucker eingerichtet, es wurde nichts gedruckt.\n"
-                          "Bitte richten Sie einen Drucker im System ein und wählen Sie ihn "
-                          "unter „Drucker einrichten...“.");
+    return QCoreApplication::translate(
+        "PrintJob", "Es ist kein Drucker eingerichtet, es wurde nichts gedruckt.\n"
+                    "Bitte richten Sie einen Drucker im System ein und wählen Sie ihn "
+                    "unter „Drucker einrichten...“.");
 }
 
 QString TargetName(const QPrinter& printer) {
@@ -34,7 +36,8 @@ QString RefusedByPrintService() {
     const char* reason = cupsLastErrorString();
     return reason != nullptr && *reason != '\0'
                ? QString::fromUtf8(reason)
-               : QStringLiteral("Fehler %1 des Druckdienstes").arg(int(cupsLastError()));
+               : QCoreApplication::translate("PrintJob", "Fehler %1 des Druckdienstes")
+                     .arg(int(cupsLastError()));
 }
 
 struct DestDeleter {
@@ -87,9 +90,11 @@ QString PrinterUnavailableReason(QPrinter& printer) {
             return NoPrinterText();
     }
     if (QPrinterInfo::printerInfo(printer.printerName()).isNull())
-        return QStringLiteral("Der Drucker %1 ist nicht mehr vorhanden, es wurde nichts gedruckt.\n"
-                              "Bitte wählen Sie unter „Drucker einrichten...“ einen anderen "
-                              "Drucker.")
+        return QCoreApplication::translate(
+                   "PrintJob",
+                   "Der Drucker %1 ist nicht mehr vorhanden, es wurde nichts gedruckt.\n"
+                   "Bitte wählen Sie unter „Drucker einrichten...“ einen anderen "
+                   "Drucker.")
             .arg(Quoted(printer.printerName()));
     return {};
 }
@@ -115,25 +120,30 @@ QString PrintOrReason(QPrinter& printer, const PageDrawing& drawing) {
     const QString target = Quoted(TargetName(printer));
     QPainter painter;
     if (!painter.begin(&printer))
-        return toFile ? QStringLiteral("Die Druckdatei %1 konnte nicht angelegt werden, es "
-                                       "wurde nichts gedruckt.")
+        return toFile ? QCoreApplication::translate(
+                            "PrintJob", "Die Druckdatei %1 konnte nicht angelegt werden, es "
+                                        "wurde nichts gedruckt.")
                             .arg(target)
-                      : QStringLiteral("Der Drucker %1 hat den Druckauftrag nicht "
-                                       "angenommen, es wurde nichts gedruckt.")
+                      : QCoreApplication::translate("PrintJob",
+                                                    "Der Drucker %1 hat den Druckauftrag nicht "
+                                                    "angenommen, es wurde nichts gedruckt.")
                             .arg(target);
     drawing.Draw(painter, page);
     const bool ended = painter.end();
 
     if (!ended || printer.printerState() == QPrinter::Error)
-        return toFile ? QStringLiteral("Die Druckdatei %1 konnte nicht geschrieben werden.")
+        return toFile ? QCoreApplication::translate(
+                            "PrintJob", "Die Druckdatei %1 konnte nicht geschrieben werden.")
                             .arg(target)
-                      : QStringLiteral("Der Druckauftrag für den Drucker %1 ist "
-                                       "fehlgeschlagen.")
+                      : QCoreApplication::translate("PrintJob",
+                                                    "Der Druckauftrag für den Drucker %1 ist "
+                                                    "fehlgeschlagen.")
                             .arg(target);
     if (!toFile)
         if (const QString reason = RefusedByPrintService(); !reason.isEmpty())
-            return QStringLiteral("Der Drucker %1 hat den Druckauftrag abgelehnt, es wurde "
-                                  "nichts gedruckt.\nGrund: %2")
+            return QCoreApplication::translate(
+                       "PrintJob", "Der Drucker %1 hat den Druckauftrag abgelehnt, es wurde "
+                                   "nichts gedruckt.\nGrund: %2")
                 .arg(target, reason);
     return {};
 }

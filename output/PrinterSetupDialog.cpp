@@ -18,8 +18,8 @@ template <typename T> T* named(T* object, const char* name) {
     return object;
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* caption, int top) {
-    auto* result = named(new QLabel(QString::fromUtf8(caption), parent), name);
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int top) {
+    auto* result = named(new QLabel(caption, parent), name);
     result->setGeometry(16, top + 3, 64, 16);
     return result;
 }
@@ -46,9 +46,9 @@ constexpr int Height = 148;
 } // namespace
 
 PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
-    : QDialog(parent), PrinterLabel(label(this, "PrinterLabel", "Drucker:", 18)),
+    : QDialog(parent), PrinterLabel(label(this, "PrinterLabel", tr("Drucker:"), 18)),
       PrinterCombo(combo(this, "PrinterCombo", 18)),
-      PaperLabel(label(this, "PaperLabel", "Papier:", 50)),
+      PaperLabel(label(this, "PaperLabel", tr("Papier:"), 50)),
       PaperCombo(combo(this, "PaperCombo", 50)),
       NoPrinterLabel(named(new QLabel(this), "NoPrinterLabel")),
       OkBtn(named(new TBitBtnXP(TBitBtnXP::Kind::OK, this), "OkBtn")),
@@ -56,7 +56,7 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
       printer_(&printer) {
     setObjectName(QStringLiteral("PrinterSetupDialog"));
     setFont(DesignFont());
-    setWindowTitle(QStringLiteral("Drucker einrichten"));
+    setWindowTitle(tr("Drucker einrichten"));
     setFixedSize(Width, Height);
     auto* bevel = named(new TopLineBevel(this), "Bevel1");
     bevel->setGeometry(0, Height - 50, Width, 50);
@@ -70,7 +70,7 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
     PrinterCombo->setCurrentIndex(int(printers.indexOf(start)));
     ListPapers(start, printer.pageLayout().pageSize());
     if (printers.isEmpty()) {
-        NoPrinterLabel->setText(QStringLiteral("Es ist kein Drucker eingerichtet."));
+        NoPrinterLabel->setText(tr("Es ist kein Drucker eingerichtet."));
         PrinterCombo->setEnabled(false);
         PaperCombo->setEnabled(false);
     }

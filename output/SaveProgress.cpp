@@ -1,9 +1,12 @@
 #include "output/SaveProgress.h"
 
+#include <QCoreApplication>
+
 namespace pix {
 
 SaveProgress::SaveProgress(QWidget* owner, std::chrono::milliseconds delay)
     : BusyProgress(owner, QStringLiteral("SaveProgress"),
-                   QStringLiteral("Das Passbild wird gespeichert …"), delay) {}
+                   QCoreApplication::translate("SaveProgress", "Das Passbild wird gespeichert …"),
+                   delay) {}
 
 } // namespace pix

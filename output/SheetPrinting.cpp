@@ -4,6 +4,7 @@
 #include "output/PhotoOnPage.h"
 #include "output/PrintJob.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -69,8 +70,10 @@ bool PrintSheet(QPrinter& printer, const EditorPicture& photo, const SheetMm& sh
         if (layout.PaperTurned)
             paper.Paper = turnedPage.Turn(page.Dpi);
         if (CopyCount(layout, SheetOnPaper(layout.Layout, paper.Paper)) > MaxPrintedCopies)
-            return "Auf dem Blatt lägen über 10000 Passbilder; bitte prüfen Sie Rand und "
-                   "Abstand. Es wurde nichts gedruckt.";
+            return QCoreApplication::translate(
+                       "SheetPrinting", "Auf dem Blatt lägen über 10000 Passbilder; bitte prüfen "
+                                        "Sie Rand und Abstand. Es wurde nichts gedruckt.")
+                .toStdString();
         return rendered.Render(photo, page.Dpi);
     };
     drawing.Draw = [&](QPainter& painter, const PrintPage&) {

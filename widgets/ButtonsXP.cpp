@@ -26,9 +26,9 @@ void TBitBtnXP::setKind(Kind kind) {
     kind_ = kind;
     if (!hasCaption_) {
         if (kind == Kind::OK)
-            QPushButton::setText(QStringLiteral("OK"));
+            QPushButton::setText(tr("OK"));
         else if (kind == Kind::Cancel)
-            QPushButton::setText(QStringLiteral("Abbrechen"));
+            QPushButton::setText(tr("Abbrechen"));
     }
     setDefault(kind == Kind::OK);
 

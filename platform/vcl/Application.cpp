@@ -22,7 +22,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         showException(QString::fromUtf8(error.what()));
     } catch (...) {
-        showException(QStringLiteral("Unbekannter Fehler."));
+        showException(QCoreApplication::translate("Application", "Unbekannter Fehler."));
     }
     return false;
 }

@@ -89,4 +89,11 @@ MessageBoxHandler InstallQtMessageBox() {
     return SetMessageBoxHandler(&ShowQtMessageBox);
 }
 
+int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type) {
+    const QByteArray textBytes = text.toUtf8();
+    const QByteArray captionBytes = caption.toUtf8();
+    return MessageBox(owner, textBytes.constData(),
+                      caption.isNull() ? nullptr : captionBytes.constData(), type);
+}
+
 } // namespace pix

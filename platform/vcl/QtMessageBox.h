@@ -5,7 +5,13 @@
 
 #include "platform/gdi/MessageBoxSeam.h"
 
+#include <QString>
+
 namespace pix {
+
+// MessageBox for the program's own texts (translated, hence QString); a null
+// caption gives the box the system's default title.
+int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type);
 
 // Shows the box modally and returns IDOK, IDCANCEL, IDYES, IDNO, ... Escape
 // and the close button give the box's cancel answer (IDCANCEL where the box

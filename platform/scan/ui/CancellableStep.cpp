@@ -1,5 +1,6 @@
 #include "platform/scan/ui/CancellableStep.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -12,9 +13,10 @@ namespace pix::scan {
 
 bool RunCancellableStep(QWidget* owner, const QString& dialogName, const QString& text,
                         const std::function<void()>& work, const std::function<void()>& abandon) {
-    QProgressDialog dialog(text, QStringLiteral("Abbrechen"), 0, 0, owner);
+    QProgressDialog dialog(text, QCoreApplication::translate("CancellableStep", "Abbrechen"), 0, 0,
+                           owner);
     dialog.setObjectName(dialogName);
-    dialog.setWindowTitle(QStringLiteral("Scanner"));
+    dialog.setWindowTitle(QCoreApplication::translate("CancellableStep", "Scanner"));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);
@@ -26,7 +28,7 @@ bool RunCancellableStep(QWidget* owner, const QString& dialogName, const QString
         if (cancelled)
             return;
         cancelled = true;
-        dialog.setLabelText(QStringLiteral("Wird abgebrochen..."));
+        dialog.setLabelText(QCoreApplication::translate("CancellableStep", "Wird abgebrochen..."));
         abandon(); // the work returns soon; the loop ends when it has
     });
     std::exception_ptr failure;

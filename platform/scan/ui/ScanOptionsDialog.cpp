@@ -18,7 +18,7 @@ QDoubleSpinBox* millimetres(double min, double max, double value, QWidget* paren
     auto* edit = new QDoubleSpinBox(parent);
     edit->setRange(min, max);
     edit->setDecimals(1);
-    edit->setSuffix(QStringLiteral(" mm"));
+    edit->setSuffix(ScanOptionsDialog::tr(" mm"));
     edit->setValue(value);
     return edit;
 }
@@ -28,7 +28,7 @@ ScanOptionsDialog::ScanOptionsDialog(const DeviceCapabilities& caps, const QStri
                                      QWidget* parent)
     : QDialog(parent), caps_(caps) {
     setObjectName("ScanOptionsDialog");
-    setWindowTitle(QStringLiteral("Foto scannen"));
+    setWindowTitle(tr("Foto scannen"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(deviceTitle, this));
     auto* form = new QFormLayout;
@@ -37,12 +37,12 @@ ScanOptionsDialog::ScanOptionsDialog(const DeviceCapabilities& caps, const QStri
     ModeBox = new QComboBox(this);
     ModeBox->setObjectName("ModeBox");
     if (caps.color || (!caps.gray && !caps.lineArt))
-        ModeBox->addItem(QStringLiteral("Farbe"), int(ScanMode::Color));
+        ModeBox->addItem(tr("Farbe"), int(ScanMode::Color));
     if (caps.gray)
-        ModeBox->addItem(QStringLiteral("Graustufen"), int(ScanMode::Gray));
+        ModeBox->addItem(tr("Graustufen"), int(ScanMode::Gray));
     if (caps.lineArt)
-        ModeBox->addItem(QStringLiteral("Strichzeichnung (schwarz-weiß)"), int(ScanMode::LineArt));
-    form->addRow(QStringLiteral("Modus:"), ModeBox);
+        ModeBox->addItem(tr("Strichzeichnung (schwarz-weiß)"), int(ScanMode::LineArt));
+    form->addRow(tr("Modus:"), ModeBox);
 
     if (!caps.dpiList.empty()) {
         ResolutionBox = new QComboBox(this);
@@ -51,18 +51,18 @@ ScanOptionsDialog::ScanOptionsDialog(const DeviceCapabilities& caps, const QStri
             *std::min_element(caps.dpiList.begin(), caps.dpiList.end(),
                               [](int a, int b) { return std::abs(a - 300) < std::abs(b - 300); });
         for (const int dpi : caps.dpiList) {
-            ResolutionBox->addItem(QStringLiteral("%1 dpi").arg(dpi), dpi);
+            ResolutionBox->addItem(tr("%1 dpi").arg(dpi), dpi);
             if (dpi == nearest)
                 ResolutionBox->setCurrentIndex(ResolutionBox->count() - 1);
         }
-        form->addRow(QStringLiteral("Auflösung:"), ResolutionBox);
+        form->addRow(tr("Auflösung:"), ResolutionBox);
     } else {
         ResolutionEd = new QSpinBox(this);
         ResolutionEd->setObjectName("ResolutionEd");
         ResolutionEd->setRange(std::max(1, caps.minDpi), caps.maxDpi > 0 ? caps.maxDpi : 4800);
-        ResolutionEd->setSuffix(QStringLiteral(" dpi"));
+        ResolutionEd->setSuffix(tr(" dpi"));
         ResolutionEd->setValue(300);
-        form->addRow(QStringLiteral("Auflösung:"), ResolutionEd);
+        form->addRow(tr("Auflösung:"), ResolutionEd);
     }
 
     if (caps.area) {
@@ -71,15 +71,15 @@ ScanOptionsDialog::ScanOptionsDialog(const DeviceCapabilities& caps, const QStri
         TopEd = millimetres(a.top, a.bottom, a.top, this);
         WidthEd = millimetres(1, a.right - a.left, a.right - a.left, this);
         HeightEd = millimetres(1, a.bottom - a.top, a.bottom - a.top, this);
-        form->addRow(QStringLiteral("Links:"), LeftEd);
-        form->addRow(QStringLiteral("Oben:"), TopEd);
-        form->addRow(QStringLiteral("Breite:"), WidthEd);
-        form->addRow(QStringLiteral("Höhe:"), HeightEd);
+        form->addRow(tr("Links:"), LeftEd);
+        form->addRow(tr("Oben:"), TopEd);
+        form->addRow(tr("Breite:"), WidthEd);
+        form->addRow(tr("Höhe:"), HeightEd);
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -11,14 +11,14 @@ ScanProgressDialog::ScanProgressDialog(std::shared_ptr<const ScanProgress> progr
                                        std::function<void()> cancel, QWidget* parent)
     : QDialog(parent), progress_(std::move(progress)), cancel_(std::move(cancel)) {
     setObjectName("ScanProgressDialog");
-    setWindowTitle(QStringLiteral("Foto scannen"));
+    setWindowTitle(tr("Foto scannen"));
     auto* layout = new QVBoxLayout(this);
-    text_ = new QLabel(QStringLiteral("Das Foto wird gescannt..."), this);
+    text_ = new QLabel(tr("Das Foto wird gescannt..."), this);
     layout->addWidget(text_);
     Bar = new QProgressBar(this);
     Bar->setRange(0, 0);
     layout->addWidget(Bar);
-    CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelButton = new QPushButton(tr("Abbrechen"), this);
     CancelButton->setObjectName("CancelButton");
     connect(CancelButton, &QPushButton::clicked, this, &ScanProgressDialog::reject);
     layout->addWidget(CancelButton, 0, Qt::AlignRight);
@@ -38,7 +38,7 @@ void ScanProgressDialog::refresh() {
 
 void ScanProgressDialog::reject() {
     CancelButton->setEnabled(false);
-    text_->setText(QStringLiteral("Der Scan wird abgebrochen..."));
+    text_->setText(tr("Der Scan wird abgebrochen..."));
     if (cancel_)
         cancel_();
 }

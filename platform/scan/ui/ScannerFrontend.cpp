@@ -17,9 +17,10 @@ namespace pix::scan {
 
 namespace {
 
-constexpr const char* NoScannerText =
+constexpr const char* NoScannerText = QT_TRANSLATE_NOOP(
+    "ScannerFrontend",
     "Es wurde kein Scanner gefunden. Bitte prüfen, ob der Scanner angeschlossen und "
-    "eingeschaltet ist (Netzwerkscanner: im selben Netz).";
+    "eingeschaltet ist (Netzwerkscanner: im selben Netz).");
 
 // Maker and model, and SANE's name to tell two alike apart.
 QString deviceLabel(const ScannerInfo& info) {
@@ -86,8 +87,7 @@ std::optional<std::vector<ScannerInfo>> ScannerFrontend::findDevices(HWND window
     std::string error;
     std::vector<ScannerInfo> devices;
     const bool done = RunCancellableStep(
-        widgetOf(window), QStringLiteral("ScannerSearchProgress"),
-        QStringLiteral("Scanner werden gesucht..."),
+        widgetOf(window), QStringLiteral("ScannerSearchProgress"), tr("Scanner werden gesucht..."),
         [&] {
             std::shared_ptr<SaneLibrary> lib;
             {
@@ -118,7 +118,8 @@ std::optional<std::vector<ScannerInfo>> ScannerFrontend::findDevices(HWND window
         return std::nullopt;
     }
     if (devices.empty()) {
-        showError(window, NoScannerText);
+        showError(window,
+                  QCoreApplication::translate("ScannerFrontend", NoScannerText).toStdString());
         return std::nullopt;
     }
     devices_ = devices;
@@ -143,7 +144,7 @@ ScannerInfo ScannerFrontend::knownDevice(const std::string& name) const {
 
 void ScannerFrontend::scanImage(HWND window) {
     if (worker_ || options_) {
-        showError(window, "Es läuft bereits ein Scan.");
+        showError(window, tr("Es läuft bereits ein Scan.").toStdString());
         return;
     }
     // The chosen source needs a running helper too; without a choice the
@@ -162,7 +163,7 @@ void ScannerFrontend::scanImage(HWND window) {
     std::shared_ptr<SaneDevice> device;
     const bool done = RunCancellableStep(
         widgetOf(window), QStringLiteral("ScannerOpenProgress"),
-        QStringLiteral("Verbindung zum Scanner wird aufgebaut..."),
+        tr("Verbindung zum Scanner wird aufgebaut..."),
         [&] { device = SaneDevice::open(library, name, &error, deviceTitle(info)); },
         [&] { library->abandon(); });
     if (!done)

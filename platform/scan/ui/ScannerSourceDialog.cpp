@@ -12,9 +12,9 @@ ScannerSourceDialog::ScannerSourceDialog(const std::vector<ScannerInfo>& devices
                                          const std::string& chosen, QWidget* parent)
     : QDialog(parent), devices_(devices) {
     setObjectName("ScannerSourceDialog");
-    setWindowTitle(QStringLiteral("Scanner auswählen"));
+    setWindowTitle(tr("Scanner auswählen"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Quelle:"), this));
+    layout->addWidget(new QLabel(tr("Quelle:"), this));
     DeviceList = new QListWidget(this);
     DeviceList->setObjectName("DeviceList");
     for (const ScannerInfo& d : devices_) {
@@ -31,8 +31,8 @@ ScannerSourceDialog::ScannerSourceDialog(const std::vector<ScannerInfo>& devices
         DeviceList->setCurrentRow(0);
     layout->addWidget(DeviceList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(DeviceList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
