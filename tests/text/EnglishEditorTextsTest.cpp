@@ -151,6 +151,8 @@ TEST_F(EnglishTexts, MeasurementLinesFoundAndNotFound) {
     }
     const FramingReport report = ReportFraming(FramedFace(true, true));
     EXPECT_EQ(report.Lines.front().Name, QStringLiteral("Face height"));
+    EXPECT_TRUE(report.Lines.front().Value.startsWith(QStringLiteral("34.0 ± 1.7 mm")))
+        << report.Lines.front().Value.toStdString();
     EXPECT_TRUE(report.Summary.startsWith(QStringLiteral("Face found: ")))
         << report.Summary.toStdString();
 }
@@ -196,6 +198,9 @@ TEST_F(EnglishTexts, OnlineFileBoundsNotMet) {
         EXPECT_FALSE(message.empty());
         EXPECT_ENGLISH(QString::fromStdString(message));
     }
+    // Sizes in English number form.
+    EXPECT_NE(OnlineRefusals().front().find("of 0.5 KB"), std::string::npos)
+        << OnlineRefusals().front();
     EXPECT_ENGLISH(QString::fromStdString(SinglePhotoSaveFilter()));
 }
 
