@@ -67,6 +67,61 @@
     </message>
 </context>
 <context>
+    <name>DocumentChecks</name>
+    <message>
+        <source>%1 verlangt</source>
+        <translation>%1 required</translation>
+    </message>
+    <message>
+        <source>weiß</source>
+        <translation>white</translation>
+    </message>
+    <message>
+        <source>hell</source>
+        <translation>light</translation>
+    </message>
+    <message>
+        <source>einfarbig</source>
+        <translation>plain</translation>
+    </message>
+    <message>
+        <source>neutral</source>
+        <translation>neutral</translation>
+    </message>
+    <message>
+        <source>nicht weiß</source>
+        <translation>not white</translation>
+    </message>
+    <message>
+        <source>gespeichert mit %1 dpi, verlangt %2 dpi</source>
+        <translation>saved at %1 dpi, %2 dpi required</translation>
+    </message>
+    <message>
+        <source>Bild unter den verlangten %1 dpi</source>
+        <translation>picture below the required %1 dpi</translation>
+    </message>
+    <message>
+        <source>genug Bildpunkte für %1 dpi</source>
+        <translation>enough pixels for %1 dpi</translation>
+    </message>
+    <message>
+        <source>nicht weiß (weiß verlangt)</source>
+        <translation>not white (white required)</translation>
+    </message>
+    <message>
+        <source>zu dunkel (hell verlangt)</source>
+        <translation>too dark (light required)</translation>
+    </message>
+    <message>
+        <source>ungleichmäßig (einfarbig verlangt)</source>
+        <translation>uneven (plain required)</translation>
+    </message>
+    <message>
+        <source>für dieses Dokument nicht vorgegeben</source>
+        <translation>not prescribed for this document</translation>
+    </message>
+</context>
+<context>
     <name>DocumentKindNames</name>
     <message>
         <source>Aufenthaltstitel (PR-Karte)</source>

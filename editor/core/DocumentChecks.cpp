@@ -1,5 +1,6 @@
 #include "editor/core/DocumentChecks.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
@@ -8,18 +9,21 @@ namespace pix {
 
 namespace {
 
+// Numbers in the language's own form, as in the other measurement lines.
 QString Number(double value, int decimals) {
-    static const QLocale german(QLocale::German, QLocale::Germany);
-    return german.toString(value, 'f', decimals);
+    const QLocale locale(QCoreApplication::translate("FaceMeasurements", "de_DE",
+                                                     "locale of the numbers in the lines"));
+    return locale.toString(value, 'f', decimals);
 }
 
+// The line's name is one of the measurement lines' own.
 MeasurementLine Judged(const char* name, QString value, bool pass, QString reason) {
-    return {QString::fromUtf8(name), std::move(value), pass ? Verdict::Pass : Verdict::Warn,
-            std::move(reason)};
+    return {QCoreApplication::translate("FaceMeasurements", name), std::move(value),
+            pass ? Verdict::Pass : Verdict::Warn, std::move(reason)};
 }
 
 QString Asked(const QString& wording) {
-    return wording + QStringLiteral(" verlangt");
+    return QCoreApplication::translate("DocumentChecks", "%1 verlangt").arg(wording);
 }
 
 } // namespace
@@ -27,15 +31,15 @@ QString Asked(const QString& wording) {
 QString BackgroundAsked::Wording() const {
     QStringList words;
     if (White)
-        words << QStringLiteral("weiß");
+        words << QCoreApplication::translate("DocumentChecks", "weiß");
     else if (Light)
-        words << QStringLiteral("hell");
+        words << QCoreApplication::translate("DocumentChecks", "hell");
     if (Uniform)
-        words << QStringLiteral("einfarbig");
+        words << QCoreApplication::translate("DocumentChecks", "einfarbig");
     if (Neutral)
-        words << QStringLiteral("neutral");
+        words << QCoreApplication::translate("DocumentChecks", "neutral");
     if (NotWhite)
-        words << QStringLiteral("nicht weiß");
+        words << QCoreApplication::translate("DocumentChecks", "nicht weiß");
     return words.join(QStringLiteral(", "));
 }
 
@@ -64,12 +68,17 @@ MeasurementLine DocumentResolutionLine(double sourcePpi, int dpi, int minDpi) {
     if (dpi < minDpi)
         return Judged(
             "Auflösung", value, false,
-            QStringLiteral("gespeichert mit %1 dpi, verlangt %2 dpi").arg(dpi).arg(minDpi));
+            QCoreApplication::translate("DocumentChecks", "gespeichert mit %1 dpi, verlangt %2 dpi")
+                .arg(dpi)
+                .arg(minDpi));
     if (sourcePpi < double(minDpi))
-        return Judged("Auflösung", value, false,
-                      QStringLiteral("Bild unter den verlangten %1 dpi").arg(minDpi));
-    return Judged("Auflösung", value, true,
-                  QStringLiteral("genug Bildpunkte für %1 dpi").arg(minDpi));
+        return Judged(
+            "Auflösung", value, false,
+            QCoreApplication::translate("DocumentChecks", "Bild unter den verlangten %1 dpi")
+                .arg(minDpi));
+    return Judged(
+        "Auflösung", value, true,
+        QCoreApplication::translate("DocumentChecks", "genug Bildpunkte für %1 dpi").arg(minDpi));
 }
 
 std::optional<MeasurementLine> DocumentBackgroundLine(const QString& background, double mean,
@@ -79,18 +88,22 @@ std::optional<MeasurementLine> DocumentBackgroundLine(const QString& background,
         return std::nullopt;
     const QString value = Number(mean, 0) + QStringLiteral(" ± ") + Number(deviation, 0);
     if (asked.White && mean < MinWhiteBackgroundMean)
-        return Judged("Hintergrund", value, false, QStringLiteral("nicht weiß (weiß verlangt)"));
-    if (asked.Light && mean < MinBackgroundMean)
-        return Judged("Hintergrund", value, false, QStringLiteral("zu dunkel (hell verlangt)"));
-    if (asked.Uniform && deviation > MaxBackgroundDeviation)
         return Judged("Hintergrund", value, false,
-                      QStringLiteral("ungleichmäßig (einfarbig verlangt)"));
+                      QCoreApplication::translate("DocumentChecks", "nicht weiß (weiß verlangt)"));
+    if (asked.Light && mean < MinBackgroundMean)
+        return Judged("Hintergrund", value, false,
+                      QCoreApplication::translate("DocumentChecks", "zu dunkel (hell verlangt)"));
+    if (asked.Uniform && deviation > MaxBackgroundDeviation)
+        return Judged(
+            "Hintergrund", value, false,
+            QCoreApplication::translate("DocumentChecks", "ungleichmäßig (einfarbig verlangt)"));
     return Judged("Hintergrund", value, true, Asked(asked.Wording()));
 }
 
 MeasurementLine NotPrescribedLine(const char* name, QString value) {
-    return {QString::fromUtf8(name), std::move(value), Verdict::NotJudged,
-            QStringLiteral("für dieses Dokument nicht vorgegeben")};
+    return {QCoreApplication::translate("FaceMeasurements", name), std::move(value),
+            Verdict::NotJudged,
+            QCoreApplication::translate("DocumentChecks", "für dieses Dokument nicht vorgegeben")};
 }
 
 } // namespace pix
