@@ -12,6 +12,7 @@
 // Counter renders: view renders per iteration (1 for Repaint and Choose, 2
 // with the alignment).
 #include "bench/RunBenchmarks.h"
+#include "bench/editor/LargePortrait.h"
 #include "editor/FaceAssistant.h"
 #include "editor/MainUnit.h"
 #include "editor/core/DocumentCatalogue.h"
@@ -31,35 +32,6 @@
 namespace pix {
 namespace {
 
-constexpr int PhotoWidth = 6000;
-constexpr int PhotoHeight = 4000;
-const char* const PortraitPath = "/usr/share/doc/opencv-doc/opencv4/html/230501201_1.jpg";
-
-// The portrait scaled to the photo's height, its outermost columns repeated
-// to the sides; a 24-bit record, or none without the portrait.
-TDib MakeLargePortrait() {
-    const DibOwner portrait(OpenDib(PortraitPath, 0, nullptr));
-    if (!portrait.hasImage() || portrait.get().Info->bmiHeader.biBitCount != 24)
-        return TDib{};
-    const TDib& small = portrait.get();
-    const int width = small.Info->bmiHeader.biWidth;
-    const int height = std::abs(small.Info->bmiHeader.biHeight);
-    const cv::Mat source(height, width, CV_8UC3, small.Bits, std::size_t(small.LineBytes));
-    cv::Mat scaled;
-    const int scaledWidth = width * PhotoHeight / height;
-    cv::resize(source, scaled, cv::Size(scaledWidth, PhotoHeight), 0, 0, cv::INTER_CUBIC);
-    const int left = (PhotoWidth - scaledWidth) / 2;
-    cv::Mat padded;
-    cv::copyMakeBorder(scaled, padded, 0, 0, left, PhotoWidth - scaledWidth - left,
-                       cv::BORDER_REPLICATE);
-    const TDib dib = newdib(PhotoWidth, PhotoHeight, 24, nullptr, 0);
-    if (dib.Bits == nullptr)
-        return dib;
-    for (int y = 0; y < PhotoHeight; ++y)
-        std::memcpy(dib.Bits + std::ptrdiff_t(dib.LineBytes) * y, padded.ptr(y),
-                    std::size_t(PhotoWidth) * 3);
-    return dib;
-}
 
 struct Chosen {
     const DocumentRule* First = nullptr;

@@ -15,6 +15,7 @@
 //   CascadeAndLandmarksOnReducedCopy   the same without the reduction (the
 //                             whole should cost at most 1.3 times this)
 #include "bench/RunBenchmarks.h"
+#include "bench/editor/LargePortrait.h"
 #include "editor/core/FaceDetector.h"
 #include "editor/core/FaceLandmarks.h"
 #include "editor/core/PupilCentre.h"
@@ -33,42 +34,10 @@
 namespace pix {
 namespace {
 
-constexpr int PhotoWidth = 6000;
-constexpr int PhotoHeight = 4000;
 const std::array<const char*, 2> PortraitPaths = {
     "/usr/share/doc/opencv-doc/opencv4/html/230501201_1.jpg",
     "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg",
 };
-
-// The first portrait scaled to the photo's height and centred, its outermost
-// columns repeated to the sides (as face_bench makes it).
-TDib MakeLargePortrait() {
-    const DibOwner portrait(OpenDib(PortraitPaths[0], 0, nullptr));
-    if (!portrait.hasImage() || portrait.get().Info->bmiHeader.biBitCount != 24)
-        return TDib{};
-    const TDib& small = portrait.get();
-    const int width = small.Info->bmiHeader.biWidth;
-    const int height = std::abs(small.Info->bmiHeader.biHeight);
-    const cv::Mat source(height, width, CV_8UC3, small.Bits, std::size_t(small.LineBytes));
-    cv::Mat scaled, padded;
-    const int scaledWidth = width * PhotoHeight / height;
-    cv::resize(source, scaled, cv::Size(scaledWidth, PhotoHeight), 0, 0, cv::INTER_CUBIC);
-    const int left = (PhotoWidth - scaledWidth) / 2;
-    cv::copyMakeBorder(scaled, padded, 0, 0, left, PhotoWidth - scaledWidth - left,
-                       cv::BORDER_REPLICATE);
-    const TDib dib = newdib(PhotoWidth, PhotoHeight, 24, nullptr, 0);
-    if (dib.Bits == nullptr)
-        return dib;
-    for (int y = 0; y < PhotoHeight; ++y) // bottom-up in and out
-        std::memcpy(dib.Bits + std::ptrdiff_t(dib.LineBytes) * y, padded.ptr(y),
-                    std::size_t(PhotoWidth) * 3);
-    return dib;
-}
-
-const DibOwner& LargePortrait() {
-    static const DibOwner photo(MakeLargePortrait());
-    return photo;
-}
 
 const ReducedGrey& PictureGrey(int picture) {
     static const std::array<ReducedGrey, 3> copies = [] {

@@ -9,13 +9,6 @@ namespace pix {
 
 namespace {
 
-// Numbers in the language's own form, as in the other measurement lines.
-QString Number(double value, int decimals) {
-    const QLocale locale(QCoreApplication::translate("FaceMeasurements", "de_DE",
-                                                     "locale of the numbers in the lines"));
-    return locale.toString(value, 'f', decimals);
-}
-
 // The line's name is one of the measurement lines' own.
 MeasurementLine Judged(const char* name, QString value, bool pass, QString reason) {
     return {QCoreApplication::translate("FaceMeasurements", name), std::move(value),
@@ -26,7 +19,17 @@ QString Asked(const QString& wording) {
     return QCoreApplication::translate("DocumentChecks", "%1 verlangt").arg(wording);
 }
 
+QString Number(double value, int decimals) {
+    return MeasurementNumber(value, decimals);
+}
+
 } // namespace
+
+QString MeasurementNumber(double value, int decimals) {
+    const QLocale locale(QCoreApplication::translate("FaceMeasurements", "de_DE",
+                                                     "locale of the numbers in the lines"));
+    return locale.toString(value, 'f', decimals);
+}
 
 QString BackgroundAsked::Wording() const {
     QStringList words;

@@ -29,6 +29,10 @@ struct BackgroundAsked {
 
 BackgroundAsked ParseBackground(const QString& background);
 
+// A number of a measurement line in the program's language: "33,9" in
+// German, "33.9" in English.
+QString MeasurementNumber(double value, int decimals);
+
 // The source-resolution line judged by a document's minimum: the photo at
 // dpi from a source of sourcePpi has min(sourcePpi, dpi) pixels per inch of
 // real detail, which must reach minDpi.

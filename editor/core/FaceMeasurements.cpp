@@ -16,11 +16,8 @@ namespace pix {
 
 namespace {
 
-// Numbers in the language's own form: "33,9" in German, "33.9" in English.
 QString Number(double value, int decimals) {
-    const QLocale locale(QCoreApplication::translate("FaceMeasurements", "de_DE",
-                                                     "locale of the numbers in the lines"));
-    return locale.toString(value, 'f', decimals);
+    return MeasurementNumber(value, decimals);
 }
 
 QString Mm(double value) {
