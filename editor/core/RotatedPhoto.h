@@ -1,7 +1,8 @@
 // The passport photo of a turned image: an affine warp of only the part of
-// the image that shows in the photo, bicubic, straight into the target's rows.
-// A reduction first averages that part down to about the photo's scale, so a
-// large image reduced does not alias.
+// the image that shows in the photo, straight into the target's rows;
+// bicubic when it enlarges. A reduction first averages that part down to the
+// photo's scale (2 x 2 boxes while it halves, then exact area averages), so a
+// large image reduced does not alias, and the warp, bilinear then, only turns.
 #pragma once
 
 #include "editor/core/PhotoResampler.h"
