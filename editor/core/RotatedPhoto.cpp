@@ -102,14 +102,14 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees,
     const double shrink = 1.0 / double(block);
     toRegion = AffineMap{shrink, 0.0, 0.0, 0.0, shrink, 0.0}.After(toRegion);
     const int pixelType = target.BytesPerPixel == 4 ? CV_8UC4 : CV_8UC3;
-    const double left = scale * double(block); // the reduction still to do, in (1/2, 1]
-    if (left < 1.0) {
+    const double remaining = scale * double(block); // the scale still to apply, in (1/2, 1]
+    if (remaining < 1.0) {
         // The rest of the reduction by exact area averages (less than 2 per
         // axis, from a copy of at most 4 times the photo's pixels), so the
         // warp only turns and fits; the copy's last form has the target's
         // pixel layout already.
-        const int width = std::max(1, int(std::lround(region.cols * left)));
-        const int height = std::max(1, int(std::lround(region.rows * left)));
+        const int width = std::max(1, int(std::lround(region.cols * remaining)));
+        const int height = std::max(1, int(std::lround(region.rows * remaining)));
         cv::Mat reduced(height, width, pixelType);
         AreaScale({region.data, std::ptrdiff_t(region.step)},
                   {region.cols, width, 0, width, 0, region.cols},
