@@ -46,44 +46,13 @@ SourceBox VisibleSource(const AffineMap& toSource, int targetWidth, int targetHe
             clampTo(std::ceil(maxY) + CubicMargin, imageHeight)};
 }
 
-// How often the photo's source is halved before the rest of the reduction:
-// while the photo still shows the halved copy at half its size or less. The
-// halvings read the region once at the speed of memory; the exact area
-// average that follows then reads a copy of less than 4 times the photo's
-// pixels.
-int Halvings(double photoPixelsPerSourcePixel) {
-    int halvings = 0;
-    while (halvings < 30 && photoPixelsPerSourcePixel * double(1 << (halvings + 1)) <= 1.0)
-        ++halvings;
-    return halvings;
-}
-
-// The box's width or height made a multiple of block: grown towards the
-// image's far edge, then its near one; cut at the far end when the image is
-// too small (the cut is less than one block, less than one photo pixel).
-void AlignToBlock(int& first, int& end, int size, int block) {
-    const int missing = (block - (end - first) % block) % block;
-    const int grow = std::min(missing, size - end);
-    end += grow;
-    const int growBack = std::min(missing - grow, first);
-    first -= growBack;
-    end -= (end - first) % block;
-}
-
 void Warp(const TDib& image, const ImagePlacement& at, double degrees,
           const ResampleTarget& target) {
     const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
     const AffineMap toSource = TargetToSource(at.XDest, at.YDest, at.DestWidth, at.DestHeight,
                                               imageWidth, imageHeight, degrees);
-    SourceBox box = VisibleSource(toSource, target.Width, target.Height, imageWidth, imageHeight);
-    if (box.empty())
-        return;
-    const double scale =
-        std::max(double(at.DestWidth) / imageWidth, double(at.DestHeight) / imageHeight);
-    const int halvings = Halvings(scale);
-    const int block = 1 << halvings;
-    AlignToBlock(box.Left, box.Right, imageWidth, block);
-    AlignToBlock(box.Top, box.Bottom, imageHeight, block);
+    const SourceBox box =
+        VisibleSource(toSource, target.Width, target.Height, imageWidth, imageHeight);
     if (box.empty())
         return;
     // The region as stored, bottom-up: region row 0 is source row Bottom - 1.
@@ -91,25 +60,15 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees,
                                      imageHeight - box.Top);
     // Continuous source (x, y) -> continuous region coordinates.
     AffineMap toRegion{1.0, 0.0, -double(box.Left), 0.0, -1.0, double(box.Bottom)};
-    // Averaged down by 2 x 2 boxes, one halving after the other (OpenCV's
-    // area resize at exactly half is its fastest form), so every copy pixel
-    // is the mean of the block it covers.
-    for (int i = 0; i < halvings; ++i) {
-        cv::Mat half;
-        cv::resize(region, half, cv::Size(region.cols / 2, region.rows / 2), 0, 0, cv::INTER_AREA);
-        region = half;
-    }
-    const double shrink = 1.0 / double(block);
-    toRegion = AffineMap{shrink, 0.0, 0.0, 0.0, shrink, 0.0}.After(toRegion);
+    const double scale =
+        std::max(double(at.DestWidth) / imageWidth, double(at.DestHeight) / imageHeight);
     const int pixelType = target.BytesPerPixel == 4 ? CV_8UC4 : CV_8UC3;
-    const double remaining = scale * double(block); // the scale still to apply, in (1/2, 1]
-    if (remaining < 1.0) {
-        // The rest of the reduction by exact area averages (less than 2 per
-        // axis, from a copy of at most 4 times the photo's pixels), so the
-        // warp only turns and fits; the copy's last form has the target's
-        // pixel layout already.
-        const int width = std::max(1, int(std::lround(region.cols * remaining)));
-        const int height = std::max(1, int(std::lround(region.rows * remaining)));
+    if (scale < 1.0) {
+        // Averaged down to about the photo's scale first, by exact area
+        // averages (one pass over the region), into the target's pixel
+        // layout; the warp then only turns and fits.
+        const int width = std::max(1, int(std::lround(region.cols * scale)));
+        const int height = std::max(1, int(std::lround(region.rows * scale)));
         cv::Mat reduced(height, width, pixelType);
         AreaScale({region.data, std::ptrdiff_t(region.step)},
                   {region.cols, width, 0, width, 0, region.cols},
@@ -133,7 +92,7 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees,
     const AffineMap m = toIndex.After(toRegion).After(toSource).After(fromTargetIndex);
     const cv::Matx23d inverse(m.A, m.B, m.C, m.D, m.E, m.F);
     cv::Mat out(target.Height, target.Width, pixelType, target.Bits, std::size_t(target.LineBytes));
-    // After a reduction, at about 1 : 1, bilinear; enlarging, bicubic.
+    // After the reduction, at about 1 : 1, bilinear; enlarging, bicubic.
     const int interpolation = scale < 1.0 ? cv::INTER_LINEAR : cv::INTER_CUBIC;
     cv::warpAffine(region, out, inverse, out.size(), interpolation | cv::WARP_INVERSE_MAP,
                    cv::BORDER_TRANSPARENT);

@@ -1,8 +1,9 @@
 // The passport photo of a turned image: an affine warp of only the part of
 // the image that shows in the photo, straight into the target's rows;
-// bicubic when it enlarges. A reduction first averages that part down to the
-// photo's scale (2 x 2 boxes while it halves, then exact area averages), so a
-// large image reduced does not alias, and the warp, bilinear then, only turns.
+// bicubic when it enlarges. A reduction first averages that part down to
+// the photo's scale (exact area averages, into the target's pixel layout),
+// so a large image reduced does not alias, and the warp, bilinear then, only
+// turns and fits.
 #pragma once
 
 #include "editor/core/PhotoResampler.h"

@@ -1,7 +1,6 @@
-// The turned photo where it reduces the image, at scales on both sides of
-// each halving of the source: fine patterns come out as their average (no
-// moire where the reduction left after the halvings is almost 2), and a
-// marked spot lands where the turn takes it, so the halved copy's geometry
+// The turned photo where it reduces the image, at several scales: patterns
+// finer than a photo pixel come out as their average (no moire), and a
+// marked spot lands where the turn takes it, so the reduced copy's geometry
 // matches the image's.
 #include "EditorTestSupport.h"
 #include "editor/core/EditorPicture.h"
@@ -28,7 +27,7 @@ constexpr double Degrees = 7.0;
 
 struct Reduction {
     int Side;  // of the square image
-    int Block; // source pixels a copy pixel averages after the halvings
+    int Block; // the patterns' black and white runs, in source pixels
     const char* Shows;
 };
 
@@ -36,18 +35,19 @@ void PrintTo(const Reduction& r, std::ostream* os) {
     *os << r.Side << " pixels square (" << r.Shows << ")";
 }
 
-// 132 / side photo pixels per source pixel, with the reduction left after
-// the halvings near its largest, 2, and elsewhere.
-const Reduction AlmostTwoLeft[] = {
-    {260, 1, "no halving, 1.97 left"},
-    {526, 2, "one halving, 1.99 left"},
-    {1030, 4, "two halvings, 1.95 left"},
-    {2100, 8, "three halvings, 1.99 left"},
+// 132 / side photo pixels per source pixel. Where a photo pixel spans about
+// one black and one white run, it must come out mid-grey (a warp sampling
+// the image instead shows stripes of black and white).
+const Reduction RunPairPerPhotoPixel[] = {
+    {260, 1, "reduced 1.97 times"},
+    {526, 2, "reduced 3.98 times"},
+    {1030, 4, "reduced 7.8 times"},
+    {2100, 8, "reduced 15.9 times"},
 };
-const Reduction LessLeft[] = {
-    {270, 2, "one halving, 1.02 left"},
-    {400, 2, "one halving, 1.52 left"},
-    {528, 4, "two halvings, none left"},
+const Reduction OtherScales[] = {
+    {270, 2, "reduced 2.05 times"},
+    {400, 2, "reduced 3.03 times"},
+    {528, 4, "reduced 4 times"},
 };
 
 EditorPicture TurnedPicture(const DibOwner& image) {
@@ -60,11 +60,7 @@ EditorPicture TurnedPicture(const DibOwner& image) {
 class TurnedPhotoPattern : public testing::TestWithParam<Reduction> {};
 class TurnedPhotoSpot : public testing::TestWithParam<Reduction> {};
 
-// Squares, columns and rows of the halved copy's pixels alternating black and
-// white: what the halvings leave at its finest, for the rest of the
-// reduction to average. Where almost 2 is left, each photo pixel spans about
-// one black and one white copy pixel, so it must come out mid-grey (a warp
-// sampling the copy instead shows stripes of black and white).
+// Squares, columns and rows alternating black and white in runs of Block.
 TEST_P(TurnedPhotoPattern, FinePatternsComeOutAsTheirAverage) {
     const int side = GetParam().Side, block = GetParam().Block;
     const auto blackOrWhite = [](int i) {
@@ -126,14 +122,16 @@ TEST_P(TurnedPhotoSpot, SpotLandsWhereTheTurnTakesIt) {
             n += darkness;
         }
     ASSERT_GT(n, 0.0);
-    // Within a sixth of a photo pixel (half a copy pixel off would be more).
+    // Within a sixth of a photo pixel.
     EXPECT_NEAR(sx / n, ex, 0.17);
     EXPECT_NEAR(sy / n, ey, 0.17);
 }
 
-INSTANTIATE_TEST_SUITE_P(AlmostTwoLeft, TurnedPhotoPattern, testing::ValuesIn(AlmostTwoLeft));
-INSTANTIATE_TEST_SUITE_P(AlmostTwoLeft, TurnedPhotoSpot, testing::ValuesIn(AlmostTwoLeft));
-INSTANTIATE_TEST_SUITE_P(LessLeft, TurnedPhotoSpot, testing::ValuesIn(LessLeft));
+INSTANTIATE_TEST_SUITE_P(RunPairPerPhotoPixel, TurnedPhotoPattern,
+                         testing::ValuesIn(RunPairPerPhotoPixel));
+INSTANTIATE_TEST_SUITE_P(RunPairPerPhotoPixel, TurnedPhotoSpot,
+                         testing::ValuesIn(RunPairPerPhotoPixel));
+INSTANTIATE_TEST_SUITE_P(OtherScales, TurnedPhotoSpot, testing::ValuesIn(OtherScales));
 
 } // namespace
 } // namespace pix
