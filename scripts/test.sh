@@ -20,8 +20,9 @@ run_tests() {
 }
 run_tests release
 # The vector forms' comparison tests (byte gather, line copiers, DIB
-# transfers, tint, bicubic and area scalers, the turned view, PCX and IFF row loops) once more with the
-# plain loops forced, so both sides are checked whatever the processor offers.
+# transfers, tint, bicubic and area scalers, the turned view, PCX and IFF row
+# loops) once more with the plain loops forced, so both sides are checked
+# whatever the processor offers.
 PIXAMUND_PLAIN_LOOPS=1 ctest --preset release -j "$jobs" \
   -R '(ByteGather|CpuFeatures|LineCopier|VisibleArea|StretchDIBits|SetDIBits|GetDIBits|Blits|RowTint|TintMix|TintInPlace|TintCanvas|BicubicScaler|AreaScaler|TurnedViewNearest|PcxCodeExpansion|PcxPlaneSpread|IlbmDeepPlanes)'
 
