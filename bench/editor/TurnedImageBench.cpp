@@ -4,11 +4,13 @@
 //                  view (0: 575 x 450, 1: 1920 x 1080), zoom in percent, degrees;
 //                  the turned view's reduced copy already made
 //   ReducedCopy    making that copy of the photo; argument: level (2^level)
-//   TurnedPassDib  the photo record at 7 degrees (what a file is written from)
+//   TurnedPassDib  the photo record at 7 degrees (what a file is written from),
+//                  and unturned (degrees:0) for comparison
 //   TurnedPassBit  the photo bitmap at 7 degrees (sheet, printing)
-//   LibraryWarp    only OpenCV's bicubic warpAffine of the same region (the
-//                  photo's visible source rectangle, in place) to the photo's
-//                  size; arguments of the three: dpi
+//   LibraryWarp    the yardstick: only OpenCV's warpAffine of the same region
+//                  (the photo's visible source rectangle, in place) to the
+//                  photo's size, bilinear (cubic:0) or bicubic (cubic:1);
+//                  arguments of the three: dpi
 #include "bench/RunBenchmarks.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorView.h"
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
@@ -104,7 +107,7 @@ BENCHMARK(ReducedCopyBench)
     ->ComputeStatistics("min", Least);
 
 void TurnedPassDibBench(benchmark::State& state) {
-    const EditorPicture picture = PictureAt(100, 7.0);
+    const EditorPicture picture = PictureAt(100, double(state.range(1)));
     for (auto _ : state) {
         DibOwner photo = GetPassDib(picture, int(state.range(0)));
         benchmark::DoNotOptimize(photo.get().Bits);
@@ -148,33 +151,33 @@ void LibraryWarpBench(benchmark::State& state) {
                          std::size_t(dib.LineBytes));
     const cv::Matx23d m(toSource.A, toSource.B, toSource.C - left, toSource.D, toSource.E,
                         toSource.F - top);
+    const int interpolation = state.range(1) != 0 ? cv::INTER_CUBIC : cv::INTER_LINEAR;
     for (auto _ : state) {
         cv::Mat out(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
-        cv::warpAffine(region, out, m, out.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
+        cv::warpAffine(region, out, m, out.size(), interpolation | cv::WARP_INVERSE_MAP,
                        cv::BORDER_TRANSPARENT);
         benchmark::DoNotOptimize(out.data);
     }
 }
 
+constexpr std::initializer_list<std::int64_t> PhotoDpis = {300, 600, 1200, 4800};
+
 BENCHMARK(TurnedPassDibBench)
     ->Name("TurnedPassDib")
-    ->Arg(600)
-    ->Arg(4800)
-    ->ArgName("dpi")
+    ->ArgsProduct({PhotoDpis, {7, 0}})
+    ->ArgNames({"dpi", "degrees"})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 BENCHMARK(TurnedPassBitBench)
     ->Name("TurnedPassBit")
-    ->Arg(600)
-    ->Arg(4800)
+    ->ArgsProduct({PhotoDpis})
     ->ArgName("dpi")
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 BENCHMARK(LibraryWarpBench)
     ->Name("LibraryWarp")
-    ->Arg(600)
-    ->Arg(4800)
-    ->ArgName("dpi")
+    ->ArgsProduct({PhotoDpis, {0, 1}})
+    ->ArgNames({"dpi", "cubic"})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 

@@ -1,5 +1,6 @@
 #include "editor/core/RotatedPhoto.h"
 
+#include "editor/core/AreaScaler.h"
 #include "editor/core/ImageRotation.h"
 #include "editor/core/SourceRegion.h"
 #include "imaging/Pelmora.h"
@@ -61,18 +62,23 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees,
     AffineMap toRegion{1.0, 0.0, -double(box.Left), 0.0, -1.0, double(box.Bottom)};
     const double scale =
         std::max(double(at.DestWidth) / imageWidth, double(at.DestHeight) / imageHeight);
+    const int pixelType = target.BytesPerPixel == 4 ? CV_8UC4 : CV_8UC3;
     if (scale < 1.0) {
-        // Averaged down to about the photo's scale first; the warp then only
-        // turns and fits.
+        // Averaged down to about the photo's scale first, by exact area
+        // averages (one pass over the region), into the target's pixel
+        // layout; the warp then only turns and fits.
         const int width = std::max(1, int(std::lround(region.cols * scale)));
         const int height = std::max(1, int(std::lround(region.rows * scale)));
-        cv::Mat reduced;
-        cv::resize(region, reduced, cv::Size(width, height), 0, 0, cv::INTER_AREA);
-        const double fx = double(width) / region.cols, fy = double(height) / region.rows;
-        toRegion = AffineMap{fx, 0.0, 0.0, 0.0, fy, 0.0}.After(toRegion);
+        cv::Mat reduced(height, width, pixelType);
+        AreaScale({region.data, std::ptrdiff_t(region.step)},
+                  {region.cols, width, 0, width, 0, region.cols},
+                  {region.rows, height, 0, height, 0, region.rows},
+                  {reduced.data, std::ptrdiff_t(reduced.step), target.BytesPerPixel});
+        toRegion =
+            AffineMap{double(width) / region.cols, 0.0, 0.0, 0.0, double(height) / region.rows, 0.0}
+                .After(toRegion);
         region = reduced;
-    }
-    if (target.BytesPerPixel == 4) {
+    } else if (target.BytesPerPixel == 4) {
         cv::Mat withAlpha;
         cv::cvtColor(region, withAlpha, cv::COLOR_BGR2BGRA);
         region = withAlpha;
@@ -85,9 +91,10 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees,
     const AffineMap toIndex{1.0, 0.0, -0.5, 0.0, 1.0, -0.5};
     const AffineMap m = toIndex.After(toRegion).After(toSource).After(fromTargetIndex);
     const cv::Matx23d inverse(m.A, m.B, m.C, m.D, m.E, m.F);
-    cv::Mat out(target.Height, target.Width, target.BytesPerPixel == 4 ? CV_8UC4 : CV_8UC3,
-                target.Bits, std::size_t(target.LineBytes));
-    cv::warpAffine(region, out, inverse, out.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
+    cv::Mat out(target.Height, target.Width, pixelType, target.Bits, std::size_t(target.LineBytes));
+    // After the reduction, at about 1 : 1, bilinear; enlarging, bicubic.
+    const int interpolation = scale < 1.0 ? cv::INTER_LINEAR : cv::INTER_CUBIC;
+    cv::warpAffine(region, out, inverse, out.size(), interpolation | cv::WARP_INVERSE_MAP,
                    cv::BORDER_TRANSPARENT);
 }
 

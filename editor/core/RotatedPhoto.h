@@ -1,7 +1,9 @@
 // The passport photo of a turned image: an affine warp of only the part of
-// the image that shows in the photo, bicubic, straight into the target's rows.
-// A reduction first averages that part down to about the photo's scale, so a
-// large image reduced does not alias.
+// the image that shows in the photo, straight into the target's rows;
+// bicubic when it enlarges. A reduction first averages that part down to
+// the photo's scale (exact area averages, into the target's pixel layout),
+// so a large image reduced does not alias, and the warp, bilinear then, only
+// turns and fits.
 #pragma once
 
 #include "editor/core/PhotoResampler.h"

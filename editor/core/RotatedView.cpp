@@ -6,6 +6,7 @@
 #include "editor/core/ReducedImage.h"
 #include "editor/core/SourcePixels.h"
 #include "imaging/Pelmora.h"
+#include "platform/cpu/CpuFeatures.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -14,7 +15,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+
+#ifdef PIX_X86_64
+#include <immintrin.h>
+#endif
 
 namespace pix {
 
@@ -65,6 +71,76 @@ void NarrowTo(double a, double step, int size, double& first, double& last) {
     last = std::min(last, std::ceil(to) + 1.0);
 }
 
+// A row's source pixels from a record of 3 or 4 bytes a pixel, read as words
+// eight at a time: the walk's 32.32 positions stepped in 64-bit lanes exactly
+// as the plain loop steps them, so both give the same pixels.
+struct GatherSource {
+    const std::uint8_t* Bits = nullptr;
+    std::int64_t LineBytes = 0;
+    int LastStorageRow = 0; // the image's height - 1
+    int BytesPerPixel = 3;
+};
+
+#ifdef PIX_X86_64
+#define PIX_AVX2 __attribute__((target("avx2")))
+
+// Byte offsets of four pixels at 32.32 positions (never negative): storage
+// row times the row's bytes plus the column times the pixel's bytes.
+PIX_AVX2 inline __m256i PixelOffsets(__m256i x, __m256i y, __m256i lastRow, __m256i lineBytes,
+                                     bool fourBytes) {
+    const __m256i column = _mm256_srli_epi64(x, 32);
+    const __m256i row = _mm256_sub_epi64(lastRow, _mm256_srli_epi64(y, 32));
+    const __m256i columnBytes = fourBytes ? _mm256_slli_epi64(column, 2)
+                                          : _mm256_add_epi64(column, _mm256_slli_epi64(column, 1));
+    return _mm256_add_epi64(_mm256_mul_epu32(row, lineBytes), columnBytes);
+}
+
+// Writes pixels [0, count - count % 8) of out, the first taking the source
+// point (sx, sy), each next one step further; every point lies inside the
+// image and every word read ends inside the record. Returns how many it wrote.
+PIX_AVX2 int GatherRowAvx2(const GatherSource& source, std::int64_t sx, std::int64_t sy,
+                           std::int64_t stepX, std::int64_t stepY, std::uint32_t* out, int count) {
+    const __m256i lanesX = _mm256_setr_epi64x(0, stepX, 2 * stepX, 3 * stepX);
+    const __m256i lanesY = _mm256_setr_epi64x(0, stepY, 2 * stepY, 3 * stepY);
+    __m256i xLow = _mm256_add_epi64(_mm256_set1_epi64x(sx), lanesX);
+    __m256i yLow = _mm256_add_epi64(_mm256_set1_epi64x(sy), lanesY);
+    __m256i xHigh = _mm256_add_epi64(xLow, _mm256_set1_epi64x(4 * stepX));
+    __m256i yHigh = _mm256_add_epi64(yLow, _mm256_set1_epi64x(4 * stepY));
+    const __m256i stride8X = _mm256_set1_epi64x(8 * stepX);
+    const __m256i stride8Y = _mm256_set1_epi64x(8 * stepY);
+    const __m256i lastRow = _mm256_set1_epi64x(source.LastStorageRow);
+    const __m256i lineBytes = _mm256_set1_epi64x(source.LineBytes);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const bool fourBytes = source.BytesPerPixel == 4;
+    const auto* base = reinterpret_cast<const int*>(source.Bits);
+    const int done = count - count % 8;
+    for (int k = 0; k < done; k += 8) {
+        const __m128i low = _mm256_i64gather_epi32(
+            base, PixelOffsets(xLow, yLow, lastRow, lineBytes, fourBytes), 1);
+        const __m128i high = _mm256_i64gather_epi32(
+            base, PixelOffsets(xHigh, yHigh, lastRow, lineBytes, fourBytes), 1);
+        const __m256i words = _mm256_or_si256(_mm256_set_m128i(high, low), opaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), words);
+        xLow = _mm256_add_epi64(xLow, stride8X);
+        yLow = _mm256_add_epi64(yLow, stride8Y);
+        xHigh = _mm256_add_epi64(xHigh, stride8X);
+        yHigh = _mm256_add_epi64(yHigh, stride8Y);
+    }
+    return done;
+}
+#endif
+
+// Whether rows of this fetcher's records are read by gathers: 24- and
+// 32-bit records (the reduced copy is one) on a processor with AVX2.
+template <class Fetch> bool GathersRows() {
+#ifdef PIX_X86_64
+    if constexpr (std::is_same_v<Fetch, source_pixels::Bgr24> ||
+                  std::is_same_v<Fetch, source_pixels::Bgrx32>)
+        return CpuHasAvx2();
+#endif
+    return false;
+}
+
 template <class Fetch>
 void DrawRows(const Fetch& fetch, const TDib& image, const AffineMap& map, const PixelBox& box,
               const WordRows& out) {
@@ -72,6 +148,12 @@ void DrawRows(const Fetch& fetch, const TDib& image, const AffineMap& map, const
     const int columns = box.Right - box.Left;
     const std::int64_t stepX = std::llround(map.A * FixedOne);
     const std::int64_t stepY = std::llround(map.D * FixedOne);
+    const bool gathers = GathersRows<Fetch>();
+    const GatherSource gatherSource{image.Bits, image.LineBytes, height - 1,
+                                    DibBitCount(image) / 8};
+    // A 24-bit word read at the last pixel of the top row (stored last)
+    // would pass the record's end unless its rows are padded.
+    const bool topRowPadded = std::int64_t(image.LineBytes) > std::int64_t(3) * width;
     for (int y = box.Top; y < box.Bottom; ++y) {
         // Centre of the row's first pixel in the source.
         const PlanePoint p = map({box.Left + 0.5, y + 0.5});
@@ -101,6 +183,22 @@ void DrawRows(const Fetch& fetch, const TDib& image, const AffineMap& map, const
         std::uint32_t* row = out.Row(y) + box.Left;
         std::int64_t sx = walk.X + std::int64_t(begin - walk.Start) * stepX;
         std::int64_t sy = walk.Y + std::int64_t(begin - walk.Start) * stepY;
+#ifdef PIX_X86_64
+        const bool touchesTopRow =
+            std::min(sy, sy + std::int64_t(std::max(end - begin - 1, 0)) * stepY) >> 32 == 0;
+        if (gathers && begin < end &&
+            (gatherSource.BytesPerPixel == 4 || topRowPadded || !touchesTopRow)) {
+            const int done =
+                GatherRowAvx2(gatherSource, sx, sy, stepX, stepY, row + begin, end - begin);
+            begin += done;
+            sx += std::int64_t(done) * stepX;
+            sy += std::int64_t(done) * stepY;
+        }
+#else
+        (void)gathers;
+        (void)topRowPadded;
+        (void)gatherSource;
+#endif
         for (int k = begin; k < end; ++k, sx += stepX, sy += stepY) {
             const int storageRow = height - 1 - int(sy >> 32);
             row[k] =
