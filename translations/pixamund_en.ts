@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Eigene Angaben</source>
-        <translation>Own values</translation>
+        <translation>Custom values</translation>
     </message>
     <message>
         <source>Pixel:</source>
@@ -258,7 +258,7 @@ Reason: %2</translation>
     </message>
     <message>
         <source>Beste Ausnutzung</source>
-        <translation>Best use</translation>
+        <translation>Best fit</translation>
     </message>
     <message>
         <source>Blatt speichern/drucken</source>

@@ -22,6 +22,7 @@
 #include "platform/vcl/FileDialogSeam.h"
 #include "platform/vcl/ProgramLanguage.h"
 #include "platform/vcl/QtMessageBox.h"
+#include "tests/editor/FacePhotos.h"
 #include "tests/support/EnglishProgram.h"
 #include "tests/support/GermanText.h"
 #include "tests/support/ModalCheck.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -139,6 +141,25 @@ TEST_F(EnglishMainWindow, ThePanelAndStatusBarAfterAnImageWithoutAFace) {
     const auto faults = test::GermanTextsOf(form);
     EXPECT_TRUE(faults.empty()) << Listed(faults);
     EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(EnglishMainWindow, TheMeasurementLinesOfAPortraitBeforeAndAfterAligning) {
+    const std::vector<test::FacePhoto> portraits = test::MarkedPortraits();
+    ASSERT_FALSE(portraits.empty());
+    if (!QFileInfo::exists(portraits[0].Path))
+        GTEST_SKIP() << "portrait " << portraits[0].Path.toStdString()
+                     << " (Debian's opencv-doc) not installed";
+    ASSERT_TRUE(form.OpenImageFile(portraits[0].Path));
+    WaitForDetection();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.Faces().Result() && form.Faces().Result()->Face) << "no face found";
+    auto faults = test::GermanTextsOf(form);
+    EXPECT_TRUE(faults.empty()) << "before aligning:" << Listed(faults);
+    form.Gesichtausrichten1->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.requests().empty());
+    faults = test::GermanTextsOf(form);
+    EXPECT_TRUE(faults.empty()) << "after aligning:" << Listed(faults);
 }
 
 // Every dialog of the program, made as the program makes it.
