@@ -1,37 +1,35 @@
 #include "app/CommandLine.h"
 
-#include "platform/vcl/QtTranslations.h"
+#include "platform/vcl/ProgramLanguage.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLocale>
 #include <cstdio>
 
 namespace pix {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("CommandLine", text);
-}
-
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            tr("Zeigt diese Hilfe an.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               tr("Zeigt die Versionsnummer an.")};
+                            QCoreApplication::translate("CommandLine", "Zeigt diese Hilfe an.")};
+    QCommandLineOption version{
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("CommandLine", "Zeigt die Versionsnummer an.")};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
     // "-platform" is one of Qt's options, not "-p -l -a ...".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        tr("Pixamund – Passbilder laden, einpassen, speichern und drucken."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine", "Pixamund – Passbilder laden, einpassen, speichern und drucken."));
     parser.addOption(options.help);
     parser.addOption(options.version);
-    parser.addPositionalArgument(tr("DATEI"), tr("Das Foto, das beim Start geöffnet wird."),
-                                 tr("[DATEI]"));
+    parser.addPositionalArgument(
+        QCoreApplication::translate("CommandLine", "DATEI"),
+        QCoreApplication::translate("CommandLine", "Das Foto, das beim Start geöffnet wird."),
+        QCoreApplication::translate("CommandLine", "[DATEI]"));
 }
 
 // The first unknown option as it was typed (without a value after "=").
@@ -44,7 +42,10 @@ QString refusal(const QStringList& arguments, const QString& name) {
             break;
         }
     }
-    return tr("pixamund: unbekannte Option „%1“. „pixamund --help“ zeigt die Optionen.").arg(typed);
+    return QCoreApplication::translate(
+               "CommandLine",
+               "pixamund: unbekannte Option „%1“. „pixamund --help“ zeigt die Optionen.")
+        .arg(typed);
 }
 
 void print(std::FILE* stream, const QString& text) {
@@ -110,7 +111,7 @@ std::optional<int> AnswerInformationalOptions(int argc, char** argv) {
         return std::nullopt;
     // Asked for: answered in the user's language, with no window system.
     const QCoreApplication core(argc, argv);
-    LoadQtTranslations(QLocale::system());
+    InstallProgramLanguageFor(ProcessEnvironment);
     return ReportCommandLine(ParseCommandLine(arguments, UnknownOptions::PassOver));
 }
 

@@ -60,12 +60,12 @@ void ShowMainWindow(TMainForm& mainForm, const QStringList& arguments) {
 }
 
 int RunPixamund(Application& app) {
+    StartApplication(); // the language first, so a refusal is worded in it
     // Qt has taken its own options out by now: whatever else is unknown is refused.
     const CommandLine line =
         ParseCommandLine(QCoreApplication::arguments(), UnknownOptions::Refuse);
     if (line.action != CommandLine::Action::Run)
         return ReportCommandLine(line);
-    StartApplication();
     PixamundWindows windows;
     // "Speichern einzeln..." writes files in the running program; the windows
     // made alone (tests) keep the main window's stub.

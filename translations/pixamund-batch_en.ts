@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>JPEG für Online-Antrag nach den Regeln des Dokuments.</source>
-        <translation>JPEG for an online application by the document's rules.</translation>
+        <translation>JPEG for an online application by the document&apos;s rules.</translation>
     </message>
     <message>
         <source>Nicht ausrichten: Bildausschnitt aus --zoom, --offset-x und --offset-y.</source>

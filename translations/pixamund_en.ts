@@ -24,6 +24,37 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Zeigt diese Hilfe an.</source>
+        <translation>Displays this help.</translation>
+    </message>
+    <message>
+        <source>Zeigt die Versionsnummer an.</source>
+        <translation>Displays the version number.</translation>
+    </message>
+    <message>
+        <source>Pixamund – Passbilder laden, einpassen, speichern und drucken.</source>
+        <translation>Pixamund – load, frame, save and print passport photos.</translation>
+    </message>
+    <message>
+        <source>DATEI</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Das Foto, das beim Start geöffnet wird.</source>
+        <translation>The photo to open at start.</translation>
+    </message>
+    <message>
+        <source>[DATEI]</source>
+        <translation>[FILE]</translation>
+    </message>
+    <message>
+        <source>pixamund: unbekannte Option „%1“. „pixamund --help“ zeigt die Optionen.</source>
+        <translation>pixamund: unknown option “%1”. “pixamund --help” lists the options.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentChoice</name>
     <message>
         <source>Dokument: %1</source>
@@ -47,6 +78,21 @@
     <message>
         <source>Kein Gesicht gefunden</source>
         <translation>No face found</translation>
+    </message>
+</context>
+<context>
+    <name>Guide</name>
+    <message>
+        <source>Anleitung</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Die Anleitung wurde nicht gefunden. Gesucht in:</source>
+        <translation>The guide was not found. Looked in:</translation>
+    </message>
+    <message>
+        <source>Die Anleitung konnte nicht im Browser geöffnet werden:</source>
+        <translation>The guide could not be opened in the browser:</translation>
     </message>
 </context>
 <context>
@@ -473,6 +519,14 @@ Reason: %2</translation>
     <message>
         <source>Das Bild konnte nicht geladen werden!</source>
         <translation>The picture could not be loaded!</translation>
+    </message>
+    <message>
+        <source>Anleitung</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Das Gesicht wird ohne sie nach der Gesichtserkennung ausgerichtet.</source>
+        <translation>The face is aligned without them, by the face detection alone.</translation>
     </message>
 </context>
 <context>

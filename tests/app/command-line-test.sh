@@ -2,7 +2,7 @@
 # The built program's --help and --version without any display (no X, no
 # Wayland, no Qt platform named), and an unknown option refused in German
 # with exit code 2 (on the offscreen platform: it is refused once Qt has
-# taken its own options out).
+# taken its own options out); under an English locale both in English.
 #   command-line-test.sh path/to/pixamund
 set -u
 program=$1
@@ -52,4 +52,14 @@ expect unknown "an unknown option exits 2 (was $status)" test "$status" -eq 2
 expect unknown "an unknown option is named in German" \
   grep -q 'pixamund: unbekannte Option „--bunt“' "$work/unknown.err"
 expect unknown "nothing on stdout" test ! -s "$work/unknown.out"
+
+# Under an English locale both answers are English.
+run help_en "${headless[@]}" LANGUAGE=en "$program" --help
+expect help_en "--help exits 0 under English (was $status)" test "$status" -eq 0
+expect help_en "--help in English" grep -q -- 'Displays this help' "$work/help_en.out"
+expect help_en "no German in --help" test -z "$(grep -E 'Zeigt|DATEI|Foto' "$work/help_en.out")"
+run unknown_en env LC_ALL=C.UTF-8 LANGUAGE=en QT_QPA_PLATFORM=offscreen "$program" --bunt
+expect unknown_en "an unknown option exits 2 under English (was $status)" test "$status" -eq 2
+expect unknown_en "an unknown option is named in English" \
+  grep -q 'pixamund: unknown option “--bunt”' "$work/unknown_en.err"
 exit "$failed"
