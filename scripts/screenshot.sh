@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-cmake --preset release -DPIXAMUND_BUILD_TESTS=OFF -DPIXAMUND_BUILD_BENCH=OFF >/dev/null
+cmake --preset release >/dev/null # the developer's own build folder, tests and benchmarks kept
 cmake --build --preset release -j 2 --target pixamund-screenshot pixamund-scan-helper
 photo=/usr/share/doc/opencv-doc/opencv4/html/230501201_1.jpg
 [ -f "$photo" ] || photo=
