@@ -42,16 +42,30 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-// The photo's size in whole millimetres, as the document choice sets the edits.
+// The photo's size as the document choice sets it: whole millimetres, and
+// the exact size in hundredths where a side is fractional (2 x 2 in).
 struct PhotoSize {
     int BreitEd = 35;
     int HochEd = 45;
+    int BreitHundredths = 0;
+    int HochHundredths = 0;
+    double WidthMm() const {
+        return BreitHundredths > 0 ? BreitHundredths / 100.0 : double(BreitEd);
+    }
+    double HeightMm() const { return HochHundredths > 0 ? HochHundredths / 100.0 : double(HochEd); }
 };
 
 PhotoSize PhotoSizeOf(const DocumentRule* rule) {
     if (rule == nullptr)
         return {};
-    return {int(std::lround(rule->WidthMm)), int(std::lround(rule->HeightMm))};
+    PhotoSize size{int(std::lround(rule->WidthMm)), int(std::lround(rule->HeightMm))};
+    const int width = int(std::lround(rule->WidthMm * 100.0));
+    const int height = int(std::lround(rule->HeightMm * 100.0));
+    if (width % 100 != 0 || height % 100 != 0) {
+        size.BreitHundredths = width;
+        size.HochHundredths = height;
+    }
+    return size;
 }
 
 std::optional<DocumentTemplateMm> DrawnTemplateOf(const DocumentRule* rule) {
@@ -60,8 +74,9 @@ std::optional<DocumentTemplateMm> DrawnTemplateOf(const DocumentRule* rule) {
     return TemplateForDocument(rule);
 }
 
-FaceTarget AlignmentTargetOf(const std::optional<DocumentTemplateMm>& drawn, int breitEd) {
-    return drawn ? DocumentFaceTarget(*drawn, double(breitEd)) : TemplateFaceTarget(breitEd);
+FaceTarget AlignmentTargetOf(const std::optional<DocumentTemplateMm>& drawn,
+                             const PhotoSize& size) {
+    return drawn ? DocumentFaceTarget(*drawn, size.WidthMm()) : TemplateFaceTarget(size.BreitEd);
 }
 
 QString Extension(int filterIndex) {
@@ -139,7 +154,7 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     const std::optional<DocumentTemplateMm> drawn = DrawnTemplateOf(options.Document);
 
     EditorState state;
-    state.ImageWidthMm = size.BreitEd * options.Framing.ZoomPercent / 100.0;
+    state.ImageWidthMm = size.WidthMm() * options.Framing.ZoomPercent / 100.0;
     state.ImageOffsetX = options.Framing.OffsetXMm;
     state.ImageOffsetY = options.Framing.OffsetYMm;
 
@@ -147,10 +162,10 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     // the photo shows it.
     const bool search = options.Align || options.Checks;
     // The online file may be larger than the photo at --dpi.
-    const int photoWidthPx = options.Online ? 0 : MmToPixels(size.BreitEd, options.Dpi);
+    const int photoWidthPx = options.Online ? 0 : MmToPixels(size.WidthMm(), options.Dpi);
     FramedImage framed = search ? OpenWholeImage(target.InputPath, state)
-                                : OpenImageForFraming(target.InputPath, state, size.BreitEd,
-                                                      size.HochEd, photoWidthPx);
+                                : OpenImageForFraming(target.InputPath, state, size.WidthMm(),
+                                                      size.HeightMm(), photoWidthPx);
     result.Timings.OpenMs = clock.LapMs();
     if (!framed.Image)
         return Failed(
@@ -176,7 +191,7 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     if (options.Align) {
         const std::optional<LevelledFraming> levelled =
             LevelAndAlignFace(*found->Detection.Face, found->Landmarks, state.RotationDegrees,
-                              imageWidth, imageHeight, AlignmentTargetOf(drawn, size.BreitEd));
+                              imageWidth, imageHeight, AlignmentTargetOf(drawn, size));
         if (!levelled)
             return Failed(
                 std::move(result),
@@ -200,7 +215,7 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
         in.Statistics = found->Detection.Statistics;
         in.ImageWidthPx = imageWidth;
         in.State = state;
-        in.BreitEd = size.BreitEd;
+        in.BreitEd = size.WidthMm();
         in.Dpi = options.Dpi;
         in.Document = drawn;
         const FramingReport report = ReportFraming(in);
@@ -222,6 +237,8 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     EditorPicture picture;
     picture.BreitEd = size.BreitEd;
     picture.HochEd = size.HochEd;
+    picture.BreitHundredths = size.BreitHundredths;
+    picture.HochHundredths = size.HochHundredths;
     picture.SchabloneCheck = false;
     picture.CurrentDib = image;
     picture.State = state;
@@ -251,8 +268,8 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
                 if (options.Document != nullptr)
                     if (const auto rule = OnlinePhotoRuleFor(options.Document->Country,
                                                              options.Document->Document))
-                        return OnlineJpegRequestFor(*rule, size.BreitEd, size.HochEd);
-                return DefaultOnlineJpegRequest(size.BreitEd, size.HochEd);
+                        return OnlineJpegRequestFor(*rule, size.WidthMm(), size.HeightMm());
+                return DefaultOnlineJpegRequest(size.WidthMm(), size.HeightMm());
             }();
             const DibOwner photo = GetPassDibOfSize(picture, request.Width, request.Height);
             result.Timings.RenderMs += clock.LapMs();
@@ -260,7 +277,7 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
                 write(target.OutputStem + QStringLiteral(".jpg"), [&](std::string name) {
                     return WriteOnlineJpeg(
                         name, request,
-                        JpegEncoderOf(photo.get(), OnlineJpegDpi(request.Width, size.BreitEd)));
+                        JpegEncoderOf(photo.get(), OnlineJpegDpi(request.Width, size.WidthMm())));
                 });
             result.Timings.EncodeMs += clock.LapMs();
             if (!ok)
@@ -272,7 +289,7 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
                 write(target.OutputStem + Extension(options.FilterIndex), [&](std::string name) {
                     return WritePhotoDib(photo.get(),
                                          {std::move(name), options.FilterIndex, options.Dpi,
-                                          double(size.BreitEd), double(size.HochEd)});
+                                          size.WidthMm(), size.HeightMm()});
                 });
             result.Timings.EncodeMs += clock.LapMs();
             if (!ok)

@@ -35,9 +35,9 @@ FramedImage OpenWholeImage(const QString& path, const EditorState& state) {
     return {DibOwner(OpenDib(path.toUtf8().constData(), 0, nullptr)), state};
 }
 
-FramedImage OpenImageForFraming(const QString& path, const EditorState& state, int breitEd,
-                                int hochEd, int photoWidthPx) {
-    if (photoWidthPx <= 0 || breitEd <= 0 || !(state.ImageWidthMm > 0.0) ||
+FramedImage OpenImageForFraming(const QString& path, const EditorState& state, double breitEd,
+                                double hochEd, int photoWidthPx) {
+    if (photoWidthPx <= 0 || !(breitEd > 0.0) || !(state.ImageWidthMm > 0.0) ||
         state.RotationDegrees != 0.0)
         return OpenWholeImage(path, state);
     JpegReduction reduction;

@@ -22,7 +22,7 @@ FramedImage OpenWholeImage(const QString& path, const EditorState& state);
 // gives at least one source pixel per photo pixel, and only the columns and
 // rows the photo shows (plus a margin for the resampling) are kept; other
 // formats are read whole. photoWidthPx 0 reads the whole image.
-FramedImage OpenImageForFraming(const QString& path, const EditorState& state, int breitEd,
-                                int hochEd, int photoWidthPx);
+FramedImage OpenImageForFraming(const QString& path, const EditorState& state, double breitEd,
+                                double hochEd, int photoWidthPx);
 
 } // namespace pix

@@ -2,6 +2,7 @@
 // same panel lines, the same photo pixels; and a full disk loses nothing.
 #include "batch/BatchJob.h"
 
+#include "editor/core/DocumentCatalogue.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/FaceAlignment.h"
 #include "editor/core/FaceMeasurements.h"
@@ -103,6 +104,36 @@ TEST_P(BatchJobPortrait, AlignsAndMeasuresAsTheEditorDoes) {
 
 INSTANTIATE_TEST_SUITE_P(OpenCvDoc, BatchJobPortrait, ::testing::ValuesIn(test::MarkedPortraits()),
                          [](const auto& param) { return param.param.Name; });
+
+// A document of a fractional size (2 x 2 in = 50.8 mm) gives its photo at
+// the exact size, as the window does: 1200 px at 600 dpi, not 51 mm's 1204.
+TEST(BatchJob, AFractionalDocumentSizeIsKeptExact) {
+    const test::FacePhoto photo = test::MarkedPortraits().front();
+    if (!QFileInfo::exists(photo.Path))
+        GTEST_SKIP() << "opencv-doc portrait not installed: " << photo.Path.toStdString();
+    const DocumentCatalogueResult& catalogue = BuiltInDocumentCatalogue();
+    ASSERT_TRUE(catalogue.Catalogue) << catalogue.Error.toStdString();
+    const DocumentRule* visa =
+        catalogue.Catalogue->Find(QStringLiteral("US"), QStringLiteral("visa"));
+    ASSERT_NE(visa, nullptr);
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    for (const auto& [dpi, pixels] : {std::pair{600, 1200}, std::pair{300, 600}}) {
+        BatchOptions options = OptionsFor(out.path());
+        options.Document = visa;
+        options.Dpi = dpi;
+        options.FilterIndex = 13; // PNG
+        const JobResult result =
+            RunJob(options, TargetFor(photo.Path, out.path(), QStringLiteral("visa%1").arg(dpi)),
+                   {photo.Path});
+        ASSERT_NE(result.Status, JobStatus::Error) << result.Message.toStdString();
+        ASSERT_EQ(result.Outputs.size(), 1);
+        const DibOwner saved(OpenDib(result.Outputs[0].toUtf8().constData(), 0, nullptr));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(DibWidth(saved.get()), pixels) << dpi << " dpi";
+        EXPECT_EQ(DibHeight(saved.get()), pixels) << dpi << " dpi";
+    }
+}
 
 // Without the face search a JPEG is read reduced and cut; the photo shows
 // the same part of the picture as the editor's rendering from the whole.
