@@ -657,6 +657,11 @@
         <source>In der höchsten JPEG-Qualität, die die Obergrenze einhält, hat das Passbild nur %1 und erreicht die Untergrenze von %2 nicht.</source>
         <translation>At the highest JPEG quality that keeps to the upper limit, the passport photo has only %1 and does not reach the lower limit of %2.</translation>
     </message>
+    <message>
+        <source>de</source>
+        <comment>locale of the file sizes</comment>
+        <translation>en_GB</translation>
+    </message>
 </context>
 <context>
     <name>OnlinePhotoRule</name>

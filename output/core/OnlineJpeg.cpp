@@ -20,9 +20,11 @@ int HeightByProportions(int widthPx, double widthMm, double heightMm) {
     return std::max(1, int(std::lround(widthPx * heightMm / widthMm)));
 }
 
+// In the language's own number form: "294,5 KB" in German, "294.5 KB" in English.
 QString Kilobytes(qint64 bytes) {
-    return QLocale(QLocale::German).toString(double(bytes) / 1000.0, 'f', 1) +
-           QStringLiteral(" KB");
+    const QLocale locale(
+        QCoreApplication::translate("OnlineJpeg", "de", "locale of the file sizes"));
+    return locale.toString(double(bytes) / 1000.0, 'f', 1) + QStringLiteral(" KB");
 }
 
 } // namespace

@@ -21,7 +21,7 @@ struct OnlinePhotoRule {
 struct OnlinePhotoDocument {
     QString Country;  // ISO code as in the rules: "US"
     QString Document; // "visa", "passport", "e_visa"
-    QString Label;    // German: "Vereinigte Staaten – Visum"
+    QString Label;    // "Vereinigte Staaten – Visum"; in English "United States – Visa"
     OnlinePhotoRule Rule;
 };
 
@@ -34,8 +34,9 @@ qint64 MinKilobytesToBytes(qint64 kilobytes);
 // A rule's bounds in that reading.
 OnlinePhotoRule OnlinePhotoRuleOf(const DigitalPhotoRule& rule);
 
-// Every built-in rule with its German label (the document catalogue's where
-// it has the document), in the rules' order; read once.
+// Every built-in rule with its label (the document catalogue's where it has
+// the document), in the rules' order; read once, so the labels are in the
+// language of the first call (the program's, chosen at start).
 const std::vector<OnlinePhotoDocument>& OnlinePhotoDocuments();
 
 // The rule of one document, if the built-in rules have one: what the

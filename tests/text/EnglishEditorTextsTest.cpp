@@ -13,6 +13,7 @@
 #include "editor/core/PassBit.h"
 #include "editor/core/TemplateGeometry.h"
 #include "output/core/OnlineJpeg.h"
+#include "output/core/OnlinePhotoRule.h"
 #include "tests/text/CoreEnglish.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,15 @@ TEST_F(EnglishTexts, DocumentLabelsAndNotes) {
     EXPECT_EQ(british->Label(), QStringLiteral("United Kingdom – Passport"));
 }
 
+TEST_F(EnglishTexts, OnlineApplicationsDocuments) {
+    const std::vector<OnlinePhotoDocument>& documents = OnlinePhotoDocuments();
+    ASSERT_GT(documents.size(), 4u);
+    for (const OnlinePhotoDocument& document : documents)
+        EXPECT_ENGLISH(document.Label);
+    EXPECT_EQ(documents[0].Label, QStringLiteral("United States – Visa"));
+    EXPECT_EQ(documents[4].Label, QStringLiteral("India – e-visa"));
+}
+
 TEST_F(EnglishTexts, SearchFindsEnglishAndGermanNames) {
     for (const char* query : {"germany passport", "Deutschland Reisepass", "Germany Reisepass"}) {
         SCOPED_TRACE(query);
@@ -141,6 +151,8 @@ TEST_F(EnglishTexts, MeasurementLinesFoundAndNotFound) {
     }
     const FramingReport report = ReportFraming(FramedFace(true, true));
     EXPECT_EQ(report.Lines.front().Name, QStringLiteral("Face height"));
+    EXPECT_TRUE(report.Lines.front().Value.startsWith(QStringLiteral("34.0 ± 1.7 mm")))
+        << report.Lines.front().Value.toStdString();
     EXPECT_TRUE(report.Summary.startsWith(QStringLiteral("Face found: ")))
         << report.Summary.toStdString();
 }
@@ -186,6 +198,9 @@ TEST_F(EnglishTexts, OnlineFileBoundsNotMet) {
         EXPECT_FALSE(message.empty());
         EXPECT_ENGLISH(QString::fromStdString(message));
     }
+    // Sizes in English number form.
+    EXPECT_NE(OnlineRefusals().front().find("of 0.5 KB"), std::string::npos)
+        << OnlineRefusals().front();
     EXPECT_ENGLISH(QString::fromStdString(SinglePhotoSaveFilter()));
 }
 
