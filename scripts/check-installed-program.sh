@@ -5,7 +5,8 @@
 # the photo, and the image reaches the main window (shown before the file is
 # opened), whose face search then reads OpenCV's face cascade and, for the
 # face it finds, dlib's landmark model. Then SIGTERM ends it, which must find
-# it still running. The scan helper of the same prefix must start too. Every
+# it still running. The scan helper of the same prefix must start too, and
+# --version and the batch tool answer. Every
 # wait is bounded. Its home, cache and runtime folders are temporary and
 # removed.
 set -euo pipefail
@@ -91,3 +92,22 @@ if ! grep -qE "^[0-9]+ +--- SIGTERM .*si_code=SI_USER, si_pid=$$," "$trace" ||
   fail "$program did not end by the SIGTERM (status $status): $(tail -n 2 "$trace")"
 fi
 echo "check-installed-program: $program ran headless, opened the photo, searched its face and read the landmark model"
+
+# The command line answers without a display.
+version=$(env -i PATH=/usr/bin:/bin HOME="$work/home" LC_ALL=C.UTF-8 timeout 30 "$program" --version) ||
+  fail "$program --version failed"
+[ "$version" = "pixamund 1.0" ] || fail "$program --version printed '$version'"
+
+# The batch tool of the same prefix makes the photo from the same portrait
+# (exit 0 or 1: it passes or warns, never an error).
+batch=$(dirname "$program")/pixamund-batch
+[ -x "$batch" ] || fail "$batch is not there"
+mkdir -p "$work/out"
+batch_status=0
+env -i PATH=/usr/bin:/bin HOME="$work/home" LC_ALL=C.UTF-8 \
+  timeout 120 "$batch" --out "$work/out" "$photo" >"$work/batch.log" 2>&1 || batch_status=$?
+if [ "$batch_status" -gt 1 ] || [ ! -s "$work/out/portrait_35x45.jpg" ]; then
+  cat "$work/batch.log" >&2
+  fail "$batch on the portrait: status $batch_status, photo $(ls "$work/out")"
+fi
+echo "check-installed-program: --version answered, $batch made the photo (status $batch_status)"
