@@ -11,6 +11,7 @@
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "platform/pelmora/Pelmora2.h"
 #include "platform/rx/TRxSpinEdit.h"
+#include "tests/support/FaceSearchWait.h"
 #include "widgets/ButtonsXP.h"
 
 #include <QAction>
@@ -36,13 +37,7 @@ protected:
     }
 
     // Lets the detection finish (its result arrives through the event loop).
-    void WaitForDetection() {
-        QElapsedTimer guard;
-        guard.start();
-        while (form.Faces().Running() && guard.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(form.Faces().Running()) << "detection did not finish";
-    }
+    void WaitForDetection() { ASSERT_TRUE(test::FaceSearchFinished(form)); }
 
     bool Open(const QString& path) {
         if (!QFileInfo::exists(path))

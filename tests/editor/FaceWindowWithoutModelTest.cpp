@@ -12,9 +12,9 @@
 #include "editor/core/TemplateGeometry.h"
 #include "imaging/Pelmora.h"
 #include "platform/gdi/MessageBoxRecorder.h"
+#include "tests/support/FaceSearchWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -36,13 +36,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void WaitForDetection() {
-        QElapsedTimer guard;
-        guard.start();
-        while (form.Faces().Running() && guard.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(form.Faces().Running()) << "detection did not finish within 60 s";
-    }
+    void WaitForDetection() { ASSERT_TRUE(test::FaceSearchFinished(form)); }
 
     MessageBoxRecorder boxes;
     TMainForm form;

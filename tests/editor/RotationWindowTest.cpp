@@ -10,9 +10,9 @@
 #include "imaging/Pelmora.h"
 #include "platform/gdi/MessageBoxRecorder.h"
 #include "platform/rx/TRxSpinEdit.h"
+#include "tests/support/FaceSearchWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,13 +33,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void WaitForDetection() {
-        QElapsedTimer guard;
-        guard.start();
-        while (form.Faces().Running() && guard.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(form.Faces().Running()) << "detection did not finish within 60 s";
-    }
+    void WaitForDetection() { ASSERT_TRUE(test::FaceSearchFinished(form)); }
 
     void Type(TRxSpinEdit* edit, const QString& text) {
         edit->setFocus();

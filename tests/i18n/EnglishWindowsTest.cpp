@@ -24,13 +24,13 @@
 #include "platform/vcl/QtMessageBox.h"
 #include "tests/editor/FacePhotos.h"
 #include "tests/support/EnglishProgram.h"
+#include "tests/support/FaceSearchWait.h"
 #include "tests/support/GermanText.h"
 #include "tests/support/ModalCheck.h"
 #include "widgets/ButtonsXP.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -96,13 +96,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void WaitForDetection() {
-        QElapsedTimer guard;
-        guard.start();
-        while (form.Faces().Running() && guard.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(form.Faces().Running()) << "the face search did not finish within 60 s";
-    }
+    void WaitForDetection() { ASSERT_TRUE(test::FaceSearchFinished(form)); }
 
     test::ScopedEnglishProgram english; // before the windows: they are made in English
     MessageBoxRecorder boxes{IDCANCEL};
