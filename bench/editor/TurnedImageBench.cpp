@@ -10,7 +10,10 @@
 //   LibraryWarp    the yardstick: only OpenCV's warpAffine of the same region
 //                  (the photo's visible source rectangle, in place) to the
 //                  photo's size, bilinear (cubic:0) or bicubic (cubic:1);
-//                  arguments of the three: dpi
+//                  arguments of the three: dpi; TurnedPassDib and LibraryWarp
+//                  also zoom: 100 (the whole photo in the frame's width) or
+//                  250 (zoomed and moved as an aligned head-and-shoulders
+//                  portrait is)
 #include "bench/RunBenchmarks.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorView.h"
@@ -63,6 +66,17 @@ EditorPicture PictureAt(int zoom, double degrees) {
     return picture;
 }
 
+// The photo's framing for the photo benchmarks: zoom 100 as opened, 250
+// also moved, as "Gesicht ausrichten" leaves a camera portrait.
+EditorPicture FramedAt(int zoom, double degrees) {
+    EditorPicture picture = PictureAt(zoom, degrees);
+    if (zoom != 100) {
+        picture.State.ImageOffsetX -= 6.0;
+        picture.State.ImageOffsetY -= 9.0;
+    }
+    return picture;
+}
+
 double Least(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
@@ -107,7 +121,7 @@ BENCHMARK(ReducedCopyBench)
     ->ComputeStatistics("min", Least);
 
 void TurnedPassDibBench(benchmark::State& state) {
-    const EditorPicture picture = PictureAt(100, double(state.range(1)));
+    const EditorPicture picture = FramedAt(int(state.range(2)), double(state.range(1)));
     for (auto _ : state) {
         DibOwner photo = GetPassDib(picture, int(state.range(0)));
         benchmark::DoNotOptimize(photo.get().Bits);
@@ -126,7 +140,7 @@ void TurnedPassBitBench(benchmark::State& state) {
 // map onto, used in place, bicubic, into a new matrix of the photo's size.
 void LibraryWarpBench(benchmark::State& state) {
     const TDib& dib = TestPhoto().get();
-    const EditorPicture picture = PictureAt(100, 7.0);
+    const EditorPicture picture = FramedAt(int(state.range(2)), 7.0);
     const int width = MmToPixels(picture.BreitEd, int(state.range(0)));
     const int height = MmToPixels(picture.HochEd, int(state.range(0)));
     const ImagePlacement at =
@@ -164,8 +178,8 @@ constexpr std::initializer_list<std::int64_t> PhotoDpis = {300, 600, 1200, 4800}
 
 BENCHMARK(TurnedPassDibBench)
     ->Name("TurnedPassDib")
-    ->ArgsProduct({PhotoDpis, {7, 0}})
-    ->ArgNames({"dpi", "degrees"})
+    ->ArgsProduct({PhotoDpis, {7, 0}, {100, 250}})
+    ->ArgNames({"dpi", "degrees", "zoom"})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 BENCHMARK(TurnedPassBitBench)
@@ -176,8 +190,8 @@ BENCHMARK(TurnedPassBitBench)
     ->ComputeStatistics("min", Least);
 BENCHMARK(LibraryWarpBench)
     ->Name("LibraryWarp")
-    ->ArgsProduct({PhotoDpis, {0, 1}})
-    ->ArgNames({"dpi", "cubic"})
+    ->ArgsProduct({PhotoDpis, {0, 1}, {100, 250}})
+    ->ArgNames({"dpi", "cubic", "zoom"})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 
