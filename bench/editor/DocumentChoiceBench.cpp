@@ -32,7 +32,6 @@
 namespace pix {
 namespace {
 
-
 struct Chosen {
     const DocumentRule* First = nullptr;
     const DocumentRule* Second = nullptr;

@@ -16,6 +16,7 @@
 // lies at row 2930, crown at row 1250 and centre at column 3017. At 600 dpi
 // every state reduces the photo, at 4800 dpi every state enlarges it.
 #include "bench/RunBenchmarks.h"
+#include "bench/editor/LargePortrait.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/FaceAlignment.h"
 #include "editor/core/MmToPixels.h"
@@ -38,27 +39,10 @@
 namespace pix {
 namespace {
 
-constexpr int PhotoWidth = 6000;
-constexpr int PhotoHeight = 4000;
+constexpr int PhotoWidth = LargePhotoWidth;
+constexpr int PhotoHeight = LargePhotoHeight;
 constexpr int BreitEd = 35;
 constexpr int HochEd = 45;
-
-// Detail at every scale, so that no filter gets an easy even area.
-const DibOwner& FramedPhoto() {
-    static const DibOwner photo = [] {
-        DibOwner dib(newdib(PhotoWidth, PhotoHeight, 24, nullptr, 0));
-        for (int y = 0; y < PhotoHeight; ++y) {
-            std::uint8_t* row = dib.get().Bits + std::ptrdiff_t(dib.get().LineBytes) * y;
-            for (int x = 0; x < PhotoWidth; ++x) {
-                row[3 * x] = std::uint8_t((x * 7 + y) & 255);
-                row[3 * x + 1] = std::uint8_t((y * 5 + x / 3) & 255);
-                row[3 * x + 2] = std::uint8_t((x ^ y) & 255);
-            }
-        }
-        return dib;
-    }();
-    return photo;
-}
 
 EditorState FramedState(int state) {
     EditorState s;
@@ -78,7 +62,7 @@ EditorState FramedState(int state) {
 
 EditorPicture FramedPicture(int state) {
     EditorPicture picture;
-    picture.CurrentDib = FramedPhoto().get();
+    picture.CurrentDib = DetailedPhoto().get();
     picture.State = FramedState(state);
     return picture;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/pelmora/Pelmora2.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <opencv2/core.hpp>
@@ -34,6 +35,22 @@ TDib MakeLargePortrait() {
 
 const DibOwner& LargePortrait() {
     static const DibOwner photo(MakeLargePortrait());
+    return photo;
+}
+
+const DibOwner& DetailedPhoto() {
+    static const DibOwner photo = [] {
+        DibOwner dib(newdib(LargePhotoWidth, LargePhotoHeight, 24, nullptr, 0));
+        for (int y = 0; y < LargePhotoHeight; ++y) {
+            std::uint8_t* row = dib.get().Bits + std::ptrdiff_t(dib.get().LineBytes) * y;
+            for (int x = 0; x < LargePhotoWidth; ++x) {
+                row[3 * x] = std::uint8_t((x * 7 + y) & 255);
+                row[3 * x + 1] = std::uint8_t((y * 5 + x / 3) & 255);
+                row[3 * x + 2] = std::uint8_t((x ^ y) & 255);
+            }
+        }
+        return dib;
+    }();
     return photo;
 }
 

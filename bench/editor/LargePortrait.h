@@ -1,5 +1,6 @@
-// The benchmarks' large photo: opencv-doc's sample portrait scaled up to a
-// 6000 x 4000 photo, the state a user's camera picture puts the editor in.
+// The editor benchmarks' large photos: opencv-doc's sample portrait scaled up
+// to a 6000 x 4000 photo, the state a user's camera picture puts the editor
+// in, and a drawn photo of the same size.
 #pragma once
 
 #include "platform/pelmora/DibOwner.h"
@@ -18,5 +19,9 @@ TDib MakeLargePortrait();
 
 // One such photo for the whole benchmark run.
 const DibOwner& LargePortrait();
+
+// A 6000 x 4000 24-bit photo with detail at every scale, so that no filter
+// gets an easy even area; one for the whole run.
+const DibOwner& DetailedPhoto();
 
 } // namespace pix

@@ -15,6 +15,7 @@
 //                  250 (zoomed and moved as an aligned head-and-shoulders
 //                  portrait is)
 #include "bench/RunBenchmarks.h"
+#include "bench/editor/LargePortrait.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorView.h"
 #include "editor/core/ImageRotation.h"
@@ -38,29 +39,13 @@
 namespace pix {
 namespace {
 
-constexpr int PhotoWidth = 6000;
-constexpr int PhotoHeight = 4000;
+constexpr int PhotoWidth = LargePhotoWidth;
+constexpr int PhotoHeight = LargePhotoHeight;
 constexpr std::array<std::array<int, 2>, 2> Views = {{{575, 450}, {1920, 1080}}};
-
-const DibOwner& TestPhoto() {
-    static const DibOwner photo = [] {
-        DibOwner dib(newdib(PhotoWidth, PhotoHeight, 24, nullptr, 0));
-        for (int y = 0; y < PhotoHeight; ++y) {
-            std::uint8_t* row = dib.get().Bits + std::ptrdiff_t(dib.get().LineBytes) * y;
-            for (int x = 0; x < PhotoWidth; ++x) {
-                row[3 * x] = std::uint8_t((x * 7 + y) & 255);
-                row[3 * x + 1] = std::uint8_t((y * 5 + x / 3) & 255);
-                row[3 * x + 2] = std::uint8_t((x ^ y) & 255);
-            }
-        }
-        return dib;
-    }();
-    return photo;
-}
 
 EditorPicture PictureAt(int zoom, double degrees) {
     EditorPicture picture;
-    picture.CurrentDib = TestPhoto().get();
+    picture.CurrentDib = DetailedPhoto().get();
     ApplyZoomChange(picture.State, picture.BreitEd, picture.HochEd, zoom);
     picture.State.RotationDegrees = degrees;
     return picture;
@@ -108,7 +93,7 @@ BENCHMARK(RepaintBench)
 
 void ReducedCopyBench(benchmark::State& state) {
     for (auto _ : state) {
-        DibOwner copy = ReduceByPowerOfTwo(TestPhoto().get(), int(state.range(0)));
+        DibOwner copy = ReduceByPowerOfTwo(DetailedPhoto().get(), int(state.range(0)));
         benchmark::DoNotOptimize(copy.get().Bits);
     }
 }
@@ -139,7 +124,7 @@ void TurnedPassBitBench(benchmark::State& state) {
 // The same warp by OpenCV alone: the source rectangle the photo's corners
 // map onto, used in place, bicubic, into a new matrix of the photo's size.
 void LibraryWarpBench(benchmark::State& state) {
-    const TDib& dib = TestPhoto().get();
+    const TDib& dib = DetailedPhoto().get();
     const EditorPicture picture = FramedAt(int(state.range(2)), 7.0);
     const int width = MmToPixels(picture.BreitEd, int(state.range(0)));
     const int height = MmToPixels(picture.HochEd, int(state.range(0)));

@@ -26,8 +26,16 @@ QString Number(double value, int decimals) {
 } // namespace
 
 QString MeasurementNumber(double value, int decimals) {
-    const QLocale locale(QCoreApplication::translate("FaceMeasurements", "de_DE",
-                                                     "locale of the numbers in the lines"));
+    // Every line of every drag forms numbers: the locale is looked up again
+    // only when the language's name for it changes.
+    thread_local QString name;
+    thread_local QLocale locale;
+    const QString wanted = QCoreApplication::translate("FaceMeasurements", "de_DE",
+                                                       "locale of the numbers in the lines");
+    if (wanted != name) {
+        locale = QLocale(wanted);
+        name = wanted;
+    }
     return locale.toString(value, 'f', decimals);
 }
 
