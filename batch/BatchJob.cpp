@@ -2,6 +2,7 @@
 
 #include "batch/ImageForFraming.h"
 #include "editor/core/DocumentCatalogue.h"
+#include "editor/core/DocumentPhotoSize.h"
 #include "editor/core/DocumentTemplate.h"
 #include "editor/core/EditorPicture.h"
 #include "editor/core/FaceAlignment.h"
@@ -42,30 +43,9 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-// The photo's size as the document choice sets it: whole millimetres, and
-// the exact size in hundredths where a side is fractional (2 x 2 in).
-struct PhotoSize {
-    int BreitEd = 35;
-    int HochEd = 45;
-    int BreitHundredths = 0;
-    int HochHundredths = 0;
-    double WidthMm() const {
-        return BreitHundredths > 0 ? BreitHundredths / 100.0 : double(BreitEd);
-    }
-    double HeightMm() const { return HochHundredths > 0 ? HochHundredths / 100.0 : double(HochEd); }
-};
-
-PhotoSize PhotoSizeOf(const DocumentRule* rule) {
-    if (rule == nullptr)
-        return {};
-    PhotoSize size{int(std::lround(rule->WidthMm)), int(std::lround(rule->HeightMm))};
-    const int width = int(std::lround(rule->WidthMm * 100.0));
-    const int height = int(std::lround(rule->HeightMm * 100.0));
-    if (width % 100 != 0 || height % 100 != 0) {
-        size.BreitHundredths = width;
-        size.HochHundredths = height;
-    }
-    return size;
+// The photo's size as the document choice sets it; "Freie Größe" 35 x 45.
+DocumentPhotoSize PhotoSizeFor(const DocumentRule* rule) {
+    return rule != nullptr ? PhotoSizeOf(*rule) : DocumentPhotoSize{};
 }
 
 std::optional<DocumentTemplateMm> DrawnTemplateOf(const DocumentRule* rule) {
@@ -75,7 +55,7 @@ std::optional<DocumentTemplateMm> DrawnTemplateOf(const DocumentRule* rule) {
 }
 
 FaceTarget AlignmentTargetOf(const std::optional<DocumentTemplateMm>& drawn,
-                             const PhotoSize& size) {
+                             const DocumentPhotoSize& size) {
     return drawn ? DocumentFaceTarget(*drawn, size.WidthMm()) : TemplateFaceTarget(size.BreitEd);
 }
 
@@ -150,7 +130,7 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     JobResult result;
     result.Input = target.Input;
     Stopwatch clock;
-    const PhotoSize size = PhotoSizeOf(options.Document);
+    const DocumentPhotoSize size = PhotoSizeFor(options.Document);
     const std::optional<DocumentTemplateMm> drawn = DrawnTemplateOf(options.Document);
 
     EditorState state;

@@ -3,6 +3,7 @@
 #include "editor/DocumentChoiceDialog.h"
 #include "editor/MainUnit.h"
 #include "editor/PhotoSizeEdits.h"
+#include "editor/core/DocumentPhotoSize.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rx/TRxSpinEdit.h"
 #include "platform/vcl/QtMessageBox.h"
@@ -12,21 +13,6 @@
 #include <cmath>
 
 namespace pix {
-
-namespace {
-
-struct SizeInHundredths {
-    int Width = 0;
-    int Height = 0;
-    // 2 x 2 in = 50.8 mm: the edits show two decimals while it is chosen.
-    bool Fractional() const { return Width % 100 != 0 || Height % 100 != 0; }
-};
-
-SizeInHundredths SizeOf(const DocumentRule& rule) {
-    return {int(std::lround(rule.WidthMm * 100.0)), int(std::lround(rule.HeightMm * 100.0))};
-}
-
-} // namespace
 
 void TMainForm::DokumentBtnClick() {
     const DocumentCatalogueResult& catalogue = BuiltInDocumentCatalogue();
@@ -51,11 +37,11 @@ void TMainForm::ChooseDocument(const DocumentRule* rule) {
             // "Freie Größe" keeps the size the user had, in whole millimetres.
             size.BreitHundredths = size.HochHundredths = 0;
         } else {
-            const SizeInHundredths exact = SizeOf(*rule);
-            size.BreitEd = int(std::lround(rule->WidthMm));
-            size.HochEd = int(std::lround(rule->HeightMm));
-            size.BreitHundredths = exact.Fractional() ? exact.Width : 0;
-            size.HochHundredths = exact.Fractional() ? exact.Height : 0;
+            const DocumentPhotoSize exact = PhotoSizeOf(*rule);
+            size.BreitEd = exact.BreitEd;
+            size.HochEd = exact.HochEd;
+            size.BreitHundredths = exact.BreitHundredths;
+            size.HochHundredths = exact.HochHundredths;
         }
         ShowSize(*BreitEd, size.BreitEd, size.BreitHundredths);
         ShowSize(*HochEd, size.HochEd, size.HochHundredths);
