@@ -3,6 +3,7 @@
 #include "platform/cpu/CpuFeatures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #ifdef PIX_X86_64
@@ -39,6 +40,44 @@ struct AxisPlan {
     std::vector<std::int32_t> Weights; // Taps per destination pixel
 };
 
+// The columns' weights for the vector form: each 24-bit weight split into
+// its high and low 12 bits, two taps to a 32-bit word, so that one 16-bit
+// multiply-add takes a pair of taps of one channel. The exact 64-bit sum
+// comes back from the two 32-bit ones (see ColumnsAvx2).
+struct ColumnPairs {
+    int Pairs = 0;                   // per destination pixel: (Taps + 1) / 2
+    std::vector<std::uint32_t> High; // Pairs per destination pixel
+    std::vector<std::uint32_t> Low;
+};
+
+// The vector form holds each channel's sum of the low parts in 32 bits:
+// up to 16 taps of at most 32640 times 4095.
+constexpr int MaxVectorColumnTaps = 16;
+
+ColumnPairs PairColumnWeights(const AxisPlan& plan) {
+    ColumnPairs pairs;
+    if (plan.Taps > MaxVectorColumnTaps)
+        return pairs;
+    pairs.Pairs = (plan.Taps + 1) / 2;
+    const std::size_t count = plan.First.size() * std::size_t(pairs.Pairs);
+    pairs.High.resize(count);
+    pairs.Low.resize(count);
+    for (std::size_t d = 0; d < plan.First.size(); ++d)
+        for (int j = 0; j < pairs.Pairs; ++j) {
+            const auto weight = [&](int k) {
+                return k < plan.Taps
+                           ? std::uint32_t(
+                                 plan.Weights[d * std::size_t(plan.Taps) + std::size_t(k)])
+                           : 0u;
+            };
+            const std::uint32_t first = weight(2 * j), second = weight(2 * j + 1);
+            const std::size_t at = d * std::size_t(pairs.Pairs) + std::size_t(j);
+            pairs.High[at] = (first >> 12) | (second >> 12) << 16;
+            pairs.Low[at] = (first & 0xFFFu) | (second & 0xFFFu) << 16;
+        }
+    return pairs;
+}
+
 AxisPlan PlanAxis(const AreaAxis& a, int weightBits) {
     const std::int64_t image = a.ImageSize, dest = a.DestSize;
     const std::int64_t one = std::int64_t(1) << weightBits;
@@ -73,6 +112,10 @@ AxisPlan PlanAxis(const AreaAxis& a, int weightBits) {
 std::vector<std::int16_t> Narrowed(const std::vector<std::int32_t>& weights) {
     return {weights.begin(), weights.end()};
 }
+
+// Values a summed row holds beyond its end, read (with weight 0) by the
+// vector columns' last pair of taps.
+constexpr int ColumnsPadding = 8;
 
 constexpr int FineShift = FineWeightBits - RowFraction;
 constexpr int CoarseShift = CoarseWeightBits - RowFraction;
@@ -122,14 +165,13 @@ PIX_AVX2 int FineRowsAvx2(const std::uint8_t* const* rows, const std::int16_t* w
     }
     return i;
 }
-#undef PIX_AVX2
 #endif
 
 void FineRows(const std::uint8_t* const* rows, const std::int16_t* w, int taps, int count,
-              std::int16_t* out) {
+              bool vectors, std::int16_t* out) {
     int i = 0;
 #ifdef PIX_X86_64
-    if (CpuHasAvx2())
+    if (vectors)
         i = FineRowsAvx2(rows, w, taps, count, out);
 #endif
     FineRowsPlain(rows, w, taps, count, i, out);
@@ -149,10 +191,59 @@ void CoarseRows(const std::uint8_t* const* rows, const std::int32_t* w, int taps
         out[i] = std::int16_t(sums[std::size_t(i)] >> CoarseShift);
 }
 
-void Columns(const AxisPlan& plan, const std::int16_t* row, int count, int bytesPerPixel,
-             std::uint8_t* out) {
+#ifdef PIX_X86_64
+// One destination pixel per step: each pair of taps loaded as the two
+// pixels' B, G, R, shuffled to B B G G R R, and multiplied by the pair's
+// high and low weight parts. With H and L the two sums, the 64-bit sum is
+// H * 4096 + L, and (H * 4096 + L + 2^30) >> 31 equals
+// (H + (L >> 12) + 2^18) >> 19 exactly (the dropped low bits of L are a
+// fraction that cannot carry past a multiple of 2^19). The row holds a few
+// values beyond its end (see ColumnsPadding); their weights are 0. Returns
+// where it stopped: the last pixel of a 3-byte row is left to the plain
+// loop, as the 4-byte store would pass the row's end.
+PIX_AVX2 int ColumnsAvx2(const AxisPlan& plan, const ColumnPairs& pairs, const std::int16_t* row,
+                         int count, int bytesPerPixel, std::uint8_t* out) {
+    const __m128i toChannelPairs =
+        _mm_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -1, -1, -1, -1);
+    const __m128i round = _mm_set1_epi32(1 << 18);
+    const __m128i opaque = _mm_set1_epi32(bytesPerPixel == 4 ? int(0xFF000000u) : 0);
+    const int vectorCount = bytesPerPixel == 4 ? count : count - 1;
+    int d = 0;
+    for (; d < vectorCount; ++d, out += bytesPerPixel) {
+        const std::int16_t* pixel = row + std::ptrdiff_t(plan.First[std::size_t(d)]) * 3;
+        const std::uint32_t* high = &pairs.High[std::size_t(d) * std::size_t(pairs.Pairs)];
+        const std::uint32_t* low = &pairs.Low[std::size_t(d) * std::size_t(pairs.Pairs)];
+        __m128i sumHigh = _mm_setzero_si128(), sumLow = _mm_setzero_si128();
+        for (int j = 0; j < pairs.Pairs; ++j, pixel += 6) {
+            const __m128i values = _mm_shuffle_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)), toChannelPairs);
+            sumHigh = _mm_add_epi32(sumHigh, _mm_madd_epi16(values, _mm_set1_epi32(int(high[j]))));
+            sumLow = _mm_add_epi32(sumLow, _mm_madd_epi16(values, _mm_set1_epi32(int(low[j]))));
+        }
+        const __m128i sum =
+            _mm_add_epi32(_mm_add_epi32(sumHigh, _mm_srli_epi32(sumLow, 12)), round);
+        __m128i bytes = _mm_srli_epi32(sum, 19);
+        bytes = _mm_packus_epi16(_mm_packus_epi32(bytes, bytes), bytes);
+        bytes = _mm_or_si128(bytes, opaque);
+        const int word = _mm_cvtsi128_si32(bytes);
+        std::memcpy(out, &word, 4);
+    }
+    return d;
+}
+#undef PIX_AVX2
+#endif
+
+void Columns(const AxisPlan& plan, const ColumnPairs& pairs, const std::int16_t* row, int count,
+             int bytesPerPixel, bool vectors, std::uint8_t* out) {
     const int taps = plan.Taps;
-    for (int d = 0; d < count; ++d, out += bytesPerPixel) {
+    int d = 0;
+#ifdef PIX_X86_64
+    if (vectors && pairs.Pairs > 0) {
+        d = ColumnsAvx2(plan, pairs, row, count, bytesPerPixel, out);
+        out += std::ptrdiff_t(d) * bytesPerPixel;
+    }
+#endif
+    for (; d < count; ++d, out += bytesPerPixel) {
         const std::int16_t* pixel = row + std::ptrdiff_t(plan.First[std::size_t(d)]) * 3;
         const std::int32_t* w = &plan.Weights[std::size_t(d) * std::size_t(taps)];
         std::int64_t blue = std::int64_t(1) << (ColumnShift - 1), green = blue, red = blue;
@@ -183,6 +274,8 @@ void AreaScale(const AreaSource& source, const AreaAxis& x, const AreaAxis& y,
         return;
     const bool fine = std::int64_t(y.ImageSize) <= std::int64_t(FineReduction) * y.DestSize;
     const AxisPlan columns = PlanAxis(x, ColumnWeightBits);
+    const ColumnPairs columnPairs = PairColumnWeights(columns);
+    const bool vectors = !target.PlainLoops && CpuHasAvx2();
     const AxisPlan rows = PlanAxis(y, fine ? FineWeightBits : CoarseWeightBits);
     const std::vector<std::int16_t> fineWeights =
         fine ? Narrowed(rows.Weights) : std::vector<std::int16_t>{};
@@ -193,7 +286,7 @@ void AreaScale(const AreaSource& source, const AreaAxis& x, const AreaAxis& y,
     cv::parallel_for_(
         cv::Range(0, y.Count),
         [&](const cv::Range& range) {
-            std::vector<std::int16_t> summed(static_cast<std::size_t>(values));
+            std::vector<std::int16_t> summed(static_cast<std::size_t>(values + ColumnsPadding));
             std::vector<std::int64_t> sums(fine ? 0 : std::size_t(values));
             std::vector<const std::uint8_t*> taps(static_cast<std::size_t>(rowTaps));
             std::vector<std::int16_t> pairWeights(static_cast<std::size_t>(rowTaps), 0);
@@ -206,12 +299,14 @@ void AreaScale(const AreaSource& source, const AreaAxis& x, const AreaAxis& y,
                 std::uint8_t* out = target.Rows + target.RowStep * d;
                 if (fine) {
                     std::copy_n(&fineWeights[at], rows.Taps, pairWeights.begin());
-                    FineRows(taps.data(), pairWeights.data(), rowTaps, values, summed.data());
+                    FineRows(taps.data(), pairWeights.data(), rowTaps, values, vectors,
+                             summed.data());
                 } else {
                     CoarseRows(taps.data(), &rows.Weights[at], rows.Taps, values, sums,
                                summed.data());
                 }
-                Columns(columns, summed.data(), x.Count, target.BytesPerPixel, out);
+                Columns(columns, columnPairs, summed.data(), x.Count, target.BytesPerPixel, vectors,
+                        out);
             }
         },
         bands);

@@ -49,6 +49,9 @@ struct AreaTarget {
     std::uint8_t* Rows = nullptr;
     std::ptrdiff_t RowStep = 0;
     int BytesPerPixel = 3;
+    // The plain loops even where the processor has the vector forms (for
+    // checking that both give the same bytes).
+    bool PlainLoops = false;
 };
 
 // For DestSize <= ImageSize on both axes. Throws std::bad_alloc when the row

@@ -2,8 +2,9 @@
 // same source: every byte within one level, for reductions below and above
 // the point where the row sums change precision, windows starting on
 // fractions of source pixels, both pixel sizes, both row directions and
-// widths that leave remainders for the vector loop. The test command runs it
-// again with the plain loops forced, so both forms meet the same reference.
+// widths that leave remainders for the vector loop; and the plain loops
+// byte for byte against the vector forms. The test command runs it again
+// with the plain loops forced, so both forms meet the same reference.
 #include "editor/core/AreaScaler.h"
 
 #include <algorithm>
@@ -105,6 +106,15 @@ TEST_P(AreaScaler, AgreesWithAFloatingPointAreaAverageWithinOneLevel) {
             ASSERT_EQ(row[b], 7);
     }
     RecordProperty("worst_level_difference", worst);
+
+    // The plain loops give the same bytes as the vector forms.
+    std::vector<std::uint8_t> plain(out.size(), 7);
+    std::uint8_t* const plainFirst =
+        c.reversed ? plain.data() + lineBytes * (c.height - 1) : plain.data();
+    AreaScale({s.bytes.data() + (std::ptrdiff_t(rows.First) * s.width + cols.First) * 3,
+               std::ptrdiff_t(s.width) * 3},
+              x, y, {plainFirst, c.reversed ? -lineBytes : lineBytes, c.bytesPerPixel, true});
+    EXPECT_TRUE(plain == out) << "the plain loops differ from the vector forms";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"window into a raster, 1.9 times", 333, 250, 175, 131, 11, 7, 97, 83, 4, true},
         Case{"barely reduced", 101, 77, 100, 76, 3, 2, 93, 71, 3, true},
         Case{"45 times, past the fine row sums", 1800, 1350, 40, 30, 3, 4, 33, 21, 4, false},
-        Case{"rows coarse, columns fine", 64, 1500, 60, 31, 1, 2, 53, 27, 3, false}),
+        Case{"rows coarse, columns fine", 64, 1500, 60, 31, 1, 2, 53, 27, 3, false},
+        Case{"columns 14.3 times, rows 2.2 times", 1430, 220, 100, 100, 5, 3, 91, 90, 3, false}),
     [](const testing::TestParamInfo<Case>& param) {
         std::string name;
         for (const char* p = param.param.name; *p != 0; ++p)
