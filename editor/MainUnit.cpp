@@ -113,7 +113,8 @@ EditorPicture TMainForm::Picture() const {
                          imageGeneration_,
                          &turnedViewCache_,
                          Hundredths(*BreitEd),
-                         Hundredths(*HochEd)};
+                         Hundredths(*HochEd),
+                         &turnedPhotoCache_};
 }
 
 double TMainForm::PhotoWidthMm() const {

@@ -9,6 +9,7 @@
 #include "editor/core/EditorPicture.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/FramingHistory.h"
+#include "editor/core/PhotoBlockCopy.h"
 #include "editor/core/ReducedImage.h"
 #include "platform/gdi/WindowHandle.h"
 #include "platform/pelmora/DibOwner.h"
@@ -270,9 +271,11 @@ private:
     FramingHistory history_;
     FramingSnapshot recordedFraming_;   // the framing after the last recorded change
     std::uint64_t imageGeneration_ = 0; // counts replacements of CurrentDib
-    // The turned view's reduced copy, kept between repaints (a cache, so
-    // filled also by the const Picture()'s repaints).
+    // The turned view's reduced copy, kept between repaints, and the turned
+    // photo's block averages, kept between photos (caches, so filled also
+    // through the const Picture()).
     mutable ReducedImageCache turnedViewCache_;
+    mutable PhotoCopyCache turnedPhotoCache_;
     bool framingMuted_ = false;   // a snapshot is being restored: edits' handlers do nothing
     int framingCommandDepth_ = 0; // inside ChangeFraming: handlers do not record
     bool wheelZooming_ = false;   // ZoomEd is being stepped by the wheel

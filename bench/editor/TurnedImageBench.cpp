@@ -4,9 +4,13 @@
 //                  view (0: 575 x 450, 1: 1920 x 1080), zoom in percent, degrees;
 //                  the turned view's reduced copy already made
 //   ReducedCopy    making that copy of the photo; argument: level (2^level)
+//   PhotoCopy      the turned photo's block averages of the whole photo, as
+//                  the window keeps them; argument: level (2^level)
 //   TurnedPassDib  the photo record at 7 degrees (what a file is written from),
-//                  and unturned (degrees:0) for comparison
-//   TurnedPassBit  the photo bitmap at 7 degrees (sheet, printing)
+//                  and unturned (degrees:0) for comparison; kept:1 with the
+//                  block averages kept between photos (the window), kept:0
+//                  making the photo's part of them each time (the batch tool)
+//   TurnedPassBit  the photo bitmap at 7 degrees (sheet, printing), kept
 //   LibraryWarp    the yardstick: only OpenCV's warpAffine of the same region
 //                  (the photo's visible source rectangle, in place) to the
 //                  photo's size, bilinear (cubic:0) or bicubic (cubic:1);
@@ -21,6 +25,7 @@
 #include "editor/core/ImageRotation.h"
 #include "editor/core/MmToPixels.h"
 #include "editor/core/PassBit.h"
+#include "editor/core/PhotoBlockCopy.h"
 #include "editor/core/Placement.h"
 #include "editor/core/ReducedImage.h"
 #include "imaging/Pelmora.h"
@@ -105,8 +110,31 @@ BENCHMARK(ReducedCopyBench)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 
+void PhotoCopyBench(benchmark::State& state) {
+    const TDib& photo = DetailedPhoto().get();
+    const int level = int(state.range(0));
+    for (auto _ : state) {
+        DibOwner copy =
+            ReduceBlocks(photo, level, WholeGrid(DibWidth(photo), DibHeight(photo), level));
+        benchmark::DoNotOptimize(copy.get().Bits);
+    }
+}
+
+BENCHMARK(PhotoCopyBench)
+    ->Name("PhotoCopy")
+    ->DenseRange(1, 4)
+    ->ArgName("level")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
+
 void TurnedPassDibBench(benchmark::State& state) {
-    const EditorPicture picture = FramedAt(int(state.range(2)), double(state.range(1)));
+    EditorPicture picture = FramedAt(int(state.range(2)), double(state.range(1)));
+    // As in the window: the copies kept, made by a first photo.
+    PhotoCopyCache cache;
+    if (state.range(3) != 0) {
+        picture.TurnedPhotoCache = &cache;
+        GetPassDib(picture, int(state.range(0)));
+    }
     for (auto _ : state) {
         DibOwner photo = GetPassDib(picture, int(state.range(0)));
         benchmark::DoNotOptimize(photo.get().Bits);
@@ -114,7 +142,10 @@ void TurnedPassDibBench(benchmark::State& state) {
 }
 
 void TurnedPassBitBench(benchmark::State& state) {
-    const EditorPicture picture = PictureAt(100, 7.0);
+    EditorPicture picture = PictureAt(100, 7.0);
+    PhotoCopyCache cache;
+    picture.TurnedPhotoCache = &cache;
+    GetPassBit(picture, int(state.range(0)));
     for (auto _ : state) {
         UniqueBitmap photo = GetPassBit(picture, int(state.range(0)));
         benchmark::DoNotOptimize(photo.get());
@@ -163,8 +194,8 @@ constexpr std::initializer_list<std::int64_t> PhotoDpis = {300, 600, 1200, 4800}
 
 BENCHMARK(TurnedPassDibBench)
     ->Name("TurnedPassDib")
-    ->ArgsProduct({PhotoDpis, {7, 0}, {100, 250}})
-    ->ArgNames({"dpi", "degrees", "zoom"})
+    ->ArgsProduct({PhotoDpis, {7, 0}, {100, 250}, {1, 0}})
+    ->ArgNames({"dpi", "degrees", "zoom", "kept"})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 BENCHMARK(TurnedPassBitBench)

@@ -11,6 +11,7 @@
 
 namespace pix {
 
+class PhotoCopyCache;
 class ReducedImageCache;
 
 struct EditorPicture {
@@ -32,6 +33,9 @@ struct EditorPicture {
     // whole millimetres, in charge.
     int BreitHundredths = 0;
     int HochHundredths = 0;
+    // Where the turned photo's block averages are kept between photos (owned
+    // by the window); without one every turned photo makes its own.
+    PhotoCopyCache* TurnedPhotoCache = nullptr;
 
     // The photo's size in millimetres as every rendering uses it.
     double PhotoWidthMm() const {

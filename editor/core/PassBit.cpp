@@ -84,7 +84,8 @@ void DrawTurnedPhoto(const EditorPicture& picture, PhotoSize size, const Resampl
         return;
     Resampling(size, [&] {
         ResampleTurnedInto(picture.CurrentDib, PlacementOn(picture, size),
-                           picture.State.RotationDegrees, target);
+                           picture.State.RotationDegrees, target,
+                           {picture.TurnedPhotoCache, picture.ImageGeneration});
         return 0;
     });
 }

@@ -2,11 +2,14 @@
 
 #include "editor/core/AreaScaler.h"
 #include "editor/core/ImageRotation.h"
+#include "editor/core/PhotoBlockCopy.h"
 #include "editor/core/SourceRegion.h"
 #include "imaging/Pelmora.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
@@ -46,8 +49,68 @@ SourceBox VisibleSource(const AffineMap& toSource, int targetWidth, int targetHe
             clampTo(std::ceil(maxY) + CubicMargin, imageHeight)};
 }
 
-void Warp(const TDib& image, const ImagePlacement& at, double degrees,
-          const ResampleTarget& target) {
+// The part of the source the warp reads, as OpenCV rows (bottom-up), and
+// the map from continuous source coordinates into it.
+struct WarpSource {
+    cv::Mat Region;
+    AffineMap ToRegion;
+    std::shared_ptr<const DibOwner> Kept; // holds a kept copy Region points into
+    DibOwner Own;                         // or the part made for this photo
+};
+
+// The box's pixels of the image itself.
+WarpSource ImageRegion(const TDib& image, const SourceBox& box) {
+    const int imageHeight = DibHeight(image);
+    WarpSource source;
+    // The region as stored, bottom-up: region row 0 is source row Bottom - 1.
+    source.Region = SourceRegionBgr(image, box.Left, box.Right, imageHeight - box.Bottom,
+                                    imageHeight - box.Top);
+    source.ToRegion = AffineMap{1.0, 0.0, -double(box.Left), 0.0, -1.0, double(box.Bottom)};
+    return source;
+}
+
+// The box's blocks of the image reduced by 2^level: from the window's kept
+// whole copy when there is one, else made for this photo alone (the same
+// bytes either way). Region is empty when memory runs short.
+WarpSource BlockRegion(const TDib& image, const SourceBox& box, int level,
+                       const TurnedPhotoCopies& copies) {
+    const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
+    const int block = 1 << level;
+    const BlockRect whole = WholeGrid(imageWidth, imageHeight, level);
+    // Storage rows [height - Bottom, height - Top) of the box, in blocks.
+    const BlockRect rect{box.Left / block, std::min(whole.Right, (box.Right + block - 1) / block),
+                         (imageHeight - box.Bottom) / block,
+                         std::min(whole.EndRow, (imageHeight - box.Top + block - 1) / block)};
+    WarpSource source;
+    const TDib* copy = nullptr;
+    int left = 0, firstRow = 0;
+    if (copies.Cache != nullptr) {
+        source.Kept = copies.Cache->Whole(image, IdentityOf(image, copies.ImageGeneration), level);
+        if (source.Kept != nullptr) {
+            copy = &source.Kept->get();
+            left = rect.Left;
+            firstRow = rect.FirstRow;
+        }
+    }
+    if (copy == nullptr) {
+        source.Own = ReduceBlocks(image, level, rect);
+        if (!source.Own)
+            throw std::bad_alloc();
+        copy = &source.Own.get();
+    }
+    source.Region =
+        cv::Mat(rect.EndRow - rect.FirstRow, rect.Right - rect.Left, CV_8UC3,
+                copy->Bits + std::ptrdiff_t(copy->LineBytes) * firstRow + std::ptrdiff_t(3) * left,
+                std::size_t(copy->LineBytes));
+    // Source (x, y) -> block (x / 2^L, (height - y) / 2^L) -> the region's.
+    const double shrink = 1.0 / block;
+    source.ToRegion = AffineMap{shrink, 0.0,     -double(rect.Left),
+                                0.0,    -shrink, imageHeight * shrink - double(rect.FirstRow)};
+    return source;
+}
+
+void Warp(const TDib& image, const ImagePlacement& at, double degrees, const ResampleTarget& target,
+          const TurnedPhotoCopies& copies) {
     const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
     const AffineMap toSource = TargetToSource(at.XDest, at.YDest, at.DestWidth, at.DestHeight,
                                               imageWidth, imageHeight, degrees);
@@ -55,13 +118,15 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees,
         VisibleSource(toSource, target.Width, target.Height, imageWidth, imageHeight);
     if (box.empty())
         return;
-    // The region as stored, bottom-up: region row 0 is source row Bottom - 1.
-    cv::Mat region = SourceRegionBgr(image, box.Left, box.Right, imageHeight - box.Bottom,
-                                     imageHeight - box.Top);
-    // Continuous source (x, y) -> continuous region coordinates.
-    AffineMap toRegion{1.0, 0.0, -double(box.Left), 0.0, -1.0, double(box.Bottom)};
-    const double scale =
+    const double photoScale =
         std::max(double(at.DestWidth) / imageWidth, double(at.DestHeight) / imageHeight);
+    const int level = PhotoCopyLevel(1.0 / photoScale, imageWidth, imageHeight);
+    WarpSource source =
+        level > 0 ? BlockRegion(image, box, level, copies) : ImageRegion(image, box);
+    cv::Mat region = source.Region;
+    AffineMap toRegion = source.ToRegion;
+    // Photo pixels per pixel of the region.
+    const double scale = photoScale * double(1 << level);
     const int pixelType = target.BytesPerPixel == 4 ? CV_8UC4 : CV_8UC3;
     if (scale < 1.0) {
         // Averaged down to about the photo's scale first, by exact area
@@ -93,7 +158,7 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees,
     const cv::Matx23d inverse(m.A, m.B, m.C, m.D, m.E, m.F);
     cv::Mat out(target.Height, target.Width, pixelType, target.Bits, std::size_t(target.LineBytes));
     // After the reduction, at about 1 : 1, bilinear; enlarging, bicubic.
-    const int interpolation = scale < 1.0 ? cv::INTER_LINEAR : cv::INTER_CUBIC;
+    const int interpolation = photoScale < 1.0 ? cv::INTER_LINEAR : cv::INTER_CUBIC;
     cv::warpAffine(region, out, inverse, out.size(), interpolation | cv::WARP_INVERSE_MAP,
                    cv::BORDER_TRANSPARENT);
 }
@@ -101,12 +166,12 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees,
 } // namespace
 
 void ResampleTurnedInto(const TDib& image, const ImagePlacement& at, double degrees,
-                        const ResampleTarget& target) {
+                        const ResampleTarget& target, const TurnedPhotoCopies& copies) {
     if (image.Bits == nullptr || DibWidth(image) <= 0 || DibHeight(image) <= 0 ||
         at.DestWidth <= 0 || at.DestHeight <= 0 || target.Width <= 0 || target.Height <= 0)
         return;
     try {
-        Warp(image, at, degrees, target);
+        Warp(image, at, degrees, target, copies);
     } catch (const cv::Exception& e) {
         throw ResampleError(e.what());
     } catch (const std::bad_alloc&) {
