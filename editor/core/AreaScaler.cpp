@@ -202,14 +202,14 @@ void CoarseRows(const std::uint8_t* const* rows, const std::int32_t* w, int taps
 // where it stopped: the last pixel of a 3-byte row is left to the plain
 // loop, as the 4-byte store would pass the row's end.
 PIX_AVX2 int ColumnsAvx2(const AxisPlan& plan, const ColumnPairs& pairs, const std::int16_t* row,
-                         int count, int bytesPerPixel, std::uint8_t* out) {
+                         int begin, int count, int bytesPerPixel, std::uint8_t* out) {
     const __m128i toChannelPairs =
         _mm_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -1, -1, -1, -1);
     const __m128i round = _mm_set1_epi32(1 << 18);
     const __m128i opaque = _mm_set1_epi32(bytesPerPixel == 4 ? int(0xFF000000u) : 0);
-    const int vectorCount = bytesPerPixel == 4 ? count : count - 1;
-    int d = 0;
-    for (; d < vectorCount; ++d, out += bytesPerPixel) {
+    const int vectorEnd = bytesPerPixel == 4 ? count : count - 1;
+    int d = begin;
+    for (; d < vectorEnd; ++d, out += bytesPerPixel) {
         const std::int16_t* pixel = row + std::ptrdiff_t(plan.First[std::size_t(d)]) * 3;
         const std::uint32_t* high = &pairs.High[std::size_t(d) * std::size_t(pairs.Pairs)];
         const std::uint32_t* low = &pairs.Low[std::size_t(d) * std::size_t(pairs.Pairs)];
@@ -233,14 +233,15 @@ PIX_AVX2 int ColumnsAvx2(const AxisPlan& plan, const ColumnPairs& pairs, const s
 #undef PIX_AVX2
 #endif
 
-void Columns(const AxisPlan& plan, const ColumnPairs& pairs, const std::int16_t* row, int count,
-             int bytesPerPixel, bool vectors, std::uint8_t* out) {
+// Destination pixels [begin, count) of a row; out points at pixel begin.
+void Columns(const AxisPlan& plan, const ColumnPairs& pairs, const std::int16_t* row, int begin,
+             int count, int bytesPerPixel, bool vectors, std::uint8_t* out) {
     const int taps = plan.Taps;
-    int d = 0;
+    int d = begin;
 #ifdef PIX_X86_64
     if (vectors && pairs.Pairs > 0) {
-        d = ColumnsAvx2(plan, pairs, row, count, bytesPerPixel, out);
-        out += std::ptrdiff_t(d) * bytesPerPixel;
+        d = ColumnsAvx2(plan, pairs, row, begin, count, bytesPerPixel, out);
+        out += std::ptrdiff_t(d - begin) * bytesPerPixel;
     }
 #endif
     for (; d < count; ++d, out += bytesPerPixel) {
@@ -269,7 +270,7 @@ AreaSpan CoveredSource(int imageSize, int destSize, int destBegin, int destEnd) 
 }
 
 void AreaScale(const AreaSource& source, const AreaAxis& x, const AreaAxis& y,
-               const AreaTarget& target) {
+               const AreaTarget& target, const AreaColumnSpan* spans) {
     if (x.Count <= 0 || y.Count <= 0 || x.SourceCount <= 0 || y.SourceCount <= 0)
         return;
     const bool fine = std::int64_t(y.ImageSize) <= std::int64_t(FineReduction) * y.DestSize;
@@ -291,22 +292,33 @@ void AreaScale(const AreaSource& source, const AreaAxis& x, const AreaAxis& y,
             std::vector<const std::uint8_t*> taps(static_cast<std::size_t>(rowTaps));
             std::vector<std::int16_t> pairWeights(static_cast<std::size_t>(rowTaps), 0);
             for (int d = range.start; d < range.end; ++d) {
+                const int begin = spans != nullptr ? std::max(0, spans[d].Begin) : 0;
+                const int end = spans != nullptr ? std::min(x.Count, spans[d].End) : x.Count;
+                if (begin >= end)
+                    continue;
+                // Only the source values the row's pixels [begin, end) cover
+                // are summed.
+                const int firstValue = columns.First[std::size_t(begin)] * 3;
+                const int endValue = (columns.First[std::size_t(end - 1)] + columns.Taps) * 3;
                 const int first = rows.First[std::size_t(d)];
                 const std::size_t at = std::size_t(d) * std::size_t(rows.Taps);
                 for (int k = 0; k < rowTaps; ++k)
-                    taps[std::size_t(k)] =
-                        source.Rows + source.RowStep * (first + std::min(k, rows.Taps - 1));
-                std::uint8_t* out = target.Rows + target.RowStep * d;
+                    taps[std::size_t(k)] = source.Rows +
+                                           source.RowStep * (first + std::min(k, rows.Taps - 1)) +
+                                           firstValue;
+                std::int16_t* const rowSums = summed.data() + firstValue;
                 if (fine) {
                     std::copy_n(&fineWeights[at], rows.Taps, pairWeights.begin());
-                    FineRows(taps.data(), pairWeights.data(), rowTaps, values, vectors,
-                             summed.data());
+                    FineRows(taps.data(), pairWeights.data(), rowTaps, endValue - firstValue,
+                             vectors, rowSums);
                 } else {
-                    CoarseRows(taps.data(), &rows.Weights[at], rows.Taps, values, sums,
-                               summed.data());
+                    CoarseRows(taps.data(), &rows.Weights[at], rows.Taps, endValue - firstValue,
+                               sums, rowSums);
                 }
-                Columns(columns, columnPairs, summed.data(), x.Count, target.BytesPerPixel, vectors,
-                        out);
+                Columns(columns, columnPairs, summed.data(), begin, end, target.BytesPerPixel,
+                        vectors,
+                        target.Rows + target.RowStep * d +
+                            std::ptrdiff_t(begin) * target.BytesPerPixel);
             }
         },
         bands);

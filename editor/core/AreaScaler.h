@@ -54,9 +54,17 @@ struct AreaTarget {
     bool PlainLoops = false;
 };
 
-// For DestSize <= ImageSize on both axes. Throws std::bad_alloc when the row
-// buffers cannot be had.
+// The destination pixels [Begin, End) of one row (0 .. x.Count).
+struct AreaColumnSpan {
+    int Begin = 0;
+    int End = 0;
+};
+
+// For DestSize <= ImageSize on both axes. With spans (one per destination
+// row), only each row's span is made and only the source it covers read;
+// the rest of the destination is left as it was. Throws std::bad_alloc when
+// the row buffers cannot be had.
 void AreaScale(const AreaSource& source, const AreaAxis& x, const AreaAxis& y,
-               const AreaTarget& target);
+               const AreaTarget& target, const AreaColumnSpan* spans = nullptr);
 
 } // namespace pix

@@ -7,11 +7,13 @@
 #include "imaging/Pelmora.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
+#include <vector>
 
 namespace pix {
 
@@ -20,6 +22,9 @@ namespace {
 // Filter reach of the bicubic kernel, in source pixels, beyond the points a
 // target pixel's centre maps to.
 constexpr int CubicMargin = 3;
+// Pixels of the reduced region kept beyond the turned photo's edges: the
+// bilinear reach of one pixel, with room for rounding.
+constexpr int BilinearMargin = 3;
 
 struct SourceBox {
     int Left = 0, Top = 0, Right = 0, Bottom = 0; // top-down source pixels, exclusive ends
@@ -47,6 +52,43 @@ SourceBox VisibleSource(const AffineMap& toSource, int targetWidth, int targetHe
             clampTo(std::floor(minY) - CubicMargin, imageHeight),
             clampTo(std::ceil(maxX) + CubicMargin, imageWidth),
             clampTo(std::ceil(maxY) + CubicMargin, imageHeight)};
+}
+
+// For each row of a width x height raster, the columns the convex quad
+// (corners in order) reaches within margin pixels; empty where it does not.
+std::vector<AreaColumnSpan> QuadRowSpans(const std::array<PlanePoint, 4>& quad, int width,
+                                         int height, int margin) {
+    std::vector<AreaColumnSpan> spans(static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        const double top = row - margin, bottom = row + 1.0 + margin;
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (std::size_t i = 0; i < quad.size(); ++i) {
+            const PlanePoint p = quad[i], q = quad[(i + 1) % quad.size()];
+            // The part of the edge p -> q inside the band, as [t0, t1].
+            double t0 = 0.0, t1 = 1.0;
+            const double dy = q.Y - p.Y;
+            if (dy == 0.0) {
+                if (p.Y < top || p.Y > bottom)
+                    continue;
+            } else {
+                const double a = (top - p.Y) / dy, b = (bottom - p.Y) / dy;
+                t0 = std::max(t0, std::min(a, b));
+                t1 = std::min(t1, std::max(a, b));
+                if (t0 > t1)
+                    continue;
+            }
+            for (const double t : {t0, t1}) {
+                const double x = p.X + t * (q.X - p.X);
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+        }
+        if (low <= high)
+            spans[std::size_t(row)] = {
+                int(std::clamp(std::floor(low) - margin, 0.0, double(width))),
+                int(std::clamp(std::ceil(high) + margin + 1, 0.0, double(width)))};
+    }
+    return spans;
 }
 
 // The part of the source the warp reads, as OpenCV rows (bottom-up), and
@@ -134,14 +176,23 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees, const Res
         // layout; the warp then only turns and fits.
         const int width = std::max(1, int(std::lround(region.cols * scale)));
         const int height = std::max(1, int(std::lround(region.rows * scale)));
+        toRegion =
+            AffineMap{double(width) / region.cols, 0.0, 0.0, 0.0, double(height) / region.rows, 0.0}
+                .After(toRegion);
+        // Only the pixels the warp reads: those within reach of the turned
+        // photo's corners (the rest of the region's bounding box, a fifth
+        // of it at 7 degrees, is never read and left unset).
+        std::array<PlanePoint, 4> quad;
+        const double w = target.Width, h = target.Height;
+        const PlanePoint corners[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        for (std::size_t i = 0; i < quad.size(); ++i)
+            quad[i] = toRegion(toSource(corners[i]));
+        const std::vector<AreaColumnSpan> spans = QuadRowSpans(quad, width, height, BilinearMargin);
         cv::Mat reduced(height, width, pixelType);
         AreaScale({region.data, std::ptrdiff_t(region.step)},
                   {region.cols, width, 0, width, 0, region.cols},
                   {region.rows, height, 0, height, 0, region.rows},
-                  {reduced.data, std::ptrdiff_t(reduced.step), target.BytesPerPixel});
-        toRegion =
-            AffineMap{double(width) / region.cols, 0.0, 0.0, 0.0, double(height) / region.rows, 0.0}
-                .After(toRegion);
+                  {reduced.data, std::ptrdiff_t(reduced.step), target.BytesPerPixel}, spans.data());
         region = reduced;
     } else if (target.BytesPerPixel == 4) {
         cv::Mat withAlpha;
