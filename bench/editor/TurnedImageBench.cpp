@@ -14,6 +14,9 @@
 //   LibraryWarp    the yardstick: only OpenCV's warpAffine of the same region
 //                  (the photo's visible source rectangle, in place) to the
 //                  photo's size, bilinear (cubic:0) or bicubic (cubic:1);
+//                  averaged:1, the library's anti-aliased form of it (the
+//                  region resized by INTER_AREA to the photo's scale, then
+//                  warped bilinearly);
 //                  arguments of the three: dpi; TurnedPassDib and LibraryWarp
 //                  also zoom: 100 (the whole photo in the frame's width) or
 //                  250 (zoomed and moved as an aligned head-and-shoulders
@@ -182,10 +185,30 @@ void LibraryWarpBench(benchmark::State& state) {
     const cv::Matx23d m(toSource.A, toSource.B, toSource.C - left, toSource.D, toSource.E,
                         toSource.F - top);
     const int interpolation = state.range(1) != 0 ? cv::INTER_CUBIC : cv::INTER_LINEAR;
+    // averaged:1 (reducing only): the library's own way not to alias, the
+    // region resized to the photo's scale by area averages (INTER_AREA)
+    // and then warped bilinearly.
+    const double scale =
+        std::max(double(at.DestWidth) / PhotoWidth, double(at.DestHeight) / PhotoHeight);
+    const bool averaged = state.range(3) != 0 && scale < 1.0;
+    const cv::Size reducedSize(std::max(1, int(std::lround(region.cols * scale))),
+                               std::max(1, int(std::lround(region.rows * scale))));
+    const cv::Matx23d toReduced(
+        m(0, 0) * reducedSize.width / region.cols, m(0, 1) * reducedSize.width / region.cols,
+        (m(0, 2) + 0.5) * reducedSize.width / region.cols - 0.5,
+        m(1, 0) * reducedSize.height / region.rows, m(1, 1) * reducedSize.height / region.rows,
+        (m(1, 2) + 0.5) * reducedSize.height / region.rows - 0.5);
     for (auto _ : state) {
         cv::Mat out(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
-        cv::warpAffine(region, out, m, out.size(), interpolation | cv::WARP_INVERSE_MAP,
-                       cv::BORDER_TRANSPARENT);
+        if (averaged) {
+            cv::Mat reduced;
+            cv::resize(region, reduced, reducedSize, 0, 0, cv::INTER_AREA);
+            cv::warpAffine(reduced, out, toReduced, out.size(),
+                           cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_TRANSPARENT);
+        } else {
+            cv::warpAffine(region, out, m, out.size(), interpolation | cv::WARP_INVERSE_MAP,
+                           cv::BORDER_TRANSPARENT);
+        }
         benchmark::DoNotOptimize(out.data);
     }
 }
@@ -206,8 +229,14 @@ BENCHMARK(TurnedPassBitBench)
     ->ComputeStatistics("min", Least);
 BENCHMARK(LibraryWarpBench)
     ->Name("LibraryWarp")
-    ->ArgsProduct({PhotoDpis, {0, 1}, {100, 250}})
-    ->ArgNames({"dpi", "cubic", "zoom"})
+    ->ArgsProduct({PhotoDpis, {0, 1}, {100, 250}, {0}})
+    ->ArgNames({"dpi", "cubic", "zoom", "averaged"})
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(LibraryWarpBench)
+    ->Name("LibraryWarp")
+    ->ArgsProduct({{300, 600, 1200}, {0}, {100, 250}, {1}})
+    ->ArgNames({"dpi", "cubic", "zoom", "averaged"})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
 
