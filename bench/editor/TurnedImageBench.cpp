@@ -132,12 +132,13 @@ BENCHMARK(PhotoCopyBench)
 
 void TurnedPassDibBench(benchmark::State& state) {
     EditorPicture picture = FramedAt(int(state.range(2)), double(state.range(1)));
-    // As in the window: the copies kept, made by a first photo.
+    // As in the window: the copies kept, made by a first photo (which also
+    // takes the one-time costs, such as starting the worker threads, off
+    // the timed ones in both forms).
     PhotoCopyCache cache;
-    if (state.range(3) != 0) {
+    if (state.range(3) != 0)
         picture.TurnedPhotoCache = &cache;
-        GetPassDib(picture, int(state.range(0)));
-    }
+    GetPassDib(picture, int(state.range(0)));
     for (auto _ : state) {
         DibOwner photo = GetPassDib(picture, int(state.range(0)));
         benchmark::DoNotOptimize(photo.get().Bits);
