@@ -113,7 +113,7 @@ WarpSource ImageRegion(const TDib& image, const SourceBox& box) {
 
 // The box's blocks of the image reduced by 2^level: from the window's kept
 // whole copy when there is one, else made for this photo alone (the same
-// bytes either way). Region is empty when memory runs short.
+// bytes either way). Throws std::bad_alloc when the part cannot be made.
 WarpSource BlockRegion(const TDib& image, const SourceBox& box, int level,
                        const TurnedPhotoCopies& copies) {
     const int imageWidth = DibWidth(image), imageHeight = DibHeight(image);
