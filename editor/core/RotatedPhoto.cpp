@@ -1,6 +1,7 @@
 #include "editor/core/RotatedPhoto.h"
 
 #include "editor/core/AreaScaler.h"
+#include "editor/core/BilinearWarp.h"
 #include "editor/core/ImageRotation.h"
 #include "editor/core/PhotoBlockCopy.h"
 #include "editor/core/SourceRegion.h"
@@ -206,11 +207,18 @@ void Warp(const TDib& image, const ImagePlacement& at, double degrees, const Res
                                           : AffineMap{1.0, 0.0, 0.5, 0.0, 1.0, 0.5};
     const AffineMap toIndex{1.0, 0.0, -0.5, 0.0, 1.0, -0.5};
     const AffineMap m = toIndex.After(toRegion).After(toSource).After(fromTargetIndex);
+    if (photoScale < 1.0) {
+        // After the reduction, at about 1 : 1: bilinear.
+        BilinearWarp({region.data, std::ptrdiff_t(region.step), region.cols, region.rows},
+                     {m.A, m.B, m.C, m.D, m.E, m.F},
+                     {target.Bits, target.LineBytes, target.Width, target.Height},
+                     target.BytesPerPixel);
+        return;
+    }
+    // Enlarging: bicubic.
     const cv::Matx23d inverse(m.A, m.B, m.C, m.D, m.E, m.F);
     cv::Mat out(target.Height, target.Width, pixelType, target.Bits, std::size_t(target.LineBytes));
-    // After the reduction, at about 1 : 1, bilinear; enlarging, bicubic.
-    const int interpolation = photoScale < 1.0 ? cv::INTER_LINEAR : cv::INTER_CUBIC;
-    cv::warpAffine(region, out, inverse, out.size(), interpolation | cv::WARP_INVERSE_MAP,
+    cv::warpAffine(region, out, inverse, out.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
                    cv::BORDER_TRANSPARENT);
 }
 
