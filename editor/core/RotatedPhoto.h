@@ -2,9 +2,10 @@
 // the image that shows in the photo, straight into the target's rows;
 // bicubic when it enlarges. A reduction first averages that part down to
 // the photo's scale (exact area averages, into the target's pixel layout),
-// so a large image reduced does not alias, and the warp, bilinear then, only
-// turns and fits. From a reduction of 2 on, the averaging starts from block
-// averages of the image (editor/core/PhotoBlockCopy.h).
+// so a large image reduced does not alias, and the warp, bilinear then
+// (editor/core/BilinearWarp.h), only turns and fits. From a reduction of 2
+// on, the averaging starts from block averages of the image
+// (editor/core/PhotoBlockCopy.h).
 #pragma once
 
 #include "editor/core/PhotoResampler.h"
