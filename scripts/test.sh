@@ -20,11 +20,11 @@ run_tests() {
 }
 run_tests release
 # The vector forms' comparison tests (byte gather, line copiers, DIB
-# transfers, tint, bicubic and area scalers, the turned view, PCX and IFF row
-# loops) once more with the plain loops forced, so both sides are checked
+# transfers, tint, bicubic and area scalers, the turned view and photo, PCX
+# and IFF row loops) once more with the plain loops forced, so both sides are checked
 # whatever the processor offers.
 PIXAMUND_PLAIN_LOOPS=1 ctest --preset release -j "$jobs" \
-  -R '(ByteGather|CpuFeatures|LineCopier|VisibleArea|StretchDIBits|SetDIBits|GetDIBits|Blits|RowTint|TintMix|TintInPlace|TintCanvas|BicubicScaler|AreaScaler|TurnedViewNearest|PcxCodeExpansion|PcxPlaneSpread|IlbmDeepPlanes)'
+  -R '(ByteGather|CpuFeatures|LineCopier|VisibleArea|StretchDIBits|SetDIBits|GetDIBits|Blits|RowTint|TintMix|TintInPlace|TintCanvas|BicubicScaler|AreaScaler|BilinearWarp|PhotoBlockCopy|TurnedPhoto|TurnedViewNearest|PcxCodeExpansion|PcxPlaneSpread|IlbmDeepPlanes)'
 
 # The Debian package from the release build: lintian, its contents, and as
 # root installed, started headless with a portrait and purged again.
