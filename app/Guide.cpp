@@ -1,5 +1,7 @@
 #include "app/Guide.h"
 
+#include "platform/vcl/QtMessageBox.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -46,8 +48,7 @@ void OpenGuide(const UrlOpener& opener, HWND owner, const QStringList& folders) 
         const QString text = QCoreApplication::translate(
                                  "Guide", "Die Anleitung wurde nicht gefunden. Gesucht in:") +
                              QLatin1Char('\n') + folders.join(QLatin1Char('\n'));
-        MessageBox(owner, text.toUtf8().constData(), caption.toUtf8().constData(),
-                   MB_OK | MB_ICONWARNING);
+        MessageBox(owner, text, caption, MB_OK | MB_ICONWARNING);
         return;
     }
     if (!opener(QUrl::fromLocalFile(index))) {
@@ -55,8 +56,7 @@ void OpenGuide(const UrlOpener& opener, HWND owner, const QStringList& folders) 
             QCoreApplication::translate("Guide", "Die Anleitung konnte nicht im Browser "
                                                  "geöffnet werden:") +
             QLatin1Char('\n') + index;
-        MessageBox(owner, text.toUtf8().constData(), caption.toUtf8().constData(),
-                   MB_OK | MB_ICONWARNING);
+        MessageBox(owner, text, caption, MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -54,11 +54,6 @@ std::optional<DocumentTemplateMm> DrawnTemplateOf(const DocumentRule* rule) {
     return TemplateForDocument(rule);
 }
 
-FaceTarget AlignmentTargetOf(const std::optional<DocumentTemplateMm>& drawn,
-                             const DocumentPhotoSize& size) {
-    return drawn ? DocumentFaceTarget(*drawn, size.WidthMm()) : TemplateFaceTarget(size.BreitEd);
-}
-
 QString Extension(int filterIndex) {
     const std::string_view ext = SaveExtensions[std::size_t(filterIndex - 1)];
     return QString::fromLatin1(ext.data(), qsizetype(ext.size()));
@@ -171,7 +166,7 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     if (options.Align) {
         const std::optional<LevelledFraming> levelled =
             LevelAndAlignFace(*found->Detection.Face, found->Landmarks, state.RotationDegrees,
-                              imageWidth, imageHeight, AlignmentTargetOf(drawn, size));
+                              imageWidth, imageHeight, FaceTargetFor(drawn, size.WidthMm()));
         if (!levelled)
             return Failed(
                 std::move(result),
@@ -186,19 +181,11 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     // The panel's lines for the framing the photo is made with.
     result.Status = JobStatus::Ok;
     if (found && found->Detection.Face) {
-        FramingInputs in;
-        in.Face =
-            TurnedFace(*found->Detection.Face, state.RotationDegrees, imageWidth, imageHeight);
-        if (found->Landmarks)
-            in.Landmarks =
-                TurnedLandmarks(*found->Landmarks, state.RotationDegrees, imageWidth, imageHeight);
-        in.Statistics = found->Detection.Statistics;
-        in.ImageWidthPx = imageWidth;
-        in.State = state;
-        in.BreitEd = size.WidthMm();
-        in.Dpi = options.Dpi;
-        in.Document = drawn;
-        const FramingReport report = ReportFraming(in);
+        // No rule: the resolution and background lines are judged by the
+        // standard thresholds, not by the document's own.
+        const FramingReport report = ReportFraming(FramingInputsFor(
+            *found->Detection.Face, found->Landmarks, found->Detection.Statistics, imageWidth,
+            imageHeight, state, size.WidthMm(), options.Dpi, drawn, nullptr));
         result.Checks = report.Lines;
         QStringList warned;
         for (const MeasurementLine& line : report.Lines)

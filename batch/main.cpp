@@ -1,7 +1,7 @@
 // pixamund-batch: passport photos from many portraits in one command.
-#include "batch/BatchLanguage.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
+#include "platform/vcl/ProgramLanguage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pixamund-batch"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
-    pix::InstallBatchLanguage();
+    // German, or English when LANGUAGE, LC_ALL, LC_MESSAGES or LANG asks
+    // for it, with every embedded catalogue, the batch's among them.
+    pix::InstallProgramLanguageFor(pix::ProcessEnvironment);
     const pix::ParsedOptions parsed =
         pix::ParseBatchOptions(QCoreApplication::arguments(), QDir::currentPath(), UsableCores());
     if (parsed.ExitAtOnce) {

@@ -3,7 +3,6 @@
 #include "editor/core/DocumentNotes.h"
 
 #include <QCoreApplication>
-#include <cmath>
 
 namespace pix {
 
@@ -31,9 +30,7 @@ void DocumentChoice::Choose(const DocumentRule* rule) {
 }
 
 FaceTarget DocumentChoice::AlignmentTarget(double photoWidthMm) const {
-    // The standard template belongs to whole-millimetre sizes.
-    return template_ ? DocumentFaceTarget(*template_, photoWidthMm)
-                     : TemplateFaceTarget(int(std::lround(photoWidthMm)));
+    return FaceTargetFor(template_, photoWidthMm);
 }
 
 } // namespace pix

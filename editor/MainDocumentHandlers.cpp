@@ -10,7 +10,6 @@
 
 #include <QScopedValueRollback>
 #include <QToolButton>
-#include <cmath>
 
 namespace pix {
 
@@ -32,17 +31,10 @@ void TMainForm::ChooseDocument(const DocumentRule* rule) {
         const QScopedValueRollback held(repaintsHeld_, true);
         documents_.Choose(rule);
         ShowChosenDocument();
-        FramingSnapshot size = CurrentFraming();
-        if (rule == nullptr) {
-            // "Freie Größe" keeps the size the user had, in whole millimetres.
-            size.BreitHundredths = size.HochHundredths = 0;
-        } else {
-            const DocumentPhotoSize exact = PhotoSizeOf(*rule);
-            size.BreitEd = exact.BreitEd;
-            size.HochEd = exact.HochEd;
-            size.BreitHundredths = exact.BreitHundredths;
-            size.HochHundredths = exact.HochHundredths;
-        }
+        // "Freie Größe" keeps the size the user had, in whole millimetres.
+        const DocumentPhotoSize size = rule != nullptr
+                                           ? PhotoSizeOf(*rule)
+                                           : DocumentPhotoSize{WholeMm(*BreitEd), WholeMm(*HochEd)};
         ShowSize(*BreitEd, size.BreitEd, size.BreitHundredths);
         ShowSize(*HochEd, size.HochEd, size.HochHundredths);
     });

@@ -97,19 +97,10 @@ void TMainForm::UpdateFramingPanel() {
                             detection && !detection->Error.isEmpty(), detection.has_value());
         return;
     }
-    FramingInputs in;
-    // Measured where the face lies in the image as it is turned now.
-    const int imageWidth = DibWidth(CurrentDib.get()), imageHeight = DibHeight(CurrentDib.get());
-    in.Face = TurnedFace(*detection->Face, State.RotationDegrees, imageWidth, imageHeight);
-    if (const std::optional<FaceLandmarks>& landmarks = faces_->Landmarks())
-        in.Landmarks = TurnedLandmarks(*landmarks, State.RotationDegrees, imageWidth, imageHeight);
-    in.Statistics = detection->Statistics;
-    in.ImageWidthPx = DibWidth(CurrentDib.get());
-    in.State = State;
-    in.BreitEd = PhotoWidthMm();
-    in.Dpi = resolution_ ? resolution_() : 600;
-    in.Document = documents_.Template();
-    in.Rule = documents_.Current();
+    const FramingInputs in = FramingInputsFor(
+        *detection->Face, faces_->Landmarks(), detection->Statistics, DibWidth(CurrentDib.get()),
+        DibHeight(CurrentDib.get()), State, PhotoWidthMm(), resolution_ ? resolution_() : 600,
+        documents_.Template(), documents_.Current());
     ShowFramingReport(Messung, MessungWithReasonRow, *StatusBar1, ReportFraming(in));
 }
 

@@ -118,11 +118,11 @@ EditorPicture TMainForm::Picture() const {
 }
 
 double TMainForm::PhotoWidthMm() const {
-    return Picture().PhotoWidthMm();
+    return PhotoSideMm(WholeMm(*BreitEd), Hundredths(*BreitEd));
 }
 
 double TMainForm::PhotoHeightMm() const {
-    return Picture().PhotoHeightMm();
+    return PhotoSideMm(WholeMm(*HochEd), Hundredths(*HochEd));
 }
 
 // --- Window ----------------------------------------------------------------

@@ -9,16 +9,20 @@
 
 namespace pix {
 
+// A side in millimetres: the exact hundredths while a fractional size is
+// set (non-zero), else the whole millimetres of the size edit.
+inline double PhotoSideMm(int wholeMm, int hundredths) {
+    return hundredths > 0 ? hundredths / 100.0 : double(wholeMm);
+}
+
 struct DocumentPhotoSize {
     int BreitEd = 35;
     int HochEd = 45;
     int BreitHundredths = 0; // 0 while both sides are whole millimetres
     int HochHundredths = 0;
 
-    double WidthMm() const {
-        return BreitHundredths > 0 ? BreitHundredths / 100.0 : double(BreitEd);
-    }
-    double HeightMm() const { return HochHundredths > 0 ? HochHundredths / 100.0 : double(HochEd); }
+    double WidthMm() const { return PhotoSideMm(BreitEd, BreitHundredths); }
+    double HeightMm() const { return PhotoSideMm(HochEd, HochHundredths); }
 };
 
 inline DocumentPhotoSize PhotoSizeOf(const DocumentRule& rule) {

@@ -2,6 +2,7 @@
 // image and the placement state, as plain values (no widgets).
 #pragma once
 
+#include "editor/core/DocumentPhotoSize.h"
 #include "editor/core/DocumentTemplate.h"
 #include "editor/core/EditorState.h"
 #include "platform/pelmora/TDib.h"
@@ -38,12 +39,8 @@ struct EditorPicture {
     PhotoCopyCache* TurnedPhotoCache = nullptr;
 
     // The photo's size in millimetres as every rendering uses it.
-    double PhotoWidthMm() const {
-        return BreitHundredths > 0 ? BreitHundredths / 100.0 : double(BreitEd);
-    }
-    double PhotoHeightMm() const {
-        return HochHundredths > 0 ? HochHundredths / 100.0 : double(HochEd);
-    }
+    double PhotoWidthMm() const { return PhotoSideMm(BreitEd, BreitHundredths); }
+    double PhotoHeightMm() const { return PhotoSideMm(HochEd, HochHundredths); }
 };
 
 } // namespace pix

@@ -100,6 +100,11 @@ FaceTarget DocumentFaceTarget(const DocumentTemplateMm& mm, double photoWidthMm)
     return target;
 }
 
+FaceTarget FaceTargetFor(const std::optional<DocumentTemplateMm>& drawn, double photoWidthMm) {
+    return drawn ? DocumentFaceTarget(*drawn, photoWidthMm)
+                 : TemplateFaceTarget(int(std::lround(photoWidthMm)));
+}
+
 std::optional<FaceFraming> AlignFace(const FaceGeometry& face, int imageWidthPx, int breitEd) {
     if (breitEd <= 0)
         return std::nullopt;

@@ -55,6 +55,9 @@ FaceTarget TemplateFaceTarget(int breitEd);
 // The same for a chosen document's template: the aimed face height with the
 // chin on its chin line, centred on a photo photoWidthMm wide.
 FaceTarget DocumentFaceTarget(const DocumentTemplateMm& mm, double photoWidthMm);
+// The target of the template drawn: the document's when one is drawn, else
+// the standard template's, which belongs to whole-millimetre sizes.
+FaceTarget FaceTargetFor(const std::optional<DocumentTemplateMm>& drawn, double photoWidthMm);
 
 struct FaceFraming {
     double ImageOffsetX = 0.0;

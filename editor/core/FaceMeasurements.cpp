@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace pix {
 
@@ -29,10 +28,21 @@ QString Translated(const char* text) {
     return QCoreApplication::translate("FaceMeasurements", text);
 }
 
+// The reason shown is translated only for the verdict reached: the panel is
+// made anew on every repaint.
 MeasurementLine Line(const char* name, QString value, bool pass, const char* passReason,
-                     const QString& warnReason) {
+                     const char* warnReason) {
     return {Translated(name), std::move(value), pass ? Verdict::Pass : Verdict::Warn,
-            pass ? Translated(passReason) : warnReason};
+            Translated(pass ? passReason : warnReason)};
+}
+
+// The same with a warning whose numbers are filled in (warnReason() gives
+// it), worked out only when the line warns.
+template <class WarnReason>
+MeasurementLine LineWith(const char* name, QString value, bool pass, const char* passReason,
+                         const WarnReason& warnReason) {
+    return {Translated(name), std::move(value), pass ? Verdict::Pass : Verdict::Warn,
+            pass ? Translated(passReason) : warnReason()};
 }
 
 MeasurementLine Missing(const char* name, const char* reason) {
@@ -46,7 +56,7 @@ void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& line
         lines.push_back(Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Augen"),
                              Number(*n.EyeOpening, 2), *n.EyeOpening >= MinEyeOpening,
                              QT_TRANSLATE_NOOP("FaceMeasurements", "geöffnet"),
-                             QCoreApplication::translate("FaceMeasurements", "fast geschlossen")));
+                             QT_TRANSLATE_NOOP("FaceMeasurements", "fast geschlossen")));
     else
         lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Augen"),
                                 QT_TRANSLATE_NOOP("FaceMeasurements", "Lider nicht gefunden")));
@@ -55,7 +65,7 @@ void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& line
         lines.push_back(Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Mund"), Mm(*n.MouthGapMm),
                              *n.MouthGapRatio <= MaxMouthGap,
                              QT_TRANSLATE_NOOP("FaceMeasurements", "geschlossen"),
-                             QCoreApplication::translate("FaceMeasurements", "geöffnet")));
+                             QT_TRANSLATE_NOOP("FaceMeasurements", "geöffnet")));
     else
         lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Mund"),
                                 QT_TRANSLATE_NOOP("FaceMeasurements", "Lippen nicht gefunden")));
@@ -66,8 +76,8 @@ void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& line
             Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Kopf"),
                  Number(std::abs(yaw) * 100.0, 0) + QStringLiteral(" %"),
                  std::abs(yaw) <= MaxYawAsymmetry, QT_TRANSLATE_NOOP("FaceMeasurements", "frontal"),
-                 yaw > 0 ? QCoreApplication::translate("FaceMeasurements", "nach rechts gedreht")
-                         : QCoreApplication::translate("FaceMeasurements", "nach links gedreht")));
+                 yaw > 0 ? QT_TRANSLATE_NOOP("FaceMeasurements", "nach rechts gedreht")
+                         : QT_TRANSLATE_NOOP("FaceMeasurements", "nach links gedreht")));
     } else {
         lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Kopf"),
                                 QT_TRANSLATE_NOOP("FaceMeasurements", "Umriss nicht gefunden")));
@@ -82,8 +92,8 @@ void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& line
             Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Licht"),
                  Number(ratio * 100.0, 0) + QStringLiteral(" %"), ratio >= 1.0 - MaxCheekDifference,
                  QT_TRANSLATE_NOOP("FaceMeasurements", "gleichmäßig"),
-                 left < right ? QCoreApplication::translate("FaceMeasurements", "links dunkler")
-                              : QCoreApplication::translate("FaceMeasurements", "rechts dunkler")));
+                 left < right ? QT_TRANSLATE_NOOP("FaceMeasurements", "links dunkler")
+                              : QT_TRANSLATE_NOOP("FaceMeasurements", "rechts dunkler")));
     } else {
         lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Licht"),
                                 QT_TRANSLATE_NOOP("FaceMeasurements", "Wangen nicht gefunden")));
@@ -91,6 +101,27 @@ void AddExpressionLines(const FaceNumbers& n, std::vector<MeasurementLine>& line
 }
 
 } // namespace
+
+FramingInputs FramingInputsFor(const DetectedFace& face,
+                               const std::optional<FaceLandmarks>& landmarks,
+                               const PictureStatistics& statistics, int imageWidth, int imageHeight,
+                               const EditorState& state, double photoWidthMm, int dpi,
+                               std::optional<DocumentTemplateMm> document,
+                               const DocumentRule* rule) {
+    FramingInputs in;
+    // Measured where the face lies in the image as it is turned now.
+    in.Face = TurnedFace(face, state.RotationDegrees, imageWidth, imageHeight);
+    if (landmarks)
+        in.Landmarks = TurnedLandmarks(*landmarks, state.RotationDegrees, imageWidth, imageHeight);
+    in.Statistics = statistics;
+    in.ImageWidthPx = imageWidth;
+    in.State = state;
+    in.BreitEd = photoWidthMm;
+    in.Dpi = dpi;
+    in.Document = std::move(document);
+    in.Rule = rule;
+    return in;
+}
 
 FaceNumbers MeasureFraming(const FramingInputs& in) {
     FaceNumbers numbers;
@@ -122,9 +153,7 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
     }
     if (leftEye && rightEye) {
         numbers.EyeLineMm = in.State.ImageOffsetY + (leftEye->Y + rightEye->Y) / 2.0 * mmPerPixel;
-        numbers.TiltDegrees =
-            std::atan2(rightPupil->Y - leftPupil->Y, rightPupil->X - leftPupil->X) * 180.0 /
-            std::numbers::pi;
+        numbers.TiltDegrees = LevellingDegrees(*leftPupil, *rightPupil);
     }
     numbers.SourcePpi = mmPerPixel > 0.0 ? double(MmPerInch) / mmPerPixel : 0.0;
     numbers.Enlargement = numbers.SourcePpi > 0.0 ? in.Dpi / numbers.SourcePpi : 0.0;
@@ -134,8 +163,7 @@ FaceNumbers MeasureFraming(const FramingInputs& in) {
 FramingReport ReportFraming(const FramingInputs& in) {
     using namespace TemplateMmLines;
     const FaceNumbers n = MeasureFraming(in);
-    const FaceTarget target = in.Document ? DocumentFaceTarget(*in.Document, in.BreitEd)
-                                          : TemplateFaceTarget(int(std::lround(in.BreitEd)));
+    const FaceTarget target = FaceTargetFor(in.Document, in.BreitEd);
     const double eyeZoneTop = in.Document ? in.Document->EyeZoneTop : double(EyeZoneTop);
     const double eyeZoneBottom = in.Document ? in.Document->EyeZoneBottom : double(EyeZoneBottom);
     FramingReport report;
@@ -161,10 +189,10 @@ FramingReport ReportFraming(const FramingInputs& in) {
         else if (!sure)
             reason =
                 QCoreApplication::translate("FaceMeasurements", "unsicher: knapp an der Grenze");
-        lines.push_back(Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Gesichtshöhe"),
-                             Number(height, 1) + QStringLiteral(" ± ") + Mm(spread), inside && sure,
-                             QT_TRANSLATE_NOOP("FaceMeasurements", "im optimalen Bereich"),
-                             reason));
+        lines.push_back(LineWith(
+            QT_TRANSLATE_NOOP("FaceMeasurements", "Gesichtshöhe"),
+            Number(height, 1) + QStringLiteral(" ± ") + Mm(spread), inside && sure,
+            QT_TRANSLATE_NOOP("FaceMeasurements", "im optimalen Bereich"), [&] { return reason; }));
     } else {
         lines.push_back(
             Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Gesichtshöhe"),
@@ -178,8 +206,8 @@ FramingReport ReportFraming(const FramingInputs& in) {
                  Mm(*n.EyeLineMm) + QCoreApplication::translate("FaceMeasurements", " v. oben"),
                  eyesOk, QT_TRANSLATE_NOOP("FaceMeasurements", "im Augenbereich"),
                  *n.EyeLineMm < eyeZoneTop
-                     ? QCoreApplication::translate("FaceMeasurements", "über dem Augenbereich")
-                     : QCoreApplication::translate("FaceMeasurements", "unter dem Augenbereich")));
+                     ? QT_TRANSLATE_NOOP("FaceMeasurements", "über dem Augenbereich")
+                     : QT_TRANSLATE_NOOP("FaceMeasurements", "unter dem Augenbereich")));
     } else {
         lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Augenlinie"),
                                 QT_TRANSLATE_NOOP("FaceMeasurements", "Augen nicht gefunden")));
@@ -188,12 +216,11 @@ FramingReport ReportFraming(const FramingInputs& in) {
     if (n.CentreOffsetMm) {
         const double allowed = std::max(0.5, in.BreitEd / 2.0 - NoseColumnInset);
         const bool centreOk = std::abs(*n.CentreOffsetMm) <= allowed;
-        lines.push_back(
-            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Mitte"), Mm(*n.CentreOffsetMm), centreOk,
-                 QT_TRANSLATE_NOOP("FaceMeasurements", "auf der Nasenspalte"),
-                 *n.CentreOffsetMm > 0
-                     ? QCoreApplication::translate("FaceMeasurements", "Gesicht zu weit rechts")
-                     : QCoreApplication::translate("FaceMeasurements", "Gesicht zu weit links")));
+        lines.push_back(Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Mitte"), Mm(*n.CentreOffsetMm),
+                             centreOk, QT_TRANSLATE_NOOP("FaceMeasurements", "auf der Nasenspalte"),
+                             *n.CentreOffsetMm > 0
+                                 ? QT_TRANSLATE_NOOP("FaceMeasurements", "Gesicht zu weit rechts")
+                                 : QT_TRANSLATE_NOOP("FaceMeasurements", "Gesicht zu weit links")));
     } else {
         lines.push_back(
             Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Mitte"),
@@ -202,12 +229,13 @@ FramingReport ReportFraming(const FramingInputs& in) {
 
     if (n.TiltDegrees) {
         const bool tiltOk = std::abs(*n.TiltDegrees) <= MaxTiltDegrees;
-        lines.push_back(
-            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Neigung"),
-                 Number(*n.TiltDegrees, 1) + QStringLiteral("°"), tiltOk,
-                 QT_TRANSLATE_NOOP("FaceMeasurements", "Kopf gerade"),
-                 QCoreApplication::translate("FaceMeasurements", "Kopf um mehr als %1° geneigt")
-                     .arg(Number(MaxTiltDegrees, 0))));
+        lines.push_back(LineWith(QT_TRANSLATE_NOOP("FaceMeasurements", "Neigung"),
+                                 Number(*n.TiltDegrees, 1) + QStringLiteral("°"), tiltOk,
+                                 QT_TRANSLATE_NOOP("FaceMeasurements", "Kopf gerade"), [] {
+                                     return QCoreApplication::translate(
+                                                "FaceMeasurements", "Kopf um mehr als %1° geneigt")
+                                         .arg(Number(MaxTiltDegrees, 0));
+                                 }));
     } else {
         lines.push_back(Missing(QT_TRANSLATE_NOOP("FaceMeasurements", "Neigung"),
                                 QT_TRANSLATE_NOOP("FaceMeasurements", "Augen nicht gefunden")));
@@ -217,13 +245,14 @@ FramingReport ReportFraming(const FramingInputs& in) {
     if (in.Rule != nullptr && in.Rule->MinDpi)
         lines.push_back(DocumentResolutionLine(n.SourcePpi, in.Dpi, *in.Rule->MinDpi));
     else
-        lines.push_back(
-            Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Auflösung"),
-                 Number(n.SourcePpi, 0) + QStringLiteral(" dpi"), sharpEnoughSource,
-                 QT_TRANSLATE_NOOP("FaceMeasurements", "genug Bildpunkte"),
-                 QCoreApplication::translate("FaceMeasurements", "bei %1 dpi %2-fach vergrößert")
-                     .arg(in.Dpi)
-                     .arg(Number(n.Enlargement, 1))));
+        lines.push_back(LineWith(QT_TRANSLATE_NOOP("FaceMeasurements", "Auflösung"),
+                                 Number(n.SourcePpi, 0) + QStringLiteral(" dpi"), sharpEnoughSource,
+                                 QT_TRANSLATE_NOOP("FaceMeasurements", "genug Bildpunkte"), [&] {
+                                     return QCoreApplication::translate(
+                                                "FaceMeasurements", "bei %1 dpi %2-fach vergrößert")
+                                         .arg(in.Dpi)
+                                         .arg(Number(n.Enlargement, 1));
+                                 }));
 
     const PictureStatistics& s = in.Statistics;
     const std::optional<MeasurementLine> documentBackground =
@@ -239,20 +268,21 @@ FramingReport ReportFraming(const FramingInputs& in) {
             QT_TRANSLATE_NOOP("FaceMeasurements", "Hintergrund"),
             Number(s.BackgroundMean, 0) + QStringLiteral(" ± ") + Number(s.BackgroundDeviation, 0),
             light && even, QT_TRANSLATE_NOOP("FaceMeasurements", "hell und gleichmäßig"),
-            !light ? QCoreApplication::translate("FaceMeasurements", "zu dunkel")
-                   : QCoreApplication::translate("FaceMeasurements", "ungleichmäßig")));
+            !light ? QT_TRANSLATE_NOOP("FaceMeasurements", "zu dunkel")
+                   : QT_TRANSLATE_NOOP("FaceMeasurements", "ungleichmäßig")));
     } else {
-        lines.push_back(Line(
-            QT_TRANSLATE_NOOP("FaceMeasurements", "Hintergrund"), QStringLiteral("–"), false, "",
-            QCoreApplication::translate("FaceMeasurements", "kein Rand neben dem Gesicht")));
+        lines.push_back(Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Hintergrund"),
+                             QStringLiteral("–"), false, "",
+                             QT_TRANSLATE_NOOP("FaceMeasurements", "kein Rand neben dem Gesicht")));
     }
 
     const bool sharp = s.FaceSharpness >= MinFaceSharpness;
-    lines.push_back(
-        Line(QT_TRANSLATE_NOOP("FaceMeasurements", "Schärfe"), Number(s.FaceSharpness, 0), sharp,
-             QT_TRANSLATE_NOOP("FaceMeasurements", "Gesicht scharf"),
-             QCoreApplication::translate("FaceMeasurements", "Gesicht unscharf (unter %1)")
-                 .arg(Number(MinFaceSharpness, 0))));
+    lines.push_back(LineWith(
+        QT_TRANSLATE_NOOP("FaceMeasurements", "Schärfe"), Number(s.FaceSharpness, 0), sharp,
+        QT_TRANSLATE_NOOP("FaceMeasurements", "Gesicht scharf"), [] {
+            return QCoreApplication::translate("FaceMeasurements", "Gesicht unscharf (unter %1)")
+                .arg(Number(MinFaceSharpness, 0));
+        }));
 
     AddExpressionLines(n, lines);
 

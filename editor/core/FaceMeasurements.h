@@ -66,6 +66,16 @@ struct FramingInputs {
     const DocumentRule* Rule = nullptr;
 };
 
+// The inputs for a face found in the image (detected in it unturned) as it
+// is turned, placed and judged now: what the window's panel and the batch
+// tool's report measure.
+FramingInputs FramingInputsFor(const DetectedFace& face,
+                               const std::optional<FaceLandmarks>& landmarks,
+                               const PictureStatistics& statistics, int imageWidth, int imageHeight,
+                               const EditorState& state, double photoWidthMm, int dpi,
+                               std::optional<DocumentTemplateMm> document,
+                               const DocumentRule* rule);
+
 FaceNumbers MeasureFraming(const FramingInputs& in);
 
 // NotJudged: nothing to judge (a face height the document does not give);

@@ -17,8 +17,6 @@ namespace pix {
 
 // The entry appended to GetDIBSaveFilter() in the single photo's save dialog.
 inline constexpr int OnlineJpegFilterIndex = 15;
-// Its description, translated when the filter is made; then " (*.jpg)|*.jpg".
-inline constexpr char OnlineJpegFilterDescription[] = "JPEG für Online-Antrag";
 // The library's entry whose extension a name typed without one gets.
 inline constexpr int OnlineJpegExtensionEntry = 6;
 

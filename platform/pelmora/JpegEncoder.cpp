@@ -1,18 +1,13 @@
 // JPEG writing through libjpeg (errors: JpegSupport.h): to a file and to memory.
-#include "platform/pelmora/CodecInput.h"
 #include "platform/pelmora/Codecs.h"
 #include "platform/pelmora/DibStorage.h"
-#include "platform/pelmora/ExifOrientation.h"
 #include "platform/pelmora/JpegPngWriteError.h"
 #include "platform/pelmora/JpegSupport.h"
 #include "platform/pelmora/Pelmora2.h"
-#include "platform/pelmora/ReducedJpeg.h"
 #include "platform/text/Translate.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
