@@ -65,15 +65,6 @@ JobResult Failed(JobResult result, const QString& message) {
     return result;
 }
 
-bool ReplacesInput(const QString& output, const QStringList& inputs) {
-    const QString canonical = QFileInfo(output).canonicalFilePath();
-    for (const QString& input : inputs)
-        if (input == output ||
-            (!canonical.isEmpty() && QFileInfo(input).canonicalFilePath() == canonical))
-            return true;
-    return false;
-}
-
 // What the face search found, as the main window keeps it.
 struct Findings {
     FaceDetection Detection;
@@ -121,7 +112,28 @@ std::vector<JobTarget> PlanTargets(const BatchOptions& options, const QString& c
     return targets;
 }
 
+ProtectedFiles::ProtectedFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        given_.insert(path);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty())
+            resolved_.insert(canonical);
+    }
+}
+
+bool ProtectedFiles::Replaces(const QString& output) const {
+    if (given_.contains(output))
+        return true;
+    const QString canonical = QFileInfo(output).canonicalFilePath();
+    return !canonical.isEmpty() && resolved_.contains(canonical);
+}
+
 JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QStringList& inputs) {
+    return RunJob(options, target, ProtectedFiles(inputs));
+}
+
+JobResult RunJob(const BatchOptions& options, const JobTarget& target,
+                 const ProtectedFiles& inputs) {
     JobResult result;
     result.Input = target.Input;
     Stopwatch clock;
@@ -212,7 +224,7 @@ JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QSt
     picture.DocumentTemplate = drawn;
 
     const auto write = [&](const QString& file, auto&& save) -> bool {
-        if (ReplacesInput(file, inputs)) {
+        if (inputs.Replaces(file)) {
             result.Status = JobStatus::Error;
             result.Message =
                 QCoreApplication::translate("pixamund-batch",

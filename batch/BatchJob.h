@@ -5,6 +5,7 @@
 #include "batch/BatchOptions.h"
 #include "editor/core/FaceMeasurements.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -42,8 +43,22 @@ struct JobTarget {
 // where two inputs share a base name.
 std::vector<JobTarget> PlanTargets(const BatchOptions& options, const QString& currentDir);
 
+// The files no output may replace, as given and as resolved (links, ".."),
+// resolved once for the whole run.
+class ProtectedFiles {
+public:
+    explicit ProtectedFiles(const QStringList& paths);
+    bool Replaces(const QString& output) const;
+
+private:
+    QSet<QString> given_;
+    QSet<QString> resolved_;
+};
+
 // Runs one file. inputs are every input's absolute path, which no output may
 // replace. Safe to run for several files at once.
 JobResult RunJob(const BatchOptions& options, const JobTarget& target, const QStringList& inputs);
+JobResult RunJob(const BatchOptions& options, const JobTarget& target,
+                 const ProtectedFiles& inputs);
 
 } // namespace pix

@@ -14,10 +14,11 @@ namespace pix {
 
 int RunBatch(const BatchOptions& options, const QString& currentDir, std::FILE* out, bool bar) {
     const std::vector<JobTarget> targets = PlanTargets(options, currentDir);
-    QStringList inputs;
+    QStringList paths;
     for (const JobTarget& target : targets)
-        inputs << target.InputPath;
-    inputs << options.ReportFile; // no photo replaces the report either
+        paths << target.InputPath;
+    paths << options.ReportFile; // no photo replaces the report either
+    const ProtectedFiles inputs(paths);
 
     std::vector<JobResult> results(targets.size());
     BatchProgress progress(out, int(targets.size()), bar, options.Timings);

@@ -10,14 +10,8 @@
 # whose changelog is changelog.gz.
 set(PIXAMUND_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/pixamund)
 set(pixamund_changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
-add_custom_command(
-  OUTPUT ${pixamund_changelog_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
-  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/debian/changelog > ${pixamund_changelog_gz}
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog
-  COMMENT "Compressing the package's changelog"
-  VERBATIM)
-add_custom_target(pixamund_package_docs ALL DEPENDS ${pixamund_changelog_gz})
+pixamund_gzipped(pixamund_package_docs ${CMAKE_CURRENT_LIST_DIR}/debian/changelog
+  ${pixamund_changelog_gz})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${pixamund_changelog_gz}
   DESTINATION ${PIXAMUND_PACKAGE_DOCDIR})
 

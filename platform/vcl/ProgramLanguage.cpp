@@ -1,10 +1,10 @@
 #include "platform/vcl/ProgramLanguage.h"
 
 #include "platform/text/QtTextTranslator.h"
+#include "platform/vcl/QtTranslations.h"
 #include "translations/EmbeddedTranslations.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QObject>
 #include <QTranslator>
 #include <memory>
@@ -39,9 +39,7 @@ void Install(std::unique_ptr<QTranslator> translator) {
 }
 
 void InstallQtOwn(const QLocale& locale) {
-    auto translator = std::make_unique<QTranslator>();
-    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (std::unique_ptr<QTranslator> translator = QtOwnTranslator(locale))
         Install(std::move(translator));
 }
 
