@@ -1,7 +1,7 @@
 #include "editor/core/DocumentCatalogue.h"
 
-#include "editor/core/DocumentSearch.h"
 #include "editor/core/DocumentKindNames.h"
+#include "editor/core/DocumentSearch.h"
 #include "editor/core/TsvTable.h"
 
 #include <QCoreApplication>
@@ -149,11 +149,13 @@ const DocumentRule* DocumentCatalogue::Find(const QString& country, const QStrin
 }
 
 std::vector<const DocumentRule*> DocumentCatalogue::Search(const QString& query) const {
-    const QStringList words = query.simplified().split(u' ', Qt::SkipEmptyParts);
+    std::vector<SearchWord> words;
+    for (const QString& word : query.simplified().split(u' ', Qt::SkipEmptyParts))
+        words.emplace_back(word);
     std::vector<const DocumentRule*> found;
     for (const DocumentRule& rule : Rules)
         if (std::all_of(words.begin(), words.end(),
-                        [&rule](const QString& word) { return WordFindsDocument(rule, word); }))
+                        [&rule](const SearchWord& word) { return word.Finds(rule); }))
             found.push_back(&rule);
     return found;
 }

@@ -70,15 +70,6 @@ const QStringList& AllShortForms() {
     return forms;
 }
 
-bool HasWholeWord(const QString& text, const QString& word) {
-    const QRegularExpression whole(
-        QStringLiteral("(^|\\W)") + QRegularExpression::escape(word) + QStringLiteral("($|\\W)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return whole.match(text).hasMatch();
-}
-
-} // namespace
-
 QStringList SearchAliases(const DocumentRule& rule) {
     QStringList names;
     AddNames(CountryAliases, rule.Country, names);
@@ -86,19 +77,30 @@ QStringList SearchAliases(const DocumentRule& rule) {
     return names;
 }
 
-bool WordFindsDocument(const DocumentRule& rule, const QString& word) {
+} // namespace
+
+SearchWord::SearchWord(const QString& word) : word_(word) {
+    if (AllShortForms().contains(word, Qt::CaseInsensitive))
+        whole_ = QRegularExpression(QStringLiteral("(^|\\W)") + QRegularExpression::escape(word) +
+                                        QStringLiteral("($|\\W)"),
+                                    QRegularExpression::CaseInsensitiveOption |
+                                        QRegularExpression::UseUnicodePropertiesOption);
+}
+
+bool SearchWord::Finds(const DocumentRule& rule) const {
     const QStringList aliases = SearchAliases(rule);
-    if (AllShortForms().contains(word, Qt::CaseInsensitive)) {
-        if (aliases.contains(word, Qt::CaseInsensitive))
+    if (whole_) {
+        if (aliases.contains(word_, Qt::CaseInsensitive))
             return true;
-        return HasWholeWord(rule.Label(), word) || HasWholeWord(rule.GermanLabel(), word);
+        return whole_->match(rule.Label()).hasMatch() ||
+               whole_->match(rule.GermanLabel()).hasMatch();
     }
     // In another language the German names are found too.
-    if (rule.Label().contains(word, Qt::CaseInsensitive) ||
-        rule.GermanLabel().contains(word, Qt::CaseInsensitive))
+    if (rule.Label().contains(word_, Qt::CaseInsensitive) ||
+        rule.GermanLabel().contains(word_, Qt::CaseInsensitive))
         return true;
     return std::any_of(aliases.begin(), aliases.end(), [&](const QString& alias) {
-        return alias.contains(word, Qt::CaseInsensitive);
+        return alias.contains(word_, Qt::CaseInsensitive);
     });
 }
 

@@ -4,20 +4,27 @@
 // Königreich", "Visa" for "Visum").
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
-#include <QStringList>
+#include <optional>
 
 namespace pix {
 
 struct DocumentRule;
 
-// The other names a row is found by: its country's and its document's.
-QStringList SearchAliases(const DocumentRule& rule);
+// One word of a query, prepared once for all the rows it is tried on:
+// whether it finds a row (case-insensitive) as part of its label or of one
+// of its other names (its country's and its document's). A word that is a
+// short form written in capitals in the table ("UK", "USA") must be whole:
+// "uk" finds the United Kingdom, not Ukraine.
+class SearchWord {
+public:
+    explicit SearchWord(const QString& word);
+    bool Finds(const DocumentRule& rule) const;
 
-// Whether one word of a query finds the row (case-insensitive): part of its
-// label or of one of its other names. A word that is a short form written
-// in capitals in the table ("UK", "USA") must be whole: "uk" finds the United
-// Kingdom, not Ukraine.
-bool WordFindsDocument(const DocumentRule& rule, const QString& word);
+private:
+    QString word_;
+    std::optional<QRegularExpression> whole_; // for a short form
+};
 
 } // namespace pix
