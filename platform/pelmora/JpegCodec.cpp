@@ -294,14 +294,7 @@ private:
         const JDIMENSION end = top + JDIMENSION(reduction_->Height);
         if (top > 0 && jpeg_skip_scanlines(&cinfo_, top) != top)
             failWith(reinterpret_cast<j_common_ptr>(&cinfo_), JERR_BAD_STATE);
-        JSAMPROW rows[kRowBatch];
-        while (cinfo_.output_scanline < end) {
-            const JDIMENSION first = cinfo_.output_scanline;
-            const JDIMENSION count = std::min(kRowBatch, end - first);
-            for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = rowFromTop(dib_, std::int32_t(first - top + i));
-            jpeg_read_scanlines(&cinfo_, rows, count);
-        }
+        readRowsUpTo(end, top);
         // libjpeg skips a run to the image's end without decoding it: the
         // last row is read, so that damage anywhere still fails the read.
         const JDIMENSION rest = cinfo_.output_height - cinfo_.output_scanline;
@@ -316,17 +309,20 @@ private:
         jpeg_read_scanlines(&cinfo_, &last, 1);
     }
 
-    // Straight into the record's rows, bottom-up: no second image buffer.
-    void readBgrRows() {
+    // Scanlines up to end straight into the record's rows, bottom-up (no
+    // second image buffer); scanline top goes to the record's top row.
+    void readRowsUpTo(JDIMENSION end, JDIMENSION top) {
         JSAMPROW rows[kRowBatch];
-        while (cinfo_.output_scanline < cinfo_.output_height) {
+        while (cinfo_.output_scanline < end) {
             const JDIMENSION first = cinfo_.output_scanline;
-            const JDIMENSION count = std::min(kRowBatch, cinfo_.output_height - first);
+            const JDIMENSION count = std::min(kRowBatch, end - first);
             for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = rowFromTop(dib_, std::int32_t(first + i));
+                rows[i] = rowFromTop(dib_, std::int32_t(first - top + i));
             jpeg_read_scanlines(&cinfo_, rows, count);
         }
     }
+
+    void readBgrRows() { readRowsUpTo(cinfo_.output_height, 0); }
 
     void readCmykRows(std::int32_t width) {
         cmykRow_.reset(new (std::nothrow) JSAMPLE[4 * std::size_t(width)]);
