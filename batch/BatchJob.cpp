@@ -65,7 +65,7 @@ JobResult Failed(JobResult result, const QString& message) {
     return result;
 }
 
-// What the face search found, as the main window keeps it.
+// The window's face search; Error: why the file cannot be judged.
 struct Findings {
     FaceDetection Detection;
     std::optional<FaceLandmarks> Landmarks;
@@ -73,22 +73,10 @@ struct Findings {
 };
 
 Findings FindFace(const TDib& image) {
-    Findings found;
-    const ReducedGrey grey = ReduceToGrey(image);
-    found.Detection = DetectFace(grey);
-    if (!found.Detection.Error.isEmpty()) {
-        found.Error = found.Detection.Error;
-        return found;
-    }
-    if (found.Detection.Face) {
-        const LandmarkModel& model = SharedLandmarkModel();
-        if (!model.Loaded()) {
-            found.Error = model.Error();
-            return found;
-        }
-        found.Landmarks = model.Find(grey, found.Detection.Face->Box);
-    }
-    return found;
+    FaceFindings found = FindFaceAndLandmarks(ReduceToGrey(image));
+    const QString error =
+        !found.Detection.Error.isEmpty() ? found.Detection.Error : found.LandmarkError;
+    return {std::move(found.Detection), std::move(found.Landmarks), error};
 }
 
 } // namespace

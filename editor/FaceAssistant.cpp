@@ -35,12 +35,7 @@ void FaceAssistant::Launch(ReducedGrey grey) {
         worker_.join();
     running_ = true;
     worker_ = std::thread([this, generation = generation_, grey = std::move(grey)] {
-        Findings findings{DetectFace(grey), std::nullopt, {}};
-        if (findings.Detection.Face) {
-            const LandmarkModel& model = SharedLandmarkModel(); // read on the first call
-            findings.LandmarkError = model.Error();
-            findings.Landmarks = model.Find(grey, findings.Detection.Face->Box);
-        }
+        FaceFindings findings = FindFaceAndLandmarks(grey);
         QMetaObject::invokeMethod(
             this,
             [this, generation, findings = std::move(findings)]() mutable {
@@ -50,7 +45,7 @@ void FaceAssistant::Launch(ReducedGrey grey) {
     });
 }
 
-void FaceAssistant::Deliver(std::uint64_t generation, Findings findings) {
+void FaceAssistant::Deliver(std::uint64_t generation, FaceFindings findings) {
     worker_.join(); // it has only to return
     running_ = false;
     if (pending_) {

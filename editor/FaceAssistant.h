@@ -48,12 +48,7 @@ Q_SIGNALS:
 
 private:
     void Launch(ReducedGrey grey);
-    struct Findings {
-        FaceDetection Detection;
-        std::optional<FaceLandmarks> Landmarks;
-        QString LandmarkError;
-    };
-    void Deliver(std::uint64_t generation, Findings findings);
+    void Deliver(std::uint64_t generation, FaceFindings findings);
 
     std::uint64_t generation_ = 0; // of the current image
     bool running_ = false;         // the worker is busy (maybe with an older image)

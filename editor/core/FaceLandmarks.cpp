@@ -178,6 +178,16 @@ LandmarkModel::LandmarkModel(const QString& path) {
 
 LandmarkModel::~LandmarkModel() = default;
 
+FaceFindings FindFaceAndLandmarks(const ReducedGrey& grey) {
+    FaceFindings found{DetectFace(grey), std::nullopt, {}};
+    if (found.Detection.Face) {
+        const LandmarkModel& model = SharedLandmarkModel(); // read on the first call
+        found.LandmarkError = model.Error();
+        found.Landmarks = model.Find(grey, found.Detection.Face->Box);
+    }
+    return found;
+}
+
 std::optional<FaceLandmarks> LandmarkModel::Find(const ReducedGrey& grey,
                                                  const RectPx& faceBox) const {
     if (!predictor_ || grey.Empty())

@@ -90,6 +90,16 @@ QString LandmarkModelPath();
 // later calls wait for the first one and then return at once).
 const LandmarkModel& SharedLandmarkModel();
 
+// The face search as the window and the batch tool run it: the face, and
+// where there is one its landmarks by the shared model (LandmarkError: why
+// the model could not be had; empty when it could).
+struct FaceFindings {
+    FaceDetection Detection;
+    std::optional<FaceLandmarks> Landmarks;
+    QString LandmarkError;
+};
+FaceFindings FindFaceAndLandmarks(const ReducedGrey& grey);
+
 // dlib's own frontal face detector (histograms of oriented gradients with a
 // linear classifier) on grey, largest face first; source pixels.
 std::vector<RectPx> DetectFrontalFaces(const ReducedGrey& grey);
